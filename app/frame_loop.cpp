@@ -1,0 +1,105 @@
+#include "app/frame_loop.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/control_panel.h"
+#include "app/shell_state.h"
+#include "app/view.h"
+#include "framework/test.h"
+
+namespace {
+
+void SwitchToSelectedScene()
+{
+    sceneIndex = sceneSelection;
+    delete currentScene;
+    currentEntry = sceneRegistry + sceneIndex;
+    currentScene = currentEntry->factory();
+    viewZoom = 1.0f;
+    settings.viewCenter.Set(0.0f, 20.0f);
+    ReshapeCallback(windowWidth, windowHeight);
+}
+
+} // namespace
+
+void ChooseStartScene()
+{
+    sceneCount = 0;
+    while (sceneRegistry[sceneCount].factory != nullptr)
+        ++sceneCount;
+    sceneIndex = b2Min(sceneIndex, sceneCount - 1);
+    sceneIndex = b2Max(sceneIndex, 0);
+    sceneSelection = sceneIndex;
+    currentEntry = sceneRegistry + sceneIndex;
+    currentScene = currentEntry->factory();
+}
+
+void DisplayCallback()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    currentScene->m_textLine = 30;
+    const b2Vec2 oldCenter = settings.viewCenter;
+    settings.hz = panelHertz;
+
+    currentScene->Step(&settings);
+
+    // A scene that follows an actor moved the view: the next frame draws with it.
+    if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y)
+        ReshapeCallback(windowWidth, windowHeight);
+
+    currentScene->DrawTitle(5, 15, currentEntry->name);
+
+    PanelDraw();
+    glutSwapBuffers();
+
+    if (sceneSelection != sceneIndex)
+        SwitchToSelectedScene();
+}
+
+void TimerCallback(int)
+{
+    glutSetWindow(mainWindow);
+    glutPostRedisplay();
+    glutTimerFunc(kTimerPeriodMs, TimerCallback, 0);
+}
+
+void PauseCallback(int)
+{
+    settings.pause = settings.pause ? 0 : 1;
+}
+
+void SingleStepCallback(int)
+{
+    settings.pause = 1;
+    settings.singleStep = 1;
+}
+
+void RecreateScene()
+{
+    delete currentScene;
+    currentScene = currentEntry->factory();
+}
+
+void RestartCallback(int)
+{
+    currentEntry = sceneRegistry + sceneIndex;
+    RecreateScene();
+    ReshapeCallback(windowWidth, windowHeight);
+}
+
+void QuitCallback(int id)
+{
+    QuitProgram(id);
+}
+
+void QuitProgram(int status)
+{
+    glutLeaveMainLoop();
+    std::fflush(stdout);
+    std::exit(status);
+}

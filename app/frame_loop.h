@@ -1,0 +1,21 @@
+// The program's clock: one world step and one drawing per 16 ms tick, and the scene operations.
+#pragma once
+
+constexpr int kTimerPeriodMs = 16;
+
+// Counts the registry and creates the first scene; runs before any window exists.
+void ChooseStartScene();
+
+void DisplayCallback();
+void TimerCallback(int value);
+
+// The panel's buttons.
+void PauseCallback(int id);
+void SingleStepCallback(int id);
+void RestartCallback(int id);
+void QuitCallback(int id);
+
+// Recreates the running scene from its registry row, keeping the view.
+void RecreateScene();
+// Ends the program with the given status, leaving the running scene alive.
+[[noreturn]] void QuitProgram(int status);

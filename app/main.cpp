@@ -1,0 +1,42 @@
+// Entry: the first scene, the window, the callbacks, the panel, the timer, the main loop.
+#include <GL/freeglut.h>
+#include <cstdio>
+
+#include "app/control_panel.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/shell_state.h"
+#include "app/view.h"
+
+int main(int argc, char** argv)
+{
+    // Scenes are built before any window exists, so their constructors use no GL.
+    ChooseStartScene();
+
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitWindowSize(windowWidth, windowHeight);
+
+    char title[64];
+    snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
+             b2_version.revision);
+    mainWindow = glutCreateWindow(title);
+
+    glutDisplayFunc(DisplayCallback);
+    glutReshapeFunc(ReshapeCallback);
+    glutKeyboardFunc(KeyboardCallback);
+    glutSpecialFunc(SpecialKeyCallback);
+    glutSpecialUpFunc(SpecialKeyUpCallback);
+    glutMouseFunc(MouseCallback);
+    glutMouseWheelFunc(MouseWheelCallback);
+    glutMotionFunc(MotionCallback);
+    // The panel tracks the pointer for hovering; scenes still see it only while a button is down.
+    glutPassiveMotionFunc([](int x, int y) { PanelTakesMotion(x, y); });
+    glutKeyboardUpFunc(KeyboardUpCallback);
+
+    PanelInit();
+
+    glutTimerFunc(kTimerPeriodMs, TimerCallback, 0);
+    glutMainLoop();
+    return 0;
+}

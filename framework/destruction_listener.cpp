@@ -1,0 +1,13 @@
+#include "framework/destruction_listener.h"
+
+#include "framework/test.h"
+
+void DestructionListener::SayGoodbye(b2Joint* joint)
+{
+    if (m_test->m_mouseJoint == joint)
+        m_test->m_mouseJoint = nullptr; // the drag ends silently
+    else
+        m_test->OnJointDestroyed(joint);
+}
+
+void DestructionListener::SayGoodbye(b2Fixture*) {}

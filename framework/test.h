@@ -1,0 +1,62 @@
+// The base of every demo scene: owns the world, steps and draws it with the settings,
+// records contact points, picks bodies with a mouse joint and throws bombs.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "app/settings.h"
+#include "framework/contact_point.h"
+#include "framework/destruction_listener.h"
+#include "render/debug_draw.h"
+
+constexpr int32 kMaxContactPoints = 2048;
+
+class Test : public b2ContactListener
+{
+public:
+    Test();
+    ~Test() override;
+
+    void BeginContact(b2Contact* /*contact*/) override {}
+    void EndContact(b2Contact* /*contact*/) override {}
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    // PostSolve stays the engine's empty default.
+
+    virtual void Step(Settings* settings);
+    virtual void OnKeyDown(unsigned char /*key*/) {}
+    virtual void OnKeyUp(unsigned char /*key*/) {}
+    virtual void OnMouseDown(const b2Vec2& p);
+    virtual void OnMouseUp(const b2Vec2& p);
+    // Called when the world destroys a joint because one of its bodies went; never for the mouse joint.
+    virtual void OnJointDestroyed(b2Joint* /*joint*/) {}
+
+    void DrawTitle(int x, int y, const char* title);
+
+    void OnShiftMouseDown(const b2Vec2& p);
+    void OnMouseMove(const b2Vec2& p);
+    void LaunchBomb();
+    void LaunchBomb(const b2Vec2& position, const b2Vec2& velocity);
+    void BeginBombSpawn(const b2Vec2& p);
+    void FinishBombSpawn(const b2Vec2& p);
+
+    b2Body* m_groundBody;
+    ContactPoint m_points[kMaxContactPoints];
+    int32 m_pointCount;
+    DestructionListener m_destructionListener;
+    DebugDraw m_debugDraw;
+    int32 m_textLine;
+    b2World* m_world;
+    b2Body* m_bomb;
+    b2MouseJoint* m_mouseJoint;
+    b2Vec2 m_bombSpawnPoint;
+    bool m_bombSpawning;
+    b2Vec2 m_mouseWorld;
+    int32 m_stepCount;
+    b2Profile m_maxProfile;
+    b2Profile m_totalProfile;
+
+private:
+    void DrawStatistics();
+    void UpdateAndDrawProfile(const Settings& settings);
+    void DrawOverlays(const Settings& settings);
+};
