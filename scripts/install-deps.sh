@@ -9,7 +9,7 @@ packages=(
   libimgui-dev libstb-dev libjsoncpp-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils python3
 )
 
 missing=()
