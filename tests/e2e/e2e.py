@@ -284,7 +284,7 @@ class App:
         # Grabbing the window itself loses its last row and column; crop the screen instead.
         x, y, w, h = self.geometry()
         raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                              "+repage", "ppm:-"], env=self.env, capture_output=True, check=True).stdout
+                              "+repage", "-depth", "8", "ppm:-"], env=self.env, capture_output=True, check=True).stdout
         return Image.from_ppm(raw)
 
 
