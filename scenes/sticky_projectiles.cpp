@@ -1,0 +1,329 @@
+// Sticky projectiles: arrows fired from a wheel stick into targets they strike faster than the target's hardness.
+// Drag the wheel to aim; q fires, a/s change the launch speed, m switches weld joint / new fixture, w arrow drawing.
+#include "scenes/sticky_projectiles.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+#include "engine/user_data.h"
+
+namespace {
+
+constexpr float kFriction = 0.2f;
+constexpr float kPlankHalfWidth = 0.5f;
+constexpr float kPlankHalfHeight = 4.0f;
+constexpr float kPlankDensity = 2.0f;
+constexpr float kArrowDensity = 1.0f;
+// The arrow in its own frame: tail, one side, tip, other side.
+const b2Vec2 kArrowPoints[4] = {{-1.4f, 0.0f}, {0.0f, -0.1f}, {0.6f, 0.0f}, {0.0f, 0.1f}};
+const b2Vec2 kArrowTip(0.6f, 0.0f);
+const b2Vec2 kArrowTail(-1.4f, 0.0f);
+const b2Vec2 kArrowSpawn(0.0f, 5.0f);
+// Where the wheel holds its arrow, and where a shot starts (the tail just inside the rim).
+const b2Vec2 kHoldPoint(3.5f, 0.0f);
+const b2Vec2 kFirePoint(3.0f, 0.0f);
+constexpr float kDragConstant = 0.1f;
+constexpr float kSpeedStep = 1.02f;
+constexpr float kSlowStep = 0.98f;
+constexpr size_t kExpectedSticksPerStep = 32;
+
+b2Fixture* AddBox(b2Body* body, float hx, float hy, const b2Vec2& center, float angle, float density)
+{
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, center, angle);
+    b2FixtureDef fd;
+    fd.shape = &box;
+    fd.density = density;
+    fd.friction = kFriction;
+    return body->CreateFixture(&fd);
+}
+
+b2Body* AddPlank(b2World* world, b2BodyType type, const b2Vec2& position, float angle, float* hardness)
+{
+    b2BodyDef bd;
+    bd.type = type;
+    bd.position = position;
+    bd.angle = angle;
+    b2Body* plank = world->CreateBody(&bd);
+    SetFixtureData(AddBox(plank, kPlankHalfWidth, kPlankHalfHeight, b2Vec2_zero, 0.0f, kPlankDensity), hardness);
+    return plank;
+}
+
+// A plank hung 1 m below a point of the ground by its upper end.
+void HangPlank(b2World* world, b2Body* ground, b2Body* plank, const b2Vec2& hook)
+{
+    b2DistanceJointDef jd;
+    jd.bodyA = ground;
+    jd.bodyB = plank;
+    jd.localAnchorA = hook;
+    jd.localAnchorB.Set(0.0f, 3.5f);
+    jd.length = 1.0f;
+    // A rod, not a spring: the installed engine needs equal limits and no stiffness for that.
+    jd.minLength = jd.length;
+    jd.maxLength = jd.length;
+    jd.stiffness = 0.0f;
+    jd.damping = 0.0f;
+    world->CreateJoint(&jd);
+}
+
+bool IsCircle(const b2Fixture* fixture)
+{
+    return fixture->GetType() == b2Shape::e_circle;
+}
+
+} // namespace
+
+bool operator<(const StickInfo& a, const StickInfo& b)
+{
+    return std::less<b2Body*>()(a.arrowBody, b.arrowBody);
+}
+
+bool operator==(const StickInfo& a, const StickInfo& b)
+{
+    return a.arrowBody == b.arrowBody;
+}
+
+dovran_StickyProjectiles::dovran_StickyProjectiles()
+    : m_launchSpeed(50.0f), m_hardnessLow(1.0f), m_hardnessMedium(5.0f), m_hardnessHigh(100.0f),
+      m_stickWithWeldJoint(true)
+{
+    m_pendingSticks.reserve(kExpectedSticksPerStep);
+    // Shapes go through the arrow-drawing drawer; text and the base's marks stay on the base's.
+    m_world->SetDebugDraw(&g_stickyProjectilesDebugDraw);
+
+    SetFixtureData(AddBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f), 0.0f, 0.0f), &m_hardnessMedium);
+    SetFixtureData(AddBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 100.0f), 0.0f, 0.0f), &m_hardnessMedium);
+    SetFixtureData(AddBox(m_groundBody, 1.0f, 50.0f, b2Vec2(-50.0f, 50.0f), 0.0f, 0.0f), &m_hardnessHigh);
+    SetFixtureData(AddBox(m_groundBody, 1.0f, 50.0f, b2Vec2(50.0f, 50.0f), 0.0f, 0.0f), &m_hardnessMedium);
+
+    // The wheel's motor holds it against up to 250 N·m, so it turns only while dragged.
+    b2BodyDef wheelDef;
+    wheelDef.type = b2_dynamicBody;
+    wheelDef.position.Set(-35.0f, 5.0f);
+    m_launcher = m_world->CreateBody(&wheelDef);
+    b2CircleShape wheel;
+    wheel.m_radius = 2.0f;
+    b2FixtureDef wheelFixture;
+    wheelFixture.shape = &wheel;
+    wheelFixture.density = 1.0f;
+    wheelFixture.friction = kFriction;
+    m_launcher->CreateFixture(&wheelFixture);
+    b2RevoluteJointDef axle;
+    axle.bodyA = m_groundBody;
+    axle.bodyB = m_launcher;
+    axle.localAnchorA.Set(-35.0f, 5.0f);
+    axle.localAnchorB.Set(0.0f, 0.0f);
+    axle.enableMotor = true;
+    axle.motorSpeed = 0.0f;
+    axle.maxMotorTorque = 250.0f;
+    m_world->CreateJoint(&axle);
+
+    AddPlank(m_world, b2_staticBody, b2Vec2(0.0f, 5.0f), -0.1745329f, &m_hardnessLow);
+    HangPlank(m_world, m_groundBody, AddPlank(m_world, b2_dynamicBody, b2Vec2(15.0f, 20.0f), 0.0f, &m_hardnessMedium),
+              b2Vec2(15.0f, 25.0f));
+    HangPlank(m_world, m_groundBody, AddPlank(m_world, b2_dynamicBody, b2Vec2(25.0f, 40.0f), 0.0f, &m_hardnessMedium),
+              b2Vec2(25.0f, 45.0f));
+    m_movingTarget = AddPlank(m_world, b2_kinematicBody, b2Vec2(40.0f, 50.0f), 0.0f, &m_hardnessMedium);
+
+    // The ball rides on the moving plank.
+    b2BodyDef ballDef;
+    ballDef.type = b2_dynamicBody;
+    ballDef.position.Set(40.0f, 54.75f);
+    b2Body* ball = m_world->CreateBody(&ballDef);
+    b2CircleShape ballShape;
+    ballShape.m_radius = 0.75f;
+    b2FixtureDef ballFixture;
+    ballFixture.shape = &ballShape;
+    ballFixture.density = 10.0f;
+    ballFixture.friction = kFriction;
+    SetFixtureData(ball->CreateFixture(&ballFixture), &m_hardnessLow);
+
+    CreateArrow();
+}
+
+dovran_StickyProjectiles::~dovran_StickyProjectiles() = default;
+
+void dovran_StickyProjectiles::CreateArrow()
+{
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = kArrowSpawn;
+    m_loadedArrow = m_world->CreateBody(&bd);
+    b2PolygonShape kite;
+    kite.Set(kArrowPoints, 4);
+    b2FixtureDef fd;
+    fd.shape = &kite;
+    fd.density = kArrowDensity;
+    fd.friction = kFriction;
+    m_loadedArrow->CreateFixture(&fd);
+    m_loadedArrow->SetAngularDamping(3.0f);
+    m_loadedArrow->SetGravityScale(0.0f);
+}
+
+void dovran_StickyProjectiles::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/)
+{
+    // Only records: nothing may be created or destroyed while the world steps.
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    const float* hardnessA = FixtureData<float>(a);
+    const float* hardnessB = FixtureData<float>(b);
+
+    // A circle never sticks into a target: the ball stays loose on its plank.
+    if ((hardnessB && IsCircle(a)) || (hardnessA && IsCircle(b)))
+        return;
+
+    StickInfo hit;
+    if (hardnessA && b->GetBody()->GetLinearVelocity().Length() > *hardnessA)
+        hit = {b->GetBody(), a->GetBody()};
+    else if (hardnessB && a->GetBody()->GetLinearVelocity().Length() > *hardnessB)
+        hit = {a->GetBody(), b->GetBody()};
+    else
+        return;
+
+    m_pendingSticks.push_back(hit);
+    // Not bounced back: the arrow sinks a little into the target until it is fastened.
+    contact->SetEnabled(false);
+}
+
+void dovran_StickyProjectiles::Step(Settings* settings)
+{
+    m_loadedArrow->SetTransform(m_launcher->GetWorldPoint(kHoldPoint), m_launcher->GetAngle());
+
+    ApplyTailDrag();
+
+    // The plank trails y = 50 + 25 sin(0.01 n) by a second.
+    const b2Vec2 p = m_movingTarget->GetPosition();
+    m_movingTarget->SetLinearVelocity(b2Vec2(40.0f - p.x, 25.0f * sinf(0.01f * m_stepCount) + 50.0f - p.y));
+
+    uint32 flags = 0;
+    flags += settings->drawShapes * b2Draw::e_shapeBit;
+    flags += settings->drawJoints * b2Draw::e_jointBit;
+    flags += settings->drawAABBs * b2Draw::e_aabbBit;
+    flags += settings->drawCentersOfMass * b2Draw::e_centerOfMassBit;
+    g_stickyProjectilesDebugDraw.SetFlags(flags);
+
+    Test::Step(settings);
+
+    FastenPendingSticks();
+
+    m_debugDraw.DrawString(5, m_textLine, "Use q to fire an arrow");
+    m_textLine += 15;
+    m_debugDraw.DrawString(5, m_textLine, "Use a/s to change the launch velocity");
+    m_textLine += 15;
+    m_debugDraw.DrawString(5, m_textLine, "Use m to toggle stick-in mode");
+    m_textLine += 15;
+    m_debugDraw.DrawString(5, m_textLine, "Use w to toggle arrow draw");
+    m_textLine += 15;
+    m_debugDraw.DrawString(5, m_textLine, "Current launch velocity: %.1f", m_launchSpeed);
+    m_textLine += 15;
+    m_debugDraw.DrawString(5, m_textLine, "Number of arrows: %d", static_cast<int>(m_firedArrows.size()));
+    m_textLine += 15;
+    m_debugDraw.DrawString(5, m_textLine, "Current stick-in mode: %s",
+                           m_stickWithWeldJoint ? "weld joint" : "create new fixture");
+    m_textLine += 15;
+}
+
+// Drag at the tail turns an arrow point-first: none when it flies straight, double when tail-first.
+void dovran_StickyProjectiles::ApplyTailDrag()
+{
+    for (b2Body* arrow : m_firedArrows) {
+        b2Vec2 direction = arrow->GetLinearVelocity();
+        const float speed = direction.Normalize();
+        const float dot = b2Dot(direction, arrow->GetWorldVector(b2Vec2(1.0f, 0.0f)));
+        const float drag = (1.0f - dot) * speed * speed * kDragConstant * arrow->GetMass();
+        arrow->ApplyForce(-drag * direction, arrow->GetWorldPoint(kArrowTail), true);
+    }
+}
+
+bool dovran_StickyProjectiles::IsArrow(const b2Body* body) const
+{
+    return body == m_loadedArrow ||
+           std::find(m_firedArrows.begin(), m_firedArrows.end(), body) != m_firedArrows.end();
+}
+
+void dovran_StickyProjectiles::FastenPendingSticks()
+{
+    if (m_pendingSticks.empty())
+        return;
+
+    // Several contacts or sub-steps may report the same arrow; it sticks once.
+    std::sort(m_pendingSticks.begin(), m_pendingSticks.end());
+    m_pendingSticks.erase(std::unique(m_pendingSticks.begin(), m_pendingSticks.end()), m_pendingSticks.end());
+
+    bool reload = false;
+    for (const StickInfo& stick : m_pendingSticks) {
+        b2Body* arrow = stick.arrowBody;
+        b2Body* target = stick.targetBody;
+
+        // A loaded arrow that strikes a target (dragged there with the mouse) has left the wheel:
+        // it becomes a fired arrow and the wheel gets a fresh one.
+        if (arrow == m_loadedArrow) {
+            arrow->SetGravityScale(1.0f);
+            m_firedArrows.push_back(arrow);
+            reload = true;
+        }
+
+        // Only arrows turn into fixtures; a fast plank striking a target is welded to it, so that
+        // no plank is replaced by an arrow's outline and the moving plank is never destroyed.
+        if (m_stickWithWeldJoint || !IsArrow(arrow)) {
+            b2WeldJointDef jd;
+            jd.Initialize(target, arrow, arrow->GetWorldPoint(kArrowTip));
+            m_world->CreateJoint(&jd);
+            continue;
+        }
+
+        b2Vec2 points[4];
+        for (int i = 0; i < 4; ++i)
+            points[i] = target->GetLocalPoint(arrow->GetWorldPoint(kArrowPoints[i]));
+        b2PolygonShape kite;
+        kite.Set(points, 4);
+        b2FixtureDef fd;
+        fd.shape = &kite;
+        fd.density = kArrowDensity;
+        fd.friction = kFriction;
+        target->CreateFixture(&fd);
+
+        m_firedArrows.erase(std::find(m_firedArrows.begin(), m_firedArrows.end(), arrow));
+        m_world->DestroyBody(arrow);
+    }
+    m_pendingSticks.clear();
+
+    if (reload)
+        CreateArrow();
+}
+
+void dovran_StickyProjectiles::OnKeyDown(unsigned char key)
+{
+    switch (key) {
+    case 'q':
+        FireArrow();
+        break;
+    case 'a':
+        m_launchSpeed *= kSpeedStep;
+        break;
+    case 's':
+        m_launchSpeed *= kSlowStep;
+        break;
+    case 'm':
+        m_stickWithWeldJoint = !m_stickWithWeldJoint;
+        break;
+    case 'w':
+        g_drawArrowGraphics = !g_drawArrowGraphics;
+        break;
+    default:
+        break;
+    }
+}
+
+void dovran_StickyProjectiles::FireArrow()
+{
+    m_loadedArrow->SetAwake(true);
+    m_loadedArrow->SetGravityScale(1.0f);
+    m_loadedArrow->SetAngularVelocity(0.0f);
+    m_loadedArrow->SetTransform(m_launcher->GetWorldPoint(kFirePoint), m_launcher->GetAngle());
+    m_loadedArrow->SetLinearVelocity(m_launcher->GetWorldVector(b2Vec2(m_launchSpeed, 0.0f)));
+    m_firedArrows.push_back(m_loadedArrow);
+    CreateArrow();
+}
