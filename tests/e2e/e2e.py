@@ -243,11 +243,16 @@ class App:
     def click(self, point, button=1):
         self.move(point)
         time.sleep(0.05)
-        self._xdo("click", button)
+        # Held across a few frames: the panel samples the button state once per frame.
+        self._xdo("mousedown", button)
+        time.sleep(0.06)
+        self._xdo("mouseup", button)
         time.sleep(0.15)
 
-    def drag(self, start, end, button=1, modifiers=(), steps=10, pause=0.03):
-        """Presses at start, moves in steps to end, releases; modifiers like ["shift"]."""
+    def drag(self, start, end, button=1, modifiers=(), steps=10, pause=0.03, release=True):
+        """Presses at start, moves in steps to end, releases; modifiers like ["shift"].
+
+        With release=False the button (and modifiers) stay down until release_drag()."""
         self.move(start)
         time.sleep(0.05)
         for m in modifiers:
@@ -259,6 +264,10 @@ class App:
             y = start[1] + (end[1] - start[1]) * i // steps
             self.move((x, y))
             time.sleep(pause)
+        if release:
+            self.release_drag(button, modifiers)
+
+    def release_drag(self, button=1, modifiers=()):
         self._xdo("mouseup", button)
         for m in modifiers:
             self._xdo("keyup", m)
@@ -292,3 +301,112 @@ def require_tools():
     missing = [t for t in ("Xvfb", "xdotool", "import") if shutil.which(t) is None]
     if missing:
         raise RuntimeError("missing tools: " + ", ".join(missing))
+
+
+# -- what the program draws ----------------------------------------------------
+
+VIEWPORT = (0, 0, 440, 480)  # the drawing area left of the 200-pixel panel at 640 x 480
+TEXT_COLOUR = (230, 153, 153)  # DrawString's (0.9, 0.6, 0.6)
+TITLE_BAND = (0, 2, 440, 19)  # the scene name, baseline at row 15
+
+
+def near(colour, reference, tolerance=4):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, reference))
+
+
+def is_text(r, g, b):
+    return near((r, g, b), TEXT_COLOUR)
+
+
+def text_mask(image, box):
+    """Positions of text-coloured pixels in box, so text can be compared whatever is drawn behind it."""
+    x0, y0, x1, y1 = box
+    return frozenset((x, y) for y in range(y0, y1) for x in range(x0, x1) if is_text(*image.pixel(x, y)))
+
+
+def registry_names():
+    """Scene names in registry order, read from the registry source."""
+    import re
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    with open(os.path.join(root, "app", "scene_registry.cpp")) as f:
+        return re.findall(r'\{\s*"([^"]+)"\s*,', f.read())
+
+
+def _bluish(pixel):
+    r, g, b = pixel
+    return b > r + 20 and pixel != (255, 255, 255)
+
+
+class PanelLayout:
+    """Where the panel's controls are, found from a screenshot (the panel's layout grows with the registry).
+
+    Scanning the panel's left column top to bottom gives, as runs of framed rows: the scene list (tall),
+    the three spinner fields, the fourteen check boxes, then the two rows of buttons."""
+
+    COLUMN = 458
+    CHECKBOXES = ["Sleep", "Warm Starting", "Time of Impact", "Sub-Stepping", "Shapes", "Joints", "AABBs",
+                  "Contact Points", "Contact Normals", "Contact Impulses", "Friction Impulses",
+                  "Center of Masses", "Statistics", "Profile"]
+
+    def __init__(self, image):
+        runs, start = [], None
+        for y in range(image.height + 1):
+            inside = y < image.height and sum(image.pixel(self.COLUMN, y)) > 60
+            if inside and start is None:
+                start = y
+            elif not inside and start is not None:
+                runs.append((start, y))
+                start = None
+        self.list_box = next((a, b) for a, b in runs if b - a > 20)
+        boxes, buttons = [], []
+        for a, b in runs:
+            if b - a > 20 or b - a < 10:
+                continue
+            mid = (a + b) // 2
+            if not _bluish(image.pixel(490, mid)):
+                boxes.append((self.COLUMN, mid))
+            elif _bluish(image.pixel(600, mid)):
+                buttons.append(mid)
+        self.checkboxes = dict(zip(self.CHECKBOXES, boxes))
+        self.button_rows = buttons
+
+    def scene_row(self, index, count):
+        top, bottom = self.list_box
+        row = (bottom - top - 6) / count
+        return (560, int(top + row * (index + 0.5)))
+
+    def quit_button(self):
+        # Restart and Quit share the last row; Quit is on the right.
+        return (585, self.button_rows[-1])
+
+    def checkbox(self, label):
+        return self.checkboxes[label]
+
+
+def select_scene(app, name):
+    """Switches scenes by clicking the name's row in the panel's list."""
+    names = registry_names()
+    layout = PanelLayout(app.screenshot())
+    app.click(layout.scene_row(names.index(name), len(names)))
+    app.move((220, 470))  # off the panel, so nothing stays hovered
+    app.wait_frames(0.3)
+
+
+def transformed_match(before, after, transform, predicate, box, radius=1):
+    """Fraction of the pixels of `before` in box satisfying predicate that reappear in `after`
+    (within radius pixels) at transform(x, y)."""
+    x0, y0, x1, y1 = box
+    total = found = 0
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            if not predicate(*before.pixel(x, y)):
+                continue
+            tx, ty = transform(x, y)
+            tx, ty = int(round(tx)), int(round(ty))
+            if not (radius <= tx < after.width - radius and radius <= ty < after.height - radius):
+                continue
+            total += 1
+            if any(predicate(*after.pixel(tx + dx, ty + dy))
+                   for dx in range(-radius, radius + 1) for dy in range(-radius, radius + 1)):
+                found += 1
+    return found / total if total else 0.0

@@ -1,8 +1,8 @@
-"""The window, its title, the panel, and the ways to quit."""
+"""The window, its title, the panel, the scene name, and the ways to quit."""
 
 import unittest
 
-from e2e import App
+from e2e import App, PanelLayout, TITLE_BAND, is_text
 
 PANEL = (440, 0, 640, 480)
 SCENE = (0, 0, 440, 480)
@@ -18,10 +18,27 @@ class WindowTest(unittest.TestCase):
             shot = app.screenshot()
             self.assertEqual((shot.width, shot.height), (640, 480))
             self.assertGreater(shot.lit(PANEL), 5000)
+            layout = PanelLayout(shot)
+            self.assertEqual(len(layout.checkboxes), 14)
+            self.assertEqual(len(layout.button_rows), 2)
+
+    def test_scene_name_is_drawn_at_the_top_left(self):
+        with App() as app:
+            shot = app.screenshot()
+            title = shot.count(is_text, TITLE_BAND)
+            self.assertGreater(title, 60)
+            # It starts at the left edge, and nothing of it is drawn below its row.
+            self.assertGreater(shot.count(is_text, (0, 2, 24, 19)), 10)
+            self.assertEqual(shot.count(is_text, (0, 0, 440, 2)), 0)
 
     def test_escape_quits_with_status_zero(self):
         with App() as app:
             app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+
+    def test_quit_button_quits_with_status_zero(self):
+        with App() as app:
+            app.click(PanelLayout(app.screenshot()).quit_button())
             self.assertEqual(app.wait_exit(), 0)
 
 
