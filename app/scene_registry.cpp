@@ -1,14 +1,18 @@
 #include "app/scene_registry.h"
 
 #include "scenes/conveyors.h"
+#include "scenes/hovercar_suspension.h"
 #include "scenes/one_way_walls.h"
 #include "scenes/one_way_walls_demo.h"
 #include "scenes/sticky_projectiles.h"
+#include "scenes/trajectories.h"
 
 TestEntry sceneRegistry[] = {
     {"One-way walls demo", dovran_OneWayWalls_demo::Create},
     {"One-way walls", dovran_OneWayWalls::Create},
+    {"Hovercar suspension", dovran_HovercarSuspension::Create},
     {"Sticky projectiles", dovran_StickyProjectiles::Create},
+    {"Trajectories", dovran_Trajectories::Create},
     {"Conveyor belts", dovran_Conveyors::Create},
     {nullptr, nullptr},
 };
