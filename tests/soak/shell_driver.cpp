@@ -1,0 +1,102 @@
+#include "tests/soak/shell_driver.h"
+
+#include <GL/freeglut.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "app/control_panel.h"
+#include "app/frame_loop.h"
+#include "app/shell_state.h"
+#include "app/view.h"
+#include "framework/test.h"
+
+namespace {
+
+bool Finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+void DropModifierWarning(const char* format, va_list args)
+{
+    if (std::strstr(format, "glutGetModifiers") != nullptr)
+        return;
+    std::fputs("freeglut: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+}
+
+} // namespace
+
+void OpenShellWindow(int* argc, char** argv)
+{
+    ChooseStartScene();
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitWindowSize(windowWidth, windowHeight);
+    // Key handling reads the modifiers; outside a real GLUT event they read as none, which is
+    // what these runs mean, so that one warning is dropped.
+    glutInitWarningFunc(DropModifierWarning);
+    mainWindow = glutCreateWindow("Box2D Version soak");
+    // Never called: frames are run by hand, but freeglut wants a display callback on every window.
+    glutDisplayFunc([] {});
+    PanelInit();
+    ReshapeCallback(windowWidth, windowHeight);
+}
+
+void StartShellOn(int index)
+{
+    settings = Settings();
+    panelHertz = 60.0f;
+    viewZoom = 1.0f;
+    rightDragActive = false;
+    // Scenes draw from rand(); restarting it makes a scene's run replayable on its own.
+    std::srand(1);
+    delete currentScene;
+    currentScene = nullptr;
+    sceneIndex = index;
+    sceneSelection = index;
+    currentEntry = sceneRegistry + index;
+    currentScene = currentEntry->factory();
+    ReshapeCallback(windowWidth, windowHeight);
+}
+
+void RunShellFrame()
+{
+    DisplayCallback();
+}
+
+bool WorldIsFinite(const b2World& world, char* what, std::size_t size)
+{
+    int i = 0;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext(), ++i) {
+        const b2Vec2 p = b->GetPosition();
+        const b2Vec2 v = b->GetLinearVelocity();
+        if (Finite(p) && std::isfinite(b->GetAngle()) && Finite(v) && std::isfinite(b->GetAngularVelocity()))
+            continue;
+        std::snprintf(what, size, "body #%d (type %d): position (%g, %g), angle %g, velocity (%g, %g), spin %g", i,
+                      static_cast<int>(b->GetType()), p.x, p.y, b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
+        return false;
+    }
+    return true;
+}
+
+long ResidentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long HeapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
