@@ -1,0 +1,640 @@
+#include "serialization/scene_validation.h"
+
+#include "engine/joint_softness.h"
+#include "serialization/scene_values.h"
+#include "serialization/shape_checks.h"
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+
+namespace {
+
+// A document with thousands of faults needs only the first few spelled out.
+const size_t kMaxProblems = 100;
+
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+bool IsFinite(b2Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+const char* JointKindName(JointKind kind)
+{
+    switch (kind)
+    {
+    case JointKind::kRevolute: return "revolute";
+    case JointKind::kPrismatic: return "prismatic";
+    case JointKind::kDistance: return "distance";
+    case JointKind::kPulley: return "pulley";
+    case JointKind::kMouse: return "mouse";
+    case JointKind::kGear: return "gear";
+    case JointKind::kWheel: return "wheel";
+    case JointKind::kWeld: return "weld";
+    case JointKind::kFriction: return "friction";
+    case JointKind::kRope: return "rope";
+    case JointKind::kNone: break;
+    }
+    return "";
+}
+
+} // namespace
+
+std::string ScenePath::Text() const
+{
+    std::string text = parent ? parent->Text() : std::string();
+    if (key && *key)
+    {
+        if (!text.empty())
+            text += '.';
+        text += key;
+    }
+    if (index >= 0)
+        text += "[" + std::to_string(index) + "]";
+    return text;
+}
+
+JointKind JointKindFromName(const std::string& name)
+{
+    static const JointKind kKinds[] = {JointKind::kRevolute, JointKind::kPrismatic, JointKind::kDistance,
+                                       JointKind::kPulley,   JointKind::kMouse,     JointKind::kGear,
+                                       JointKind::kWheel,    JointKind::kWeld,      JointKind::kFriction,
+                                       JointKind::kRope};
+    for (JointKind kind : kKinds)
+        if (name == JointKindName(kind))
+            return kind;
+    return JointKind::kNone;
+}
+
+bool SceneChecker::Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message)
+{
+    if (m_problems.size() >= kMaxProblems)
+        return false;
+    SceneProblem problem;
+    ScenePath member{&path, key, -1};
+    problem.path = member.Text();
+    problem.message = message;
+    if (value)
+        problem.offset = value->getOffsetStart();
+    m_problems.push_back(problem);
+    return false;
+}
+
+bool SceneChecker::WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected)
+{
+    return Report(path, key, &value, std::string("expected ") + expected + ", found " + ValueKindName(value));
+}
+
+bool SceneChecker::Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
+                         float& out)
+{
+    const Json::Value* member = FindMember(object, key);
+    switch (DecodeFloatMember(member, defaultValue, out))
+    {
+    case ValueIssue::kNone:
+        return true;
+    case ValueIssue::kWrongKind:
+        return WrongKind(path, key, *member, "a number or eight hex digits");
+    case ValueIssue::kBadHex:
+        return Report(path, key, member, "\"" + member->asString() + "\" is not eight hex digits");
+    case ValueIssue::kNotFinite:
+        return Report(path, key, member, "not a finite number");
+    }
+    return false;
+}
+
+bool SceneChecker::NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float& out)
+{
+    if (!Float(object, key, path, 0.0f, out))
+        return false;
+    if (out < 0.0f)
+        return Report(path, key, FindMember(object, key), "must not be negative (" + Number(out) + ")");
+    return true;
+}
+
+bool SceneChecker::Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out)
+{
+    const Json::Value* member = FindMember(object, key);
+    const char* component = "";
+    ValueIssue issue = DecodeVectorMember(member, b2Vec2(0.0f, 0.0f), out, component);
+    if (issue == ValueIssue::kNone)
+        return true;
+    if (issue == ValueIssue::kWrongKind && !*component)
+        return WrongKind(path, key, *member, "a vector (0 or an object with x and y)");
+    // Name the component at fault.
+    ScenePath vectorPath{&path, key, -1};
+    float ignored;
+    return Float(*member, component, vectorPath, 0.0f, ignored);
+}
+
+bool SceneChecker::Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue,
+                        bool& out)
+{
+    const Json::Value* member = FindMember(object, key);
+    out = defaultValue;
+    if (!member || member->isNull())
+        return true;
+    if (!member->isConvertibleTo(Json::booleanValue))
+        return WrongKind(path, key, *member, "a boolean");
+    out = member->asBool();
+    return true;
+}
+
+bool SceneChecker::Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out)
+{
+    const Json::Value* member = FindMember(object, key);
+    out = defaultValue;
+    if (!member || member->isNull())
+        return true;
+    if (!member->isConvertibleTo(Json::intValue))
+        return WrongKind(path, key, *member, "an integer");
+    out = member->asInt();
+    return true;
+}
+
+bool SceneChecker::String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out)
+{
+    const Json::Value* member = FindMember(object, key);
+    out.clear();
+    if (!member || member->isNull())
+        return true;
+    if (!member->isString())
+        return WrongKind(path, key, *member, "a string");
+    out = member->asString();
+    return true;
+}
+
+bool SceneChecker::Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out)
+{
+    const Json::Value* member = FindMember(object, key);
+    out = nullptr;
+    if (!member || member->isNull())
+        return true;
+    if (!member->isArray())
+        return WrongKind(path, key, *member, "an array");
+    out = member;
+    return true;
+}
+
+bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std::vector<b2Vec2>& out)
+{
+    out.clear();
+    const Json::Value* vertices = FindMember(shape, "vertices");
+    if (!vertices || vertices->isNull())
+        return true;
+    if (!vertices->isObject())
+        return WrongKind(path, "vertices", *vertices, "an object with arrays x and y");
+    ScenePath verticesPath{&path, "vertices", -1};
+    const Json::Value* xs;
+    const Json::Value* ys;
+    if (!Array(*vertices, "x", verticesPath, xs) || !Array(*vertices, "y", verticesPath, ys))
+        return false;
+    Json::ArrayIndex count = xs ? xs->size() : 0;
+    Json::ArrayIndex yCount = ys ? ys->size() : 0;
+    if (count != yCount)
+        return Report(path, "vertices", vertices,
+                      "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
+    out.resize(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i)
+    {
+        const Json::Value* components[2] = {&(*xs)[i], &(*ys)[i]};
+        const char* names[2] = {"x", "y"};
+        float* targets[2] = {&out[i].x, &out[i].y};
+        for (int c = 0; c < 2; ++c)
+        {
+            ValueIssue issue = DecodeArrayComponent(*components[c], *targets[c]);
+            if (issue == ValueIssue::kNone)
+                continue;
+            ScenePath element{&verticesPath, names[c], static_cast<int>(i)};
+            if (issue == ValueIssue::kWrongKind)
+                return WrongKind(element, "", *components[c], "a number or eight hex digits");
+            if (issue == ValueIssue::kBadHex)
+                return Report(element, "", components[c], "\"" + components[c]->asString() + "\" is not eight hex digits");
+            return Report(element, "", components[c], "not a finite number");
+        }
+    }
+    return true;
+}
+
+bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
+{
+    const ScenePath top{nullptr, "", -1};
+    if (!root.isObject())
+        return Report(top, "", &root, std::string("expected an object at the top level, found ") + ValueKindName(root));
+
+    bool good = Vector(root, "gravity", top, scene.gravity);
+    good &= Bool(root, "allowSleep", top, false, scene.allowSleep);
+    good &= Bool(root, "autoClearForces", top, false, scene.autoClearForces);
+    good &= Bool(root, "warmStarting", top, false, scene.warmStarting);
+    good &= Bool(root, "continuousPhysics", top, false, scene.continuousPhysics);
+    good &= Bool(root, "subStepping", top, false, scene.subStepping);
+
+    std::vector<BodySummary> bodies;
+    const Json::Value* bodyArray;
+    if (!Array(root, "body", top, bodyArray))
+        good = false;
+    else if (bodyArray)
+    {
+        for (Json::ArrayIndex i = 0; i < bodyArray->size() && !(*bodyArray)[i].isNull(); ++i)
+        {
+            const ScenePath path{nullptr, "body", static_cast<int>(i)};
+            scene.bodies.emplace_back();
+            good &= ReadBody((*bodyArray)[i], path, scene.bodies.back());
+            bodies.push_back(Summarize(scene.bodies.back()));
+        }
+    }
+
+    const Json::Value* jointArray;
+    if (!Array(root, "joint", top, jointArray))
+        return false;
+    if (!jointArray)
+        return good;
+
+    // Every other joint first, then the gears, which refer to the others by table position.
+    std::vector<JointSummary> table;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (Json::ArrayIndex i = 0; i < jointArray->size() && !(*jointArray)[i].isNull(); ++i)
+        {
+            const Json::Value& value = (*jointArray)[i];
+            const ScenePath path{nullptr, "joint", static_cast<int>(i)};
+            const Json::Value* type = FindMember(value, "type");
+            bool isGear = type && type->isString() && type->asString() == "gear";
+            if (isGear != (pass == 1))
+                continue;
+            scene.joints.emplace_back();
+            JointDescription& joint = scene.joints.back();
+            good &= ReadJoint(value, path, bodies, table, joint);
+            table.push_back({joint.kind, joint.bodyB});
+        }
+    }
+    return good;
+}
+
+BodySummary SceneChecker::Summarize(const BodyDescription& body)
+{
+    float mass = 0.0f;
+    if (body.def.type == b2_dynamicBody)
+        mass = body.mass.mass > 0.0f ? body.mass.mass : 1.0f;
+    return {body.def.type, mass};
+}
+
+bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, BodyDescription& body)
+{
+    if (!value.isObject())
+        return WrongKind(path, "", value, "an object");
+    b2BodyDef& def = body.def;
+    int type = 0;
+    bool good = Int(value, "type", path, 0, type);
+    if (good && (type < 0 || type > 2))
+        good = Report(path, "type", FindMember(value, "type"),
+                      std::to_string(type) + " is not a body type (0 static, 1 kinematic, 2 dynamic)");
+    def.type = static_cast<b2BodyType>(good ? type : 0);
+    good &= Vector(value, "position", path, def.position);
+    good &= Float(value, "angle", path, 0.0f, def.angle);
+    good &= Vector(value, "linearVelocity", path, def.linearVelocity);
+    good &= Float(value, "angularVelocity", path, 0.0f, def.angularVelocity);
+    good &= NonNegative(value, "linearDamping", path, def.linearDamping);
+    good &= NonNegative(value, "angularDamping", path, def.angularDamping);
+    good &= Float(value, "gravityScale", path, 1.0f, def.gravityScale);
+    good &= Bool(value, "allowSleep", path, true, def.allowSleep);
+    good &= Bool(value, "awake", path, false, def.awake);
+    good &= Bool(value, "fixedRotation", path, false, def.fixedRotation);
+    good &= Bool(value, "bullet", path, false, def.bullet);
+    good &= Bool(value, "active", path, true, def.enabled);
+    good &= String(value, "name", path, body.name);
+
+    const Json::Value* fixtures;
+    if (Array(value, "fixture", path, fixtures))
+    {
+        if (fixtures)
+            for (Json::ArrayIndex i = 0; i < fixtures->size() && !(*fixtures)[i].isNull(); ++i)
+            {
+                const ScenePath fixturePath{&path, "fixture", static_cast<int>(i)};
+                body.fixtures.emplace_back();
+                good &= ReadFixture((*fixtures)[i], fixturePath, body.fixtures.back());
+            }
+    }
+    else
+        good = false;
+    good &= ReadMass(value, path, body);
+    return good;
+}
+
+bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, BodyDescription& body)
+{
+    b2MassData& mass = body.mass;
+    bool good = NonNegative(value, "massData-mass", path, mass.mass);
+    good &= Vector(value, "massData-center", path, mass.center);
+    good &= NonNegative(value, "massData-I", path, mass.I);
+    if (!good || body.def.type != b2_dynamicBody)
+        return good; // the engine ignores mass data of other bodies
+
+    // What b2Body::SetMassData will compute, which must stay finite and positive.
+    float m = mass.mass > 0.0f ? mass.mass : 1.0f;
+    if (!std::isfinite(1.0f / m))
+        return Report(path, "massData-mass", FindMember(value, "massData-mass"), "too small (" + Number(m) + ")");
+    if (mass.I > 0.0f && !body.def.fixedRotation)
+    {
+        float offset = m * b2Dot(mass.center, mass.center);
+        float centred = mass.I - offset;
+        if (!(centred > 0.0f))
+            return Report(path, "massData-I", FindMember(value, "massData-I"),
+                          Number(mass.I) + " is not larger than mass x |massData-center|^2 (" + Number(offset) + ")");
+        if (!std::isfinite(1.0f / centred))
+            return Report(path, "massData-I", FindMember(value, "massData-I"),
+                          "the inertia about the centre of mass is too small");
+    }
+    b2Transform xf(body.def.position, b2Rot(body.def.angle));
+    b2Vec2 centre = b2Mul(xf, mass.center);
+    b2Vec2 shift = b2Cross(body.def.angularVelocity, centre - body.def.position);
+    if (!IsFinite(centre) || !IsFinite(shift) || !IsFinite(body.def.linearVelocity - shift))
+        return Report(path, "massData-center", FindMember(value, "massData-center"),
+                      "too far from the body's origin");
+    return true;
+}
+
+bool SceneChecker::ReadFixture(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture)
+{
+    if (!value.isObject())
+        return WrongKind(path, "", value, "an object");
+    b2FixtureDef& def = fixture.def;
+    bool good = Float(value, "restitution", path, 0.0f, def.restitution);
+    good &= NonNegative(value, "friction", path, def.friction);
+    good &= NonNegative(value, "density", path, def.density);
+    good &= Bool(value, "sensor", path, false, def.isSensor);
+    int category = 1, mask = 0xFFFF, group = 0;
+    good &= Int(value, "filter-categoryBits", path, 1, category);
+    good &= Int(value, "filter-maskBits", path, 0xFFFF, mask);
+    good &= Int(value, "filter-groupIndex", path, 0, group);
+    def.filter.categoryBits = static_cast<uint16_t>(category);
+    def.filter.maskBits = static_cast<uint16_t>(mask);
+    def.filter.groupIndex = static_cast<int16_t>(group);
+    good &= String(value, "name", path, fixture.name);
+    good &= ReadShape(value, path, fixture);
+    return good;
+}
+
+bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture)
+{
+    static const char* const kShapeKeys[] = {"circle", "edge", "loop", "chain", "polygon"};
+    static const ShapeKind kShapeKinds[] = {ShapeKind::kCircle, ShapeKind::kEdge, ShapeKind::kLoop, ShapeKind::kChain,
+                                            ShapeKind::kPolygon};
+    const Json::Value* shape = nullptr;
+    const char* key = nullptr;
+    for (int i = 0; i < 5 && !shape; ++i)
+    {
+        const Json::Value* member = FindMember(value, kShapeKeys[i]);
+        if (member && !member->isNull())
+        {
+            shape = member;
+            key = kShapeKeys[i];
+            fixture.shape = kShapeKinds[i];
+        }
+    }
+    if (!shape)
+        return true; // no shape, no fixture
+    if (!shape->isObject())
+        return WrongKind(path, key, *shape, "an object");
+    const ScenePath shapePath{&path, key, -1};
+    std::vector<b2Vec2>& vertices = fixture.vertices;
+    switch (fixture.shape)
+    {
+    case ShapeKind::kCircle:
+        return Float(*shape, "radius", shapePath, 0.0f, fixture.radius) & Vector(*shape, "center", shapePath, fixture.center);
+    case ShapeKind::kEdge: {
+        // Read edges are two-sided: their ghost vertices are checked but have no effect.
+        bool good = Vector(*shape, "vertex1", shapePath, fixture.vertex1);
+        good &= Vector(*shape, "vertex2", shapePath, fixture.vertex2);
+        bool has0 = false, has3 = false;
+        b2Vec2 ghost;
+        good &= Bool(*shape, "hasVertex0", shapePath, false, has0);
+        good &= Bool(*shape, "hasVertex3", shapePath, false, has3);
+        if (has0)
+            good &= Vector(*shape, "vertex0", shapePath, ghost);
+        if (has3)
+            good &= Vector(*shape, "vertex3", shapePath, ghost);
+        return good;
+    }
+    case ShapeKind::kPolygon: {
+        if (!Vertices(*shape, shapePath, vertices))
+            return false;
+        int count = static_cast<int>(vertices.size());
+        if (count < 3 || count > b2_maxPolygonVertices)
+            return Report(shapePath, "", shape,
+                          std::to_string(count) + (count == 1 ? " vertex" : " vertices") + " (a polygon needs 3 to 8)");
+        if (!PolygonHullIsSound(vertices.data(), count))
+            return Report(shapePath, "", shape, "degenerate polygon (its points are collinear or too close together)");
+        return true;
+    }
+    case ShapeKind::kLoop:
+    case ShapeKind::kChain: {
+        if (!Vertices(*shape, shapePath, vertices))
+            return false;
+        bool loop = fixture.shape == ShapeKind::kLoop;
+        int count = static_cast<int>(vertices.size());
+        int needed = loop ? 3 : 2;
+        if (count < needed)
+            return Report(shapePath, "", shape,
+                          std::to_string(count) + (count == 1 ? " vertex" : " vertices") + " (a " + key + " needs at least " +
+                              std::to_string(needed) + ")");
+        int close = FirstCloseVertexPair(vertices, loop);
+        if (close >= 0)
+            return Report(shapePath, "", shape,
+                          "vertices " + std::to_string(close - 1) + " and " + std::to_string(close == count ? 0 : close) +
+                              " are closer than " + Number(b2_linearSlop) + " m");
+        if (loop)
+            return true;
+        bool hasPrev = false, hasNext = false;
+        bool good = Bool(*shape, "hasPrevVertex", shapePath, false, hasPrev);
+        good &= Bool(*shape, "hasNextVertex", shapePath, false, hasNext);
+        fixture.prevVertex = StraightPrevVertex(vertices);
+        fixture.nextVertex = StraightNextVertex(vertices);
+        if (hasPrev)
+            good &= Vector(*shape, "prevVertex", shapePath, fixture.prevVertex);
+        if (hasNext)
+            good &= Vector(*shape, "nextVertex", shapePath, fixture.nextVertex);
+        if (good && (!IsFinite(fixture.prevVertex) || !IsFinite(fixture.nextVertex)))
+            return Report(shapePath, "", shape, "vertices too large to continue the chain");
+        return good;
+    }
+    case ShapeKind::kNone:
+        break;
+    }
+    return true;
+}
+
+bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                             const std::vector<JointSummary>& table, JointDescription& joint)
+{
+    joint.kind = JointKind::kNone;
+    if (!value.isObject())
+        return WrongKind(path, "", value, "an object");
+    int bodyA = 0, bodyB = 0;
+    if (!(Int(value, "bodyA", path, 0, bodyA) & Int(value, "bodyB", path, 0, bodyB)))
+        return false;
+    const int count = static_cast<int>(bodies.size());
+    if (bodyA < 0 || bodyA >= count || bodyB < 0 || bodyB >= count)
+        return true; // skipped without a word, keeping its table entry
+    std::string type;
+    if (!String(value, "type", path, type))
+        return false;
+    JointKind kind = JointKindFromName(type);
+    if (kind == JointKind::kNone)
+        return true;
+    if (bodyA == bodyB)
+        return Report(path, "", &value, "bodyA and bodyB are the same body (" + std::to_string(bodyA) + ")");
+    joint.bodyA = bodyA;
+    joint.bodyB = bodyB;
+    bool good = Bool(value, "collideConnected", path, false, joint.collideConnected);
+    good &= String(value, "name", path, joint.name);
+    joint.kind = kind;
+    good &= ReadJointMembers(value, path, bodies, table, joint);
+    if (!good)
+        joint.kind = JointKind::kNone;
+    return good;
+}
+
+bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey,
+                          const char* ratioKey, float massA, float massB, float& frequency, float& ratio)
+{
+    if (!(NonNegative(value, frequencyKey, path, frequency) & NonNegative(value, ratioKey, path, ratio)))
+        return false;
+    // The engine keeps stiffness and damping; both, and the spring written back, must be finite.
+    JointSoftness soft = LinearSoftness(frequency, ratio, massA, massB);
+    JointSpring back = LinearSpring(soft.stiffness, soft.damping, massA, massB);
+    if (!std::isfinite(soft.stiffness) || !std::isfinite(soft.damping) || !std::isfinite(back.frequencyHz) ||
+        !std::isfinite(back.dampingRatio))
+        return Report(path, frequencyKey, FindMember(value, frequencyKey), "spring too stiff for the bodies' masses");
+    return true;
+}
+
+bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, const char* key,
+                             const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out)
+{
+    if (!Int(value, key, path, 0, out))
+        return false;
+    const Json::Value* member = FindMember(value, key);
+    if (out < 0 || out >= static_cast<int>(table.size()))
+        return Report(path, key, member,
+                      std::to_string(out) + " is outside the joint table (" + std::to_string(table.size()) + " entries)");
+    const JointSummary& child = table[out];
+    if (child.kind == JointKind::kNone)
+        return Report(path, key, member, "joint " + std::to_string(out) + " was not created");
+    if (child.kind != JointKind::kRevolute && child.kind != JointKind::kPrismatic)
+        return Report(path, key, member,
+                      "joint " + std::to_string(out) + " is a " + JointKindName(child.kind) +
+                          " joint, not revolute or prismatic");
+    if (bodies[child.bodyB].type != b2_dynamicBody)
+        return Report(path, key, member,
+                      "body B of joint " + std::to_string(out) + " (body " + std::to_string(child.bodyB) +
+                          ") is not dynamic");
+    return true;
+}
+
+bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& path,
+                                    const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
+                                    JointDescription& joint)
+{
+    float massA = bodies[joint.bodyA].mass;
+    float massB = bodies[joint.bodyB].mass;
+    bool good = true;
+    switch (joint.kind)
+    {
+    case JointKind::kRevolute:
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
+        good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
+        good &= Float(value, "lowerLimit", path, 0.0f, joint.lower) & Float(value, "upperLimit", path, 0.0f, joint.upper);
+        good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
+        good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
+        good &= NonNegative(value, "maxMotorTorque", path, joint.maxMotor);
+        return good;
+    case JointKind::kPrismatic: {
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        const Json::Value* axis = FindMember(value, "localAxisA");
+        good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, joint.axis);
+        good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
+        good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
+        good &= Float(value, "lowerLimit", path, 0.0f, joint.lower) & Float(value, "upperLimit", path, 0.0f, joint.upper);
+        good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
+        good &= NonNegative(value, "maxMotorForce", path, joint.maxMotor);
+        good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
+        if (good && joint.lower > joint.upper)
+            return Report(path, "", &value,
+                          "lowerLimit " + Number(joint.lower) + " is greater than upperLimit " + Number(joint.upper));
+        return good;
+    }
+    case JointKind::kDistance:
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Float(value, "length", path, 0.0f, joint.length);
+        return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency, joint.dampingRatio);
+    case JointKind::kPulley:
+        good &= Vector(value, "groundAnchorA", path, joint.groundAnchorA);
+        good &= Vector(value, "groundAnchorB", path, joint.groundAnchorB);
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Float(value, "lengthA", path, 0.0f, joint.lengthA) & Float(value, "lengthB", path, 0.0f, joint.lengthB);
+        if (!Float(value, "ratio", path, 0.0f, joint.ratio))
+            return false;
+        if (!(joint.ratio > 0.0f))
+            return Report(path, "ratio", FindMember(value, "ratio"),
+                          "must be greater than 0 (" + Number(joint.ratio) + ")");
+        return good;
+    case JointKind::kMouse:
+        good &= Vector(value, "target", path, joint.target) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= NonNegative(value, "maxForce", path, joint.maxForce);
+        // The mouse joint pulls body B alone.
+        return good & Spring(value, path, "frequency", "dampingRatio", 0.0f, massB, joint.frequency, joint.dampingRatio);
+    case JointKind::kGear: {
+        good &= Float(value, "ratio", path, 0.0f, joint.ratio);
+        if (!(GearChild(value, path, "joint1", bodies, table, joint.joint1) &
+              GearChild(value, path, "joint2", bodies, table, joint.joint2)))
+            return false;
+        // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
+        int bodyB1 = table[joint.joint1].bodyB;
+        int bodyB2 = table[joint.joint2].bodyB;
+        if (bodyB1 == bodyB2)
+            return Report(path, "", &value, "both geared joints move body " + std::to_string(bodyB1));
+        return good;
+    }
+    case JointKind::kWheel:
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Vector(value, "localAxisA", path, joint.axis);
+        good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
+        good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
+        good &= NonNegative(value, "maxMotorTorque", path, joint.maxMotor);
+        return good & Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
+                             joint.dampingRatio);
+    case JointKind::kWeld:
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
+        joint.refAngle = 0.0f; // welds are made with reference angle 0
+        return good;
+    case JointKind::kFriction:
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= NonNegative(value, "maxForce", path, joint.maxForce);
+        good &= NonNegative(value, "maxTorque", path, joint.maxTorque);
+        return good;
+    case JointKind::kRope:
+        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Float(value, "maxLength", path, 0.0f, joint.maxLength);
+        return good;
+    case JointKind::kNone:
+        break;
+    }
+    return good;
+}
+
+std::vector<SceneProblem> ValidateScene(const Json::Value& root)
+{
+    std::vector<SceneProblem> problems;
+    SceneDescription scene;
+    SceneChecker(problems).ReadScene(root, scene);
+    return problems;
+}

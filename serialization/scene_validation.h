@@ -1,0 +1,76 @@
+// Reads a parsed scene document into checked plain records, reporting every value the engine
+// would refuse (it aborts on them) or that has the wrong JSON kind, with the element's path.
+#pragma once
+
+#include "serialization/scene_description.h"
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+// What a joint is checked against: the bodies and joint-table entries that exist before it.
+struct BodySummary
+{
+    b2BodyType type;
+    float mass; // the mass the built body will have
+};
+
+struct JointSummary
+{
+    JointKind kind; // kNone for an entry that created no joint
+    int bodyB;
+};
+
+// A place in the document, kept on the stack while reading and spelled out only for a problem:
+// "body[3].fixture[0].polygon".
+struct ScenePath
+{
+    const ScenePath* parent;
+    const char* key;
+    int index;
+    std::string Text() const;
+};
+
+class SceneChecker
+{
+public:
+    explicit SceneChecker(std::vector<SceneProblem>& problems) : m_problems(problems) {}
+
+    // Each answers false when it found a problem; the problems list says which.
+    bool ReadScene(const Json::Value& root, SceneDescription& scene);
+    bool ReadBody(const Json::Value& value, const ScenePath& path, BodyDescription& body);
+    bool ReadFixture(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture);
+    bool ReadJoint(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                   const std::vector<JointSummary>& table, JointDescription& joint);
+
+    static BodySummary Summarize(const BodyDescription& body);
+
+private:
+    bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
+    bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
+    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float& out);
+    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float& out);
+    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out);
+    bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
+    bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);
+    bool String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out);
+    bool Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out);
+    bool Vertices(const Json::Value& shape, const ScenePath& path, std::vector<b2Vec2>& out);
+    bool ReadShape(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture);
+    bool ReadMass(const Json::Value& value, const ScenePath& path, BodyDescription& body);
+    bool ReadJointMembers(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                          const std::vector<JointSummary>& table, JointDescription& joint);
+    bool Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey, const char* ratioKey,
+                float massA, float massB, float& frequency, float& ratio);
+    bool GearChild(const Json::Value& value, const ScenePath& path, const char* key,
+                   const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out);
+
+    std::vector<SceneProblem>& m_problems;
+};
+
+// Every problem of a document (empty when it would load); for tools that report them all.
+std::vector<SceneProblem> ValidateScene(const Json::Value& root);
+
+// The joint kind named by a "type" text, kNone for any other text.
+JointKind JointKindFromName(const std::string& name);

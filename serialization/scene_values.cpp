@@ -1,0 +1,163 @@
+#include "serialization/scene_values.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+float BitsToFloat(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+ValueIssue Finite(float value, float& out)
+{
+    if (!std::isfinite(value))
+        return ValueIssue::kNotFinite;
+    out = value;
+    return ValueIssue::kNone;
+}
+
+} // namespace
+
+const Json::Value* FindMember(const Json::Value& object, const char* key)
+{
+    if (!object.isObject())
+        return nullptr;
+    const Json::Value* member = object.find(key, key + std::strlen(key));
+    return member;
+}
+
+bool ParseHexFloat(const std::string& text, float& out)
+{
+    if (text.size() < 8)
+        return false;
+    uint32_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        int digit = HexDigitValue(text[i]);
+        if (digit < 0)
+            return false;
+        bits = (bits << 4) | static_cast<uint32_t>(digit);
+    }
+    out = BitsToFloat(bits);
+    return true;
+}
+
+float HexDigitsToFloat(const std::string& text)
+{
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 8; ++i)
+    {
+        int digit = i < text.size() ? HexDigitValue(text[i]) : 0;
+        bits = (bits << 4) | static_cast<uint32_t>(digit < 0 ? 0 : digit);
+    }
+    return BitsToFloat(bits);
+}
+
+std::string FloatToHexDigits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(bits));
+    return text;
+}
+
+ValueIssue DecodeArrayComponent(const Json::Value& element, float& out)
+{
+    switch (element.type())
+    {
+    case Json::intValue:
+        return Finite(static_cast<float>(element.asLargestInt()), out);
+    case Json::stringValue: {
+        float value;
+        if (!ParseHexFloat(element.asString(), value))
+            return ValueIssue::kBadHex;
+        return Finite(value, out);
+    }
+    case Json::nullValue:
+        out = 0.0f;
+        return ValueIssue::kNone;
+    case Json::uintValue:
+    case Json::realValue:
+    case Json::booleanValue:
+        return Finite(element.asFloat(), out);
+    default:
+        return ValueIssue::kWrongKind;
+    }
+}
+
+ValueIssue DecodeFloatMember(const Json::Value* member, float defaultValue, float& out)
+{
+    out = defaultValue;
+    if (!member || member->isNull())
+        return ValueIssue::kNone;
+    return DecodeArrayComponent(*member, out);
+}
+
+ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2Vec2& out,
+                              const char*& component)
+{
+    component = "";
+    out = defaultValue;
+    if (!member || member->isNull())
+        return ValueIssue::kNone;
+    if (member->type() == Json::intValue)
+    {
+        out.SetZero();
+        return ValueIssue::kNone;
+    }
+    if (!member->isObject())
+        return ValueIssue::kWrongKind;
+    b2Vec2 v;
+    component = "x";
+    ValueIssue issue = DecodeFloatMember(FindMember(*member, "x"), 0.0f, v.x);
+    if (issue != ValueIssue::kNone)
+        return issue;
+    component = "y";
+    issue = DecodeFloatMember(FindMember(*member, "y"), 0.0f, v.y);
+    if (issue != ValueIssue::kNone)
+        return issue;
+    component = "";
+    out = v;
+    return ValueIssue::kNone;
+}
+
+const char* ValueKindName(const Json::Value& value)
+{
+    switch (value.type())
+    {
+    case Json::nullValue:
+        return "null";
+    case Json::intValue:
+    case Json::uintValue:
+        return "an integer";
+    case Json::realValue:
+        return "a number";
+    case Json::stringValue:
+        return "a string";
+    case Json::booleanValue:
+        return "a boolean";
+    case Json::arrayValue:
+        return "an array";
+    case Json::objectValue:
+        return "an object";
+    }
+    return "a value";
+}

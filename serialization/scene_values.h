@@ -1,0 +1,36 @@
+// The value forms of scene documents: floats as integers, numbers or eight hex digits of the
+// IEEE bit pattern, vectors as 0 or {x, y}. One decoding for the reader and its checks alike.
+#pragma once
+
+#include <box2d/box2d.h>
+#include <json/json.h>
+
+#include <string>
+
+enum class ValueIssue
+{
+    kNone,
+    kWrongKind,
+    kBadHex,
+    kNotFinite
+};
+
+// The member of an object, or null when it is absent (an object or null value is required).
+const Json::Value* FindMember(const Json::Value& object, const char* key);
+
+// Float member (null pointer: absent). On an issue, out keeps the default.
+ValueIssue DecodeFloatMember(const Json::Value* member, float defaultValue, float& out);
+// One element of a vertex array's "x" or "y".
+ValueIssue DecodeArrayComponent(const Json::Value& element, float& out);
+// Vector member; on an issue, component names the part at fault ("x", "y" or empty).
+ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2Vec2& out,
+                              const char*& component);
+
+// Exactly the first eight characters must be hex digits (either case); the rest are ignored.
+bool ParseHexFloat(const std::string& text, float& out);
+// Lenient form: missing digits count as 0.
+float HexDigitsToFloat(const std::string& text);
+std::string FloatToHexDigits(float value);
+
+// "an integer", "a string", ...: for messages about wrong kinds.
+const char* ValueKindName(const Json::Value& value);

@@ -1,0 +1,126 @@
+#include "serialization/shape_checks.h"
+
+#include <cmath>
+
+bool PolygonHullIsSound(const b2Vec2* points, int count)
+{
+    if (count < 3 || count > b2_maxPolygonVertices)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!points[i].IsValid())
+            return false;
+
+    // Merge near-coincident points the way the engine does.
+    b2Vec2 ps[b2_maxPolygonVertices];
+    int n = 0;
+    const float weld = 0.5f * b2_linearSlop;
+    for (int i = 0; i < count; ++i)
+    {
+        bool unique = true;
+        for (int j = 0; j < n; ++j)
+            if (b2DistanceSquared(points[i], ps[j]) < weld * weld)
+            {
+                unique = false;
+                break;
+            }
+        if (unique)
+            ps[n++] = points[i];
+    }
+    if (n < 3)
+        return false;
+
+    // Gift wrapping from the rightmost point, lowest on ties.
+    int i0 = 0;
+    float x0 = ps[0].x;
+    for (int i = 1; i < n; ++i)
+    {
+        float x = ps[i].x;
+        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y))
+        {
+            i0 = i;
+            x0 = x;
+        }
+    }
+    int hull[b2_maxPolygonVertices];
+    int m = 0;
+    int ih = i0;
+    for (;;)
+    {
+        if (m >= n)
+            return false; // the wrap does not close: numerically degenerate
+        hull[m] = ih;
+        int ie = 0;
+        for (int j = 1; j < n; ++j)
+        {
+            if (ie == ih)
+            {
+                ie = j;
+                continue;
+            }
+            b2Vec2 r = ps[ie] - ps[hull[m]];
+            b2Vec2 v = ps[j] - ps[hull[m]];
+            float c = b2Cross(r, v);
+            if (c < 0.0f)
+                ie = j;
+            if (c == 0.0f && v.LengthSquared() > r.LengthSquared())
+                ie = j;
+        }
+        ++m;
+        ih = ie;
+        if (ie == i0)
+            break;
+    }
+    if (m < 3)
+        return false;
+
+    b2Vec2 hullPoints[b2_maxPolygonVertices];
+    for (int i = 0; i < m; ++i)
+        hullPoints[i] = ps[hull[i]];
+    for (int i = 0; i < m; ++i)
+    {
+        b2Vec2 edge = hullPoints[i + 1 < m ? i + 1 : 0] - hullPoints[i];
+        if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon))
+            return false;
+    }
+
+    // The engine insists on an area above b2_epsilon; keep a margin for rounding.
+    double area = 0.0;
+    for (int i = 1; i + 1 < m; ++i)
+    {
+        double e1x = double(hullPoints[i].x) - hullPoints[0].x, e1y = double(hullPoints[i].y) - hullPoints[0].y;
+        double e2x = double(hullPoints[i + 1].x) - hullPoints[0].x, e2y = double(hullPoints[i + 1].y) - hullPoints[0].y;
+        area += 0.5 * (e1x * e2y - e1y * e2x);
+    }
+    return std::isfinite(area) && area > 4.0 * b2_epsilon;
+}
+
+int FirstCloseVertexPair(const std::vector<b2Vec2>& vertices, bool closed)
+{
+    const int count = static_cast<int>(vertices.size());
+    for (int i = 1; i < count; ++i)
+        if (!(b2DistanceSquared(vertices[i - 1], vertices[i]) > b2_linearSlop * b2_linearSlop))
+            return i;
+    if (closed && count > 1 && !(b2DistanceSquared(vertices[count - 1], vertices[0]) > b2_linearSlop * b2_linearSlop))
+        return count;
+    return -1;
+}
+
+b2Vec2 StraightPrevVertex(const b2Vec2* vertices, int count)
+{
+    return count >= 2 ? 2.0f * vertices[0] - vertices[1] : b2Vec2(0.0f, 0.0f);
+}
+
+b2Vec2 StraightNextVertex(const b2Vec2* vertices, int count)
+{
+    return count >= 2 ? 2.0f * vertices[count - 1] - vertices[count - 2] : b2Vec2(0.0f, 0.0f);
+}
+
+b2Vec2 StraightPrevVertex(const std::vector<b2Vec2>& vertices)
+{
+    return StraightPrevVertex(vertices.data(), static_cast<int>(vertices.size()));
+}
+
+b2Vec2 StraightNextVertex(const std::vector<b2Vec2>& vertices)
+{
+    return StraightNextVertex(vertices.data(), static_cast<int>(vertices.size()));
+}

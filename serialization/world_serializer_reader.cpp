@@ -1,0 +1,522 @@
+// Reading: text or file to a checked description, then the description to a new world.
+// Nothing reaches the engine before the whole document has been checked.
+#include "serialization/world_serializer.h"
+
+#include "engine/joint_softness.h"
+#include "serialization/scene_description.h"
+#include "serialization/scene_validation.h"
+#include "serialization/scene_values.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+const char* const kDocumentSource = "document";
+
+void PrintProblem(const std::string& source, const SceneProblem& problem)
+{
+    std::cout << source << ": ";
+    if (!problem.path.empty())
+        std::cout << problem.path << ": ";
+    std::cout << problem.message << std::endl;
+}
+
+// A velocity component that, once the engine adds shift to it, gives wanted exactly if it can.
+float CompensatedComponent(float wanted, float shift)
+{
+    float start = wanted - shift;
+    if (start + shift == wanted)
+        return start;
+    float up = start, down = start;
+    for (int step = 0; step < 8; ++step)
+    {
+        up = std::nextafter(up, INFINITY);
+        down = std::nextafter(down, -INFINITY);
+        if (up + shift == wanted)
+            return up;
+        if (down + shift == wanted)
+            return down;
+    }
+    return start;
+}
+
+JointKind KindOf(b2Joint* joint)
+{
+    switch (joint->GetType())
+    {
+    case e_revoluteJoint: return JointKind::kRevolute;
+    case e_prismaticJoint: return JointKind::kPrismatic;
+    case e_distanceJoint:
+        return IsRopeJoint(static_cast<b2DistanceJoint*>(joint)) ? JointKind::kRope : JointKind::kDistance;
+    case e_pulleyJoint: return JointKind::kPulley;
+    case e_mouseJoint: return JointKind::kMouse;
+    case e_gearJoint: return JointKind::kGear;
+    case e_wheelJoint: return JointKind::kWheel;
+    case e_weldJoint: return JointKind::kWeld;
+    case e_frictionJoint: return JointKind::kFriction;
+    default: return JointKind::kNone;
+    }
+}
+
+} // namespace
+
+b2World* WorldSerializer::LoadFromFile(const char* path)
+{
+    if (!path)
+        return nullptr;
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    if (file)
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad())
+    {
+        std::cout << "Could not open file " << path << " for reading" << std::endl;
+        return nullptr;
+    }
+    file.close();
+    return ParseAndDecode(text, path);
+}
+
+b2World* WorldSerializer::LoadFromText(const std::string& text)
+{
+    return ParseAndDecode(text, std::string());
+}
+
+b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
+{
+    // Parsing from a std::string: its terminating zero keeps the parser inside the buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader;
+    Json::Value root;
+    bool parsed = false;
+    std::string report;
+    try
+    {
+        parsed = reader.parse(text, root, true);
+        if (!parsed)
+            report = reader.getFormattedErrorMessages();
+    }
+    catch (const std::exception& error)
+    {
+        parsed = false;
+        report = std::string(error.what()) + "\n";
+    }
+#pragma GCC diagnostic pop
+    if (!parsed)
+    {
+        if (path.empty())
+            std::cout << "Failed to parse string\n" << report << std::flush;
+        else
+            std::cout << "Failed to parse " << path << std::endl << report << std::flush;
+        return nullptr;
+    }
+    return DecodeWorldFrom(root, path.empty() ? std::string("string") : path);
+}
+
+b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
+{
+    return DecodeWorldFrom(root, kDocumentSource);
+}
+
+b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::string& source)
+{
+    m_loadedBodies.clear();
+    m_loadedJoints.clear();
+    SceneDescription scene;
+    std::vector<SceneProblem> problems;
+    try
+    {
+        SceneChecker(problems).ReadScene(root, scene);
+    }
+    catch (const std::exception& error)
+    {
+        problems.push_back({std::string(), error.what(), -1});
+    }
+    if (!problems.empty())
+    {
+        PrintProblem(source, problems.front());
+        return nullptr;
+    }
+    return BuildWorld(scene);
+}
+
+b2World* WorldSerializer::BuildWorld(const SceneDescription& scene)
+{
+    b2World* world = new b2World(scene.gravity);
+    world->SetAllowSleeping(scene.allowSleep);
+    world->SetAutoClearForces(scene.autoClearForces);
+    world->SetWarmStarting(scene.warmStarting);
+    world->SetContinuousPhysics(scene.continuousPhysics);
+    world->SetSubStepping(scene.subStepping);
+
+    bool noted = false;
+    if (!world->GetAutoClearForces())
+    {
+        std::cout << "Note: world is not set to auto clear forces.\n";
+        noted = true;
+    }
+    if (world->GetWarmStarting())
+    {
+        std::cout << "Note: world is set to use warm starting.\n";
+        noted = true;
+    }
+    if (world->GetContinuousPhysics())
+    {
+        std::cout << "Note: world is set to use continuous physics.\n";
+        noted = true;
+    }
+    if (world->GetSubStepping())
+    {
+        std::cout << "Note: world is set to use sub stepping.\n";
+        noted = true;
+    }
+    if (noted)
+        std::cout << "Recreated behaviour may differ from original.\n" << std::flush;
+
+    m_loadedBodies.reserve(scene.bodies.size());
+    for (const BodyDescription& body : scene.bodies)
+        m_loadedBodies.push_back(BuildBody(world, body));
+    m_loadedJoints.reserve(scene.joints.size());
+    for (const JointDescription& joint : scene.joints)
+        m_loadedJoints.push_back(BuildJoint(world, joint));
+    return world;
+}
+
+b2Body* WorldSerializer::BuildBody(b2World* world, const BodyDescription& description)
+{
+    b2BodyDef def = description.def;
+    const b2Vec2 velocity = def.linearVelocity;
+    // Setting the mass moves the centre of mass, and the engine then adds the spin's share to the
+    // velocity. The document holds the centre's velocity, so that share is taken out again:
+    // exactly for an awake body, by compensating in advance for a sleeping one, which cannot be
+    // given a velocity later without waking it.
+    bool dynamic = def.type == b2_dynamicBody;
+    if (dynamic && !def.awake)
+    {
+        b2Transform xf(def.position, b2Rot(def.angle));
+        b2Vec2 shift = b2Cross(def.angularVelocity, b2Mul(xf, description.mass.center) - def.position);
+        def.linearVelocity.Set(CompensatedComponent(velocity.x, shift.x), CompensatedComponent(velocity.y, shift.y));
+    }
+    b2Body* body = world->CreateBody(&def);
+    if (!description.name.empty())
+        NameBody(body, description.name.c_str());
+    for (const FixtureDescription& fixture : description.fixtures)
+        BuildFixture(body, fixture);
+    b2MassData mass = description.mass;
+    body->SetMassData(&mass);
+    if (dynamic && body->IsAwake() && !(body->GetLinearVelocity() == velocity))
+        body->SetLinearVelocity(velocity);
+    return body;
+}
+
+b2Fixture* WorldSerializer::BuildFixture(b2Body* body, const FixtureDescription& description)
+{
+    b2FixtureDef def = description.def;
+    // Created without density, so the engine does not recompute the mass for every fixture;
+    // the body's mass comes from its document members once all fixtures exist.
+    const float density = def.density;
+    def.density = 0.0f;
+    b2CircleShape circle;
+    b2EdgeShape edge;
+    b2ChainShape chain;
+    b2PolygonShape polygon;
+    const std::vector<b2Vec2>& vertices = description.vertices;
+    const int count = static_cast<int>(vertices.size());
+    switch (description.shape)
+    {
+    case ShapeKind::kCircle:
+        circle.m_radius = description.radius;
+        circle.m_p = description.center;
+        def.shape = &circle;
+        break;
+    case ShapeKind::kEdge:
+        edge.SetTwoSided(description.vertex1, description.vertex2);
+        def.shape = &edge;
+        break;
+    case ShapeKind::kLoop:
+        chain.CreateLoop(vertices.data(), count);
+        def.shape = &chain;
+        break;
+    case ShapeKind::kChain:
+        chain.CreateChain(vertices.data(), count, description.prevVertex, description.nextVertex);
+        def.shape = &chain;
+        break;
+    case ShapeKind::kPolygon:
+        polygon.Set(vertices.data(), count);
+        def.shape = &polygon;
+        break;
+    case ShapeKind::kNone:
+        return nullptr;
+    }
+    b2Fixture* fixture = body->CreateFixture(&def);
+    fixture->SetDensity(density);
+    if (!description.name.empty())
+        NameFixture(fixture, description.name.c_str());
+    return fixture;
+}
+
+b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& description)
+{
+    if (description.kind == JointKind::kNone)
+        return nullptr;
+    b2Body* bodyA = m_loadedBodies[description.bodyA];
+    b2Body* bodyB = m_loadedBodies[description.bodyB];
+    b2Joint* joint = nullptr;
+    auto create = [&](b2JointDef& def) {
+        def.bodyA = bodyA;
+        def.bodyB = bodyB;
+        def.collideConnected = description.collideConnected;
+        joint = world->CreateJoint(&def);
+    };
+    switch (description.kind)
+    {
+    case JointKind::kRevolute: {
+        b2RevoluteJointDef def;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        def.referenceAngle = description.refAngle;
+        def.enableLimit = description.enableLimit;
+        def.lowerAngle = description.lower;
+        def.upperAngle = description.upper;
+        def.enableMotor = description.enableMotor;
+        def.motorSpeed = description.motorSpeed;
+        def.maxMotorTorque = description.maxMotor;
+        create(def);
+        break;
+    }
+    case JointKind::kPrismatic: {
+        b2PrismaticJointDef def;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        def.localAxisA = description.axis;
+        def.referenceAngle = description.refAngle;
+        def.enableLimit = description.enableLimit;
+        def.lowerTranslation = description.lower;
+        def.upperTranslation = description.upper;
+        def.enableMotor = description.enableMotor;
+        def.maxMotorForce = description.maxMotor;
+        def.motorSpeed = description.motorSpeed;
+        create(def);
+        break;
+    }
+    case JointKind::kDistance: {
+        b2DistanceJointDef def;
+        def.bodyA = bodyA;
+        def.bodyB = bodyB;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        SetDistanceJointSpring(def, description.length, description.frequency, description.dampingRatio);
+        create(def);
+        break;
+    }
+    case JointKind::kPulley: {
+        b2PulleyJointDef def;
+        def.groundAnchorA = description.groundAnchorA;
+        def.groundAnchorB = description.groundAnchorB;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        def.lengthA = description.lengthA;
+        def.lengthB = description.lengthB;
+        def.ratio = description.ratio;
+        create(def);
+        break;
+    }
+    case JointKind::kMouse: {
+        b2MouseJointDef def;
+        def.target = description.anchorB; // grabs body B at this world point
+        def.maxForce = description.maxForce;
+        JointSoftness soft = LinearSoftness(description.frequency, description.dampingRatio, nullptr, bodyB);
+        def.stiffness = soft.stiffness;
+        def.damping = soft.damping;
+        create(def);
+        static_cast<b2MouseJoint*>(joint)->SetTarget(description.target);
+        break;
+    }
+    case JointKind::kGear: {
+        b2GearJointDef def;
+        def.joint1 = m_loadedJoints[description.joint1];
+        def.joint2 = m_loadedJoints[description.joint2];
+        def.ratio = description.ratio;
+        create(def);
+        break;
+    }
+    case JointKind::kWheel: {
+        b2WheelJointDef def;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        def.localAxisA = description.axis;
+        def.enableMotor = description.enableMotor;
+        def.motorSpeed = description.motorSpeed;
+        def.maxMotorTorque = description.maxMotor;
+        JointSoftness soft = LinearSoftness(description.frequency, description.dampingRatio, bodyA, bodyB);
+        def.stiffness = soft.stiffness;
+        def.damping = soft.damping;
+        create(def);
+        break;
+    }
+    case JointKind::kWeld: {
+        b2WeldJointDef def;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        def.referenceAngle = 0.0f;
+        create(def);
+        break;
+    }
+    case JointKind::kFriction: {
+        b2FrictionJointDef def;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        def.maxForce = description.maxForce;
+        def.maxTorque = description.maxTorque;
+        create(def);
+        break;
+    }
+    case JointKind::kRope: {
+        b2DistanceJointDef def;
+        def.localAnchorA = description.anchorA;
+        def.localAnchorB = description.anchorB;
+        SetRopeLimit(def, description.maxLength);
+        create(def);
+        break;
+    }
+    case JointKind::kNone:
+        break;
+    }
+    if (joint && !description.name.empty())
+        NameJoint(joint, description.name.c_str());
+    return joint;
+}
+
+b2Body* WorldSerializer::DecodeBody(b2World* world, const Json::Value& bodyValue)
+{
+    if (!world)
+        return nullptr;
+    BodyDescription description;
+    std::vector<SceneProblem> problems;
+    const ScenePath path{nullptr, "body", -1};
+    try
+    {
+        SceneChecker(problems).ReadBody(bodyValue, path, description);
+    }
+    catch (const std::exception& error)
+    {
+        problems.push_back({"body", error.what(), -1});
+    }
+    if (!problems.empty())
+    {
+        PrintProblem(kDocumentSource, problems.front());
+        return nullptr;
+    }
+    return BuildBody(world, description);
+}
+
+b2Fixture* WorldSerializer::DecodeFixture(b2Body* body, const Json::Value& fixtureValue)
+{
+    if (!body || fixtureValue.isNull())
+        return nullptr;
+    FixtureDescription description;
+    std::vector<SceneProblem> problems;
+    const ScenePath path{nullptr, "fixture", -1};
+    try
+    {
+        SceneChecker(problems).ReadFixture(fixtureValue, path, description);
+    }
+    catch (const std::exception& error)
+    {
+        problems.push_back({"fixture", error.what(), -1});
+    }
+    if (!problems.empty())
+    {
+        PrintProblem(kDocumentSource, problems.front());
+        return nullptr;
+    }
+    return BuildFixture(body, description);
+}
+
+b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointValue)
+{
+    if (!world)
+        return nullptr;
+    // The joint is checked against the bodies and joints of the last read.
+    std::vector<BodySummary> bodies;
+    std::map<b2Body*, int> bodyPositions;
+    for (b2Body* body : m_loadedBodies)
+    {
+        bodyPositions.emplace(body, static_cast<int>(bodies.size()));
+        bodies.push_back({body->GetType(), body->GetMass()});
+    }
+    std::vector<JointSummary> table;
+    for (b2Joint* joint : m_loadedJoints)
+    {
+        if (!joint)
+        {
+            table.push_back({JointKind::kNone, -1});
+            continue;
+        }
+        auto found = bodyPositions.find(joint->GetBodyB());
+        if (found == bodyPositions.end())
+            table.push_back({JointKind::kNone, -1});
+        else
+            table.push_back({KindOf(joint), found->second});
+    }
+    JointDescription description;
+    std::vector<SceneProblem> problems;
+    const ScenePath path{nullptr, "joint", -1};
+    try
+    {
+        SceneChecker(problems).ReadJoint(jointValue, path, bodies, table, description);
+    }
+    catch (const std::exception& error)
+    {
+        problems.push_back({"joint", error.what(), -1});
+    }
+    if (!problems.empty())
+    {
+        PrintProblem(kDocumentSource, problems.front());
+        return nullptr;
+    }
+    return BuildJoint(world, description);
+}
+
+float WorldSerializer::DecodeFloat(const char* key, const Json::Value& object, float defaultValue)
+{
+    float value = defaultValue;
+    if (DecodeFloatMember(FindMember(object, key), defaultValue, value) != ValueIssue::kNone)
+        return defaultValue;
+    return value;
+}
+
+b2Vec2 WorldSerializer::DecodeVector(const char* key, const Json::Value& object, int index, b2Vec2 defaultValue)
+{
+    const Json::Value* member = FindMember(object, key);
+    if (index < 0)
+    {
+        b2Vec2 value;
+        const char* component;
+        if (DecodeVectorMember(member, defaultValue, value, component) != ValueIssue::kNone)
+            return defaultValue;
+        return value;
+    }
+    if (!member || !member->isObject())
+        return defaultValue;
+    b2Vec2 value(0.0f, 0.0f);
+    const char* names[2] = {"x", "y"};
+    float* targets[2] = {&value.x, &value.y};
+    for (int c = 0; c < 2; ++c)
+    {
+        const Json::Value* array = FindMember(*member, names[c]);
+        if (array && array->isArray() && static_cast<Json::ArrayIndex>(index) < array->size())
+            DecodeArrayComponent((*array)[static_cast<Json::ArrayIndex>(index)], *targets[c]);
+    }
+    return value;
+}
+
+float WorldSerializer::HexToFloatBits(const std::string& digits)
+{
+    return HexDigitsToFloat(digits);
+}

@@ -1,0 +1,469 @@
+// Writing: a live world to the scene document, as a value, styled text or a file.
+#include "serialization/world_serializer.h"
+
+#include "engine/joint_softness.h"
+#include "serialization/scene_values.h"
+#include "serialization/shape_checks.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
+
+bool WriteAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0)
+    {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Saving replaces the target only once the whole document is safely on disk beside it.
+bool ReplaceFile(const char* path, const std::string& text)
+{
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0)
+        return false;
+    // mkstemp makes the file private; give it the target's mode, or the usual one for a new file.
+    struct stat existing;
+    mode_t mode;
+    if (::stat(path, &existing) == 0)
+        mode = existing.st_mode & 07777;
+    else
+    {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool good = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    good = ::close(fd) == 0 && good;
+    if (good && std::rename(temporary.c_str(), path) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+} // namespace
+
+std::string WorldSerializer::FloatBitsToHex(float value)
+{
+    return FloatToHexDigits(value);
+}
+
+void WorldSerializer::EncodeFloat(const char* key, float value, Json::Value& object) const
+{
+    if (value == 0.0f)
+        object[key] = 0;
+    else if (value == 1.0f)
+        object[key] = 1;
+    else if (m_decimalFloats)
+        object[key] = static_cast<double>(value);
+    else
+        object[key] = FloatToHexDigits(value);
+}
+
+void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& object, int index) const
+{
+    if (index < 0)
+    {
+        if (vector.x == 0.0f && vector.y == 0.0f)
+        {
+            object[key] = 0;
+            return;
+        }
+        Json::Value& member = object[key];
+        EncodeFloat("x", vector.x, member);
+        EncodeFloat("y", vector.y, member);
+        return;
+    }
+    Json::Value& member = object[key];
+    const Json::ArrayIndex i = static_cast<Json::ArrayIndex>(index);
+    const float components[2] = {vector.x, vector.y};
+    const char* names[2] = {"x", "y"};
+    for (int c = 0; c < 2; ++c)
+    {
+        Json::Value& element = member[names[c]][i];
+        if (m_decimalFloats)
+            element = static_cast<double>(components[c]);
+        else if (components[c] == 0.0f)
+            element = 0;
+        else
+            element = FloatToHexDigits(components[c]);
+    }
+}
+
+int WorldSerializer::BodyIndex(b2Body* body) const
+{
+    auto found = m_bodyIndices.find(body);
+    return found == m_bodyIndices.end() ? 0 : found->second;
+}
+
+int WorldSerializer::JointIndex(b2Joint* joint) const
+{
+    auto found = m_jointIndices.find(joint);
+    return found == m_jointIndices.end() ? 0 : found->second;
+}
+
+Json::Value WorldSerializer::EncodeWorld(b2World* world)
+{
+    m_bodyIndices.clear();
+    m_jointIndices.clear();
+    Json::Value root(Json::objectValue);
+    if (!world)
+        return root;
+    EncodeVector("gravity", world->GetGravity(), root);
+    root["allowSleep"] = world->GetAllowSleeping();
+    root["autoClearForces"] = world->GetAutoClearForces();
+    root["warmStarting"] = world->GetWarmStarting();
+    root["continuousPhysics"] = world->GetContinuousPhysics();
+    root["subStepping"] = world->GetSubStepping();
+
+    Json::Value bodies(Json::arrayValue);
+    int i = 0;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+    {
+        m_bodyIndices[body] = i++;
+        bodies.append(EncodeBody(body));
+    }
+    if (i > 0)
+        root["body"].swap(bodies);
+
+    // Gears last: they name the other joints by the positions recorded here.
+    Json::Value joints(Json::arrayValue);
+    int j = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext())
+        {
+            if ((joint->GetType() == e_gearJoint) != (pass == 1))
+                continue;
+            joints.append(EncodeJoint(joint));
+            m_jointIndices[joint] = j++;
+        }
+    if (j > 0)
+        root["joint"].swap(joints);
+    return root;
+}
+
+Json::Value WorldSerializer::EncodeBody(b2Body* body)
+{
+    Json::Value value(Json::objectValue);
+    std::string name = BodyName(body);
+    if (!name.empty())
+        value["name"] = name;
+
+    const int type = static_cast<int>(body->GetType());
+    Json::Value& typeValue = value["type"];
+    typeValue = type;
+    if (type >= 0 && type <= 2)
+        typeValue.setComment(std::string(kBodyTypeComments[type]), Json::commentAfterOnSameLine);
+
+    EncodeVector("position", body->GetPosition(), value);
+    EncodeFloat("angle", body->GetAngle(), value);
+    EncodeVector("linearVelocity", body->GetLinearVelocity(), value);
+    EncodeFloat("angularVelocity", body->GetAngularVelocity(), value);
+    if (body->GetLinearDamping() != 0.0f)
+        EncodeFloat("linearDamping", body->GetLinearDamping(), value);
+    if (body->GetAngularDamping() != 0.0f)
+        EncodeFloat("angularDamping", body->GetAngularDamping(), value);
+    if (body->GetGravityScale() != 1.0f)
+        EncodeFloat("gravityScale", body->GetGravityScale(), value);
+    if (body->IsBullet())
+        value["bullet"] = true;
+    if (!body->IsSleepingAllowed())
+        value["allowSleep"] = false;
+    if (body->IsAwake())
+        value["awake"] = true;
+    if (!body->IsEnabled())
+        value["active"] = false;
+    if (body->IsFixedRotation())
+        value["fixedRotation"] = true;
+
+    b2MassData mass;
+    body->GetMassData(&mass);
+    if (mass.mass != 0.0f)
+        EncodeFloat("massData-mass", mass.mass, value);
+    if (mass.center.x != 0.0f || mass.center.y != 0.0f)
+        EncodeVector("massData-center", mass.center, value);
+    // The inertia is reported about the origin. Without inertia about the centre of mass (fixed
+    // rotation, or none given) that is just mass times |centre|², which would read back as an
+    // impossible inertia: write it only when there is rotational inertia to restore.
+    float centred = mass.I - mass.mass * b2Dot(mass.center, mass.center);
+    if (mass.I != 0.0f && centred > 0.0f && std::isfinite(1.0f / centred))
+        EncodeFloat("massData-I", mass.I, value);
+
+    Json::Value fixtures(Json::arrayValue);
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+        fixtures.append(EncodeFixture(fixture));
+    if (fixtures.size() > 0)
+        value["fixture"].swap(fixtures);
+    return value;
+}
+
+Json::Value WorldSerializer::EncodeFixture(b2Fixture* fixture)
+{
+    Json::Value value(Json::objectValue);
+    std::string name = FixtureName(fixture);
+    if (!name.empty())
+        value["name"] = name;
+    if (fixture->GetRestitution() != 0.0f)
+        EncodeFloat("restitution", fixture->GetRestitution(), value);
+    if (fixture->GetFriction() != 0.0f)
+        EncodeFloat("friction", fixture->GetFriction(), value);
+    if (fixture->GetDensity() != 0.0f)
+        EncodeFloat("density", fixture->GetDensity(), value);
+    if (fixture->IsSensor())
+        value["sensor"] = true;
+    const b2Filter& filter = fixture->GetFilterData();
+    if (filter.categoryBits != 0x0001)
+        value["filter-categoryBits"] = static_cast<unsigned>(filter.categoryBits);
+    if (filter.maskBits != 0xFFFF)
+        value["filter-maskBits"] = static_cast<unsigned>(filter.maskBits);
+    if (filter.groupIndex != 0)
+        value["filter-groupIndex"] = static_cast<int>(filter.groupIndex);
+    EncodeShape(fixture->GetShape(), value);
+    return value;
+}
+
+void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
+{
+    switch (shape->GetType())
+    {
+    case b2Shape::e_circle: {
+        const b2CircleShape* circle = static_cast<const b2CircleShape*>(shape);
+        Json::Value& member = value["circle"];
+        EncodeFloat("radius", circle->m_radius, member);
+        EncodeVector("center", circle->m_p, member);
+        break;
+    }
+    case b2Shape::e_edge: {
+        const b2EdgeShape* edge = static_cast<const b2EdgeShape*>(shape);
+        Json::Value& member = value["edge"];
+        EncodeVector("vertex1", edge->m_vertex1, member);
+        EncodeVector("vertex2", edge->m_vertex2, member);
+        // Only one-sided edges (made in code) have ghost vertices that matter.
+        if (edge->m_oneSided)
+        {
+            member["hasVertex0"] = true;
+            member["hasVertex3"] = true;
+            EncodeVector("vertex0", edge->m_vertex0, member);
+            EncodeVector("vertex3", edge->m_vertex3, member);
+        }
+        break;
+    }
+    case b2Shape::e_polygon: {
+        const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(shape);
+        assert(polygon->m_count <= b2_maxPolygonVertices && "vertexCount <= 8");
+        Json::Value& member = value["polygon"];
+        for (int i = 0; i < polygon->m_count; ++i)
+            EncodeVector("vertices", polygon->m_vertices[i], member, i);
+        break;
+    }
+    case b2Shape::e_chain: {
+        const b2ChainShape* chain = static_cast<const b2ChainShape*>(shape);
+        Json::Value& member = value["chain"];
+        for (int i = 0; i < chain->m_count; ++i)
+            EncodeVector("vertices", chain->m_vertices[i], member, i);
+        // Straight continuations are what a chain without ghost vertices gets on reading.
+        if (!(chain->m_prevVertex == StraightPrevVertex(chain->m_vertices, chain->m_count)))
+        {
+            member["hasPrevVertex"] = true;
+            EncodeVector("prevVertex", chain->m_prevVertex, member);
+        }
+        if (!(chain->m_nextVertex == StraightNextVertex(chain->m_vertices, chain->m_count)))
+        {
+            member["hasNextVertex"] = true;
+            EncodeVector("nextVertex", chain->m_nextVertex, member);
+        }
+        break;
+    }
+    default:
+        std::cout << "Unknown shape type : " << static_cast<int>(shape->GetType()) << std::endl;
+        break;
+    }
+}
+
+Json::Value WorldSerializer::EncodeJoint(b2Joint* joint)
+{
+    Json::Value value(Json::objectValue);
+    value["bodyA"] = BodyIndex(joint->GetBodyA());
+    value["bodyB"] = BodyIndex(joint->GetBodyB());
+    if (joint->GetCollideConnected())
+        value["collideConnected"] = true;
+    std::string name = JointName(joint);
+    if (!name.empty())
+        value["name"] = name;
+    EncodeJointMembers(joint, value);
+    return value;
+}
+
+void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
+{
+    b2Body* bodyA = joint->GetBodyA();
+    b2Body* bodyB = joint->GetBodyB();
+    // Local anchors, axes and reference angles are written as the joint stores them, which is
+    // what re-deriving them from the world anchors gives, without the rounding.
+    switch (joint->GetType())
+    {
+    case e_revoluteJoint: {
+        b2RevoluteJoint* j = static_cast<b2RevoluteJoint*>(joint);
+        value["type"] = "revolute";
+        EncodeVector("anchorA", j->GetLocalAnchorA(), value);
+        EncodeVector("anchorB", j->GetLocalAnchorB(), value);
+        EncodeFloat("refAngle", j->GetReferenceAngle(), value);
+        EncodeFloat("jointSpeed", j->GetJointSpeed(), value);
+        value["enableLimit"] = j->IsLimitEnabled();
+        EncodeFloat("lowerLimit", j->GetLowerLimit(), value);
+        EncodeFloat("upperLimit", j->GetUpperLimit(), value);
+        value["enableMotor"] = j->IsMotorEnabled();
+        EncodeFloat("motorSpeed", j->GetMotorSpeed(), value);
+        EncodeFloat("maxMotorTorque", j->GetMaxMotorTorque(), value);
+        break;
+    }
+    case e_prismaticJoint: {
+        b2PrismaticJoint* j = static_cast<b2PrismaticJoint*>(joint);
+        value["type"] = "prismatic";
+        EncodeVector("anchorA", j->GetLocalAnchorA(), value);
+        EncodeVector("anchorB", j->GetLocalAnchorB(), value);
+        EncodeVector("localAxisA", j->GetLocalAxisA(), value);
+        EncodeFloat("refAngle", j->GetReferenceAngle(), value);
+        value["enableLimit"] = j->IsLimitEnabled();
+        EncodeFloat("lowerLimit", j->GetLowerLimit(), value);
+        EncodeFloat("upperLimit", j->GetUpperLimit(), value);
+        value["enableMotor"] = j->IsMotorEnabled();
+        EncodeFloat("maxMotorForce", j->GetMaxMotorForce(), value);
+        EncodeFloat("motorSpeed", j->GetMotorSpeed(), value);
+        break;
+    }
+    case e_distanceJoint: {
+        b2DistanceJoint* j = static_cast<b2DistanceJoint*>(joint);
+        EncodeVector("anchorA", j->GetLocalAnchorA(), value);
+        EncodeVector("anchorB", j->GetLocalAnchorB(), value);
+        if (IsRopeJoint(j))
+        {
+            value["type"] = "rope";
+            EncodeFloat("maxLength", j->GetMaxLength(), value);
+            break;
+        }
+        value["type"] = "distance";
+        EncodeFloat("length", j->GetLength(), value);
+        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB);
+        EncodeFloat("frequency", spring.frequencyHz, value);
+        EncodeFloat("dampingRatio", spring.dampingRatio, value);
+        break;
+    }
+    case e_pulleyJoint: {
+        b2PulleyJoint* j = static_cast<b2PulleyJoint*>(joint);
+        value["type"] = "pulley";
+        EncodeVector("groundAnchorA", j->GetGroundAnchorA(), value);
+        EncodeVector("groundAnchorB", j->GetGroundAnchorB(), value);
+        EncodeVector("anchorA", bodyA->GetLocalPoint(j->GetAnchorA()), value);
+        EncodeVector("anchorB", bodyB->GetLocalPoint(j->GetAnchorB()), value);
+        EncodeFloat("lengthA", j->GetCurrentLengthA(), value);
+        EncodeFloat("lengthB", j->GetCurrentLengthB(), value);
+        EncodeFloat("ratio", j->GetRatio(), value);
+        break;
+    }
+    case e_mouseJoint: {
+        b2MouseJoint* j = static_cast<b2MouseJoint*>(joint);
+        value["type"] = "mouse";
+        EncodeVector("target", j->GetTarget(), value);
+        EncodeVector("anchorB", j->GetAnchorB(), value);
+        EncodeFloat("maxForce", j->GetMaxForce(), value);
+        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), nullptr, bodyB);
+        EncodeFloat("frequency", spring.frequencyHz, value);
+        EncodeFloat("dampingRatio", spring.dampingRatio, value);
+        break;
+    }
+    case e_gearJoint: {
+        b2GearJoint* j = static_cast<b2GearJoint*>(joint);
+        value["type"] = "gear";
+        value["joint1"] = JointIndex(j->GetJoint1());
+        value["joint2"] = JointIndex(j->GetJoint2());
+        value["ratio"] = static_cast<double>(j->GetRatio());
+        break;
+    }
+    case e_wheelJoint: {
+        b2WheelJoint* j = static_cast<b2WheelJoint*>(joint);
+        value["type"] = "wheel";
+        EncodeVector("anchorA", j->GetLocalAnchorA(), value);
+        EncodeVector("anchorB", j->GetLocalAnchorB(), value);
+        EncodeVector("localAxisA", j->GetLocalAxisA(), value);
+        value["enableMotor"] = j->IsMotorEnabled();
+        EncodeFloat("motorSpeed", j->GetMotorSpeed(), value);
+        EncodeFloat("maxMotorTorque", j->GetMaxMotorTorque(), value);
+        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB);
+        EncodeFloat("springFrequency", spring.frequencyHz, value);
+        EncodeFloat("springDampingRatio", spring.dampingRatio, value);
+        break;
+    }
+    case e_weldJoint: {
+        b2WeldJoint* j = static_cast<b2WeldJoint*>(joint);
+        value["type"] = "weld";
+        EncodeVector("anchorA", j->GetLocalAnchorA(), value);
+        EncodeVector("anchorB", j->GetLocalAnchorB(), value);
+        EncodeFloat("refAngle", j->GetReferenceAngle(), value);
+        break;
+    }
+    case e_frictionJoint: {
+        b2FrictionJoint* j = static_cast<b2FrictionJoint*>(joint);
+        value["type"] = "friction";
+        EncodeVector("anchorA", j->GetLocalAnchorA(), value);
+        EncodeVector("anchorB", j->GetLocalAnchorB(), value);
+        EncodeFloat("maxForce", j->GetMaxForce(), value);
+        EncodeFloat("maxTorque", j->GetMaxTorque(), value);
+        break;
+    }
+    default:
+        std::cout << "Unknown joint type not stored in snapshot : " << static_cast<int>(joint->GetType())
+                  << std::endl;
+        break;
+    }
+}
+
+std::string WorldSerializer::SaveToText(b2World* world)
+{
+    if (!world)
+        return std::string();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledWriter writer;
+    return writer.write(EncodeWorld(world));
+#pragma GCC diagnostic pop
+}
+
+void WorldSerializer::SaveToFile(b2World* world, const char* path)
+{
+    if (!world || !path)
+        return;
+    std::ostringstream text;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledStreamWriter writer("   ");
+    writer.write(text, EncodeWorld(world));
+#pragma GCC diagnostic pop
+    if (!ReplaceFile(path, text.str()))
+        std::cout << "Could not open file " << path << " for writing" << std::endl;
+}
