@@ -27,7 +27,7 @@ class WindowTest(unittest.TestCase):
             shot = app.screenshot()
             title = shot.count(is_text, TITLE_BAND)
             self.assertGreater(title, 60)
-            # It starts at the left edge, and nothing of it is drawn below its row.
+            # It starts at the left edge, and nothing is drawn above its row.
             self.assertGreater(shot.count(is_text, (0, 2, 24, 19)), 10)
             self.assertEqual(shot.count(is_text, (0, 0, 440, 2)), 0)
 
