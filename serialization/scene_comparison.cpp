@@ -1,0 +1,162 @@
+#include "serialization/scene_comparison.h"
+
+#include "serialization/scene_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Rounding of one float operation is 6e-8; a few operations stay well inside this.
+const double kRelativeTolerance = 1e-5;
+
+bool IsRoundedScalar(const std::string& key)
+{
+    static const char* const kKeys[] = {"massData-I", "frequency", "dampingRatio", "springFrequency",
+                                        "springDampingRatio", "lengthA", "lengthB"};
+    for (const char* rounded : kKeys)
+        if (key == rounded)
+            return true;
+    return false;
+}
+
+bool IsRoundedVector(const std::string& key, const Json::Value& owner)
+{
+    if (key == "localAxisA")
+        return true;
+    // Pulley and mouse anchors pass through world coordinates.
+    const Json::Value* type = FindMember(owner, "type");
+    bool worldAnchors = type && type->isString() && (type->asString() == "pulley" || type->asString() == "mouse");
+    if (worldAnchors && (key == "anchorA" || key == "anchorB"))
+        return true;
+    // A sleeping body's velocity cannot always be restored exactly around a moved centre of mass.
+    if (key == "linearVelocity" && !FindMember(owner, "awake") && FindMember(owner, "massData-center") &&
+        FindMember(owner, "angularVelocity") && !(*FindMember(owner, "angularVelocity") == Json::Value(0)))
+        return true;
+    return false;
+}
+
+bool Close(double a, double b, double scale)
+{
+    if (a == b)
+        return true;
+    double size = std::max({std::fabs(a), std::fabs(b), scale});
+    return std::fabs(a - b) <= kRelativeTolerance * size + 1e-30;
+}
+
+std::string Describe(const Json::Value& value)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::FastWriter writer;
+    std::string text = writer.write(value);
+#pragma GCC diagnostic pop
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+class Comparer
+{
+public:
+    explicit Comparer(double scale) : m_scale(scale) {}
+
+    std::string Compare(const Json::Value& a, const Json::Value& b, const std::string& path) const
+    {
+        if (a.type() != b.type())
+            return Differ(path, a, b);
+        if (a.isObject())
+        {
+            if (a.getMemberNames() != b.getMemberNames())
+                return path + ": members differ: " + Describe(a) + " vs " + Describe(b);
+            for (const std::string& key : a.getMemberNames())
+            {
+                std::string memberPath = path.empty() ? key : path + "." + key;
+                std::string difference;
+                if (IsRoundedScalar(key))
+                    difference = CompareScalar(a[key], b[key], memberPath);
+                else if (IsRoundedVector(key, a))
+                    difference = CompareVector(a[key], b[key], memberPath);
+                else
+                    difference = Compare(a[key], b[key], memberPath);
+                if (!difference.empty())
+                    return difference;
+            }
+            return std::string();
+        }
+        if (a.isArray())
+        {
+            if (a.size() != b.size())
+                return path + ": " + std::to_string(a.size()) + " elements vs " + std::to_string(b.size());
+            for (Json::ArrayIndex i = 0; i < a.size(); ++i)
+            {
+                std::string difference = Compare(a[i], b[i], path + "[" + std::to_string(i) + "]");
+                if (!difference.empty())
+                    return difference;
+            }
+            return std::string();
+        }
+        return a == b ? std::string() : Differ(path, a, b);
+    }
+
+private:
+    static std::string Differ(const std::string& path, const Json::Value& a, const Json::Value& b)
+    {
+        return path + ": " + Describe(a) + " vs " + Describe(b);
+    }
+
+    std::string CompareScalar(const Json::Value& a, const Json::Value& b, const std::string& path) const
+    {
+        float x = 0.0f, y = 0.0f;
+        if (DecodeFloatMember(&a, 0.0f, x) != ValueIssue::kNone || DecodeFloatMember(&b, 0.0f, y) != ValueIssue::kNone ||
+            !Close(x, y, 0.0))
+            return Differ(path, a, b);
+        return std::string();
+    }
+
+    std::string CompareVector(const Json::Value& a, const Json::Value& b, const std::string& path) const
+    {
+        b2Vec2 x, y;
+        const char* component;
+        if (DecodeVectorMember(&a, b2Vec2(0.0f, 0.0f), x, component) != ValueIssue::kNone ||
+            DecodeVectorMember(&b, b2Vec2(0.0f, 0.0f), y, component) != ValueIssue::kNone ||
+            !Close(x.x, y.x, m_scale) || !Close(x.y, y.y, m_scale))
+            return Differ(path, a, b);
+        return std::string();
+    }
+
+    double m_scale;
+};
+
+// Rounded vectors err relative to the size of the coordinates involved, not their own.
+double WorldScale(const Json::Value& root)
+{
+    double scale = 1.0;
+    const Json::Value* bodies = FindMember(root, "body");
+    if (!bodies || !bodies->isArray())
+        return scale;
+    for (const Json::Value& body : *bodies)
+    {
+        static const char* const kKeys[] = {"position", "linearVelocity", "massData-center"};
+        for (const char* key : kKeys)
+        {
+            b2Vec2 v;
+            const char* component;
+            if (DecodeVectorMember(FindMember(body, key), b2Vec2(0.0f, 0.0f), v, component) == ValueIssue::kNone)
+                scale = std::max({scale, double(std::fabs(v.x)), double(std::fabs(v.y))});
+        }
+        float spin = 0.0f;
+        DecodeFloatMember(FindMember(body, "angularVelocity"), 0.0f, spin);
+        scale = std::max(scale, double(std::fabs(spin)) * scale);
+    }
+    return scale;
+}
+
+} // namespace
+
+std::string SceneDifference(const Json::Value& expected, const Json::Value& actual)
+{
+    double scale = std::max(WorldScale(expected), WorldScale(actual));
+    return Comparer(scale).Compare(expected, actual, std::string());
+}
