@@ -90,6 +90,7 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
       m_stickWithWeldJoint(true)
 {
     m_pendingSticks.reserve(kExpectedSticksPerStep);
+    m_justWelded.reserve(kExpectedSticksPerStep);
     // Shapes go through the arrow-drawing drawer; text and the base's marks stay on the base's.
     m_world->SetDebugDraw(&g_stickyProjectilesDebugDraw);
 
@@ -181,6 +182,9 @@ void dovran_StickyProjectiles::PreSolve(b2Contact* contact, const b2Manifold* /*
         hit = {a->GetBody(), b->GetBody()};
     else
         return;
+    // An arrow that struck two targets at once stays in the one it was welded to.
+    if (std::find(m_justWelded.begin(), m_justWelded.end(), hit.arrowBody) != m_justWelded.end())
+        return;
 
     m_pendingSticks.push_back(hit);
     // Not bounced back: the arrow sinks a little into the target until it is fastened.
@@ -204,8 +208,12 @@ void dovran_StickyProjectiles::Step(Settings* settings)
     flags += settings->drawCentersOfMass * b2Draw::e_centerOfMassBit;
     g_stickyProjectilesDebugDraw.SetFlags(flags);
 
+    const int32 stepsBefore = m_stepCount;
     Test::Step(settings);
 
+    // A paused frame still reports contacts but solves nothing: the welds are not settled yet.
+    if (m_stepCount != stepsBefore)
+        m_justWelded.clear();
     FastenPendingSticks();
 
     m_debugDraw.DrawString(5, m_textLine, "Use q to fire an arrow");
@@ -271,6 +279,7 @@ void dovran_StickyProjectiles::FastenPendingSticks()
             b2WeldJointDef jd;
             jd.Initialize(target, arrow, arrow->GetWorldPoint(kArrowTip));
             m_world->CreateJoint(&jd);
+            m_justWelded.push_back(arrow);
             continue;
         }
 

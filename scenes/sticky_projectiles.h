@@ -46,4 +46,8 @@ private:
     void ApplyTailDrag();
     void FastenPendingSticks();
     bool IsArrow(const b2Body* body) const;
+
+    // Welded after the last step. Their velocity is the one they struck with until the weld has
+    // been solved once, so for one step they do not count as projectiles.
+    std::vector<b2Body*> m_justWelded;
 };
