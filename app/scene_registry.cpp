@@ -5,11 +5,13 @@
 #include "scenes/one_way_walls.h"
 #include "scenes/one_way_walls_demo.h"
 #include "scenes/sticky_projectiles.h"
+#include "scenes/topdown_car_race_track.h"
 #include "scenes/trajectories.h"
 
 TestEntry sceneRegistry[] = {
     {"One-way walls demo", dovran_OneWayWalls_demo::Create},
     {"One-way walls", dovran_OneWayWalls::Create},
+    {"Top-down car", dovran_TopdownCarRaceTrack::Create},
     {"Hovercar suspension", dovran_HovercarSuspension::Create},
     {"Sticky projectiles", dovran_StickyProjectiles::Create},
     {"Trajectories", dovran_Trajectories::Create},

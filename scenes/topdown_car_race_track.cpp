@@ -1,0 +1,166 @@
+// Top-down car: drive a four-tire car around a race track loaded from racetrack.json, with
+// sliding barrels and water that drags the tires. Keys: w/s drive and brake, a/d steer.
+#include "scenes/topdown_car_race_track.h"
+
+#include <vector>
+
+#include "engine/user_data.h"
+#include "serialization/world_serializer.h"
+
+namespace {
+
+constexpr const char* kTrackFile = "racetrack.json";
+// Barrels slide to rest against these.
+constexpr float kBarrelMaxForce = 400.0f;
+constexpr float kBarrelMaxTorque = 400.0f;
+// Water keeps the grip but drags the tires hard.
+constexpr float kWaterTraction = 1.0f;
+constexpr float kWaterDrag = 30.0f;
+// The camera closes a tenth of the gap each frame to a point a quarter second ahead of the car.
+constexpr float kCameraFollow = 0.1f;
+constexpr float kCameraLead = 0.25f;
+
+FixtureUserDataR* TractionData(b2Fixture* fixture)
+{
+    return FixtureData<FixtureUserDataR>(fixture);
+}
+
+} // namespace
+
+dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
+{
+    WorldSerializer serializer(false);
+    if (b2World* loaded = serializer.LoadFromFile(kTrackFile)) {
+        delete m_world;
+        m_world = loaded;
+        m_world->SetContactListener(this);
+        m_world->SetDebugDraw(&m_debugDraw);
+        b2BodyDef groundDef;
+        m_groundBody = m_world->CreateBody(&groundDef);
+    }
+
+    b2FrictionJointDef barrelJoint;
+    barrelJoint.bodyA = m_groundBody;
+    barrelJoint.localAnchorA.SetZero();
+    barrelJoint.localAnchorB.SetZero();
+    barrelJoint.maxForce = kBarrelMaxForce;
+    barrelJoint.maxTorque = kBarrelMaxTorque;
+    barrelJoint.collideConnected = true;
+    std::vector<b2Body*> barrels;
+    serializer.FindAllBodies("barrel", barrels);
+    for (b2Body* barrel : barrels) {
+        barrelJoint.bodyB = barrel;
+        m_world->CreateJoint(&barrelJoint);
+    }
+
+    std::vector<b2Fixture*> water;
+    serializer.FindAllFixtures("water", water);
+    for (b2Fixture* fixture : water)
+        SetFixtureData(fixture, static_cast<FixtureUserDataR*>(new GroundAreaFUDR(kWaterTraction, kWaterDrag)));
+
+    m_world->SetGravity(b2Vec2(0.0f, 0.0f));
+    m_fixtureDataListener.m_test = this;
+    m_world->SetDestructionListener(&m_fixtureDataListener);
+
+    m_raceCar = new Car(m_world);
+    m_controlState = 0;
+}
+
+dovran_TopdownCarRaceTrack::~dovran_TopdownCarRaceTrack()
+{
+    // The tires go first so their contacts end while the water data still exists.
+    delete m_raceCar;
+    m_raceCar = nullptr;
+
+    // Destroying every body lets the listener free the water fixtures' data.
+    b2Body* body = m_world->GetBodyList();
+    while (body) {
+        b2Body* next = body->GetNext();
+        m_world->DestroyBody(body);
+        body = next;
+    }
+    m_groundBody = nullptr;
+    m_bomb = nullptr;
+}
+
+// Tells a tire when it starts or stops touching a ground area.
+static void HandleTireContact(b2Contact* contact, bool began)
+{
+    FixtureUserDataR* a = TractionData(contact->GetFixtureA());
+    FixtureUserDataR* b = TractionData(contact->GetFixtureB());
+    if (!a || !b)
+        return;
+
+    CarTire* tire = nullptr;
+    GroundAreaFUDR* area = nullptr;
+    if (a->GetKind() == kCarTire && b->GetKind() == kGroundArea) {
+        tire = BodyData<CarTire>(contact->GetFixtureA()->GetBody());
+        area = static_cast<GroundAreaFUDR*>(b);
+    } else if (a->GetKind() == kGroundArea && b->GetKind() == kCarTire) {
+        tire = BodyData<CarTire>(contact->GetFixtureB()->GetBody());
+        area = static_cast<GroundAreaFUDR*>(a);
+    } else {
+        return;
+    }
+    if (began)
+        tire->AddGroundArea(area);
+    else
+        tire->RemoveGroundArea(area);
+}
+
+void dovran_TopdownCarRaceTrack::BeginContact(b2Contact* contact)
+{
+    HandleTireContact(contact, true);
+}
+
+void dovran_TopdownCarRaceTrack::EndContact(b2Contact* contact)
+{
+    HandleTireContact(contact, false);
+}
+
+void dovran_TopdownCarRaceTrack::Step(Settings* settings)
+{
+    // Runs while paused too: held keys keep pushing the tires.
+    m_raceCar->Update(m_controlState);
+
+    Test::Step(settings);
+
+    const b2Body* chassis = m_raceCar->m_chassis;
+    const b2Vec2 velocity = chassis->GetLinearVelocity();
+    const b2Vec2 ahead = chassis->GetPosition() + kCameraLead * velocity;
+    settings->viewCenter = (1.0f - kCameraFollow) * settings->viewCenter + kCameraFollow * ahead;
+
+    m_debugDraw.DrawString(5, m_textLine, "Press w/a/s/d to control the car");
+    m_textLine += 15;
+
+    const b2Vec2 forward = chassis->GetWorldVector(b2Vec2(0.0f, 1.0f));
+    const float speed = (b2Dot(forward, velocity) * forward).Length();
+    m_debugDraw.DrawString(5, m_textLine, "Speed: %.2f", speed);
+    m_textLine += 15;
+}
+
+static int ControlBit(unsigned char key)
+{
+    switch (key) {
+    case 'a':
+        return kControlLeft;
+    case 'd':
+        return kControlRight;
+    case 'w':
+        return kControlUp;
+    case 's':
+        return kControlDown;
+    default:
+        return 0;
+    }
+}
+
+void dovran_TopdownCarRaceTrack::OnKeyDown(unsigned char key)
+{
+    m_controlState |= ControlBit(key);
+}
+
+void dovran_TopdownCarRaceTrack::OnKeyUp(unsigned char key)
+{
+    m_controlState &= ~ControlBit(key);
+}
