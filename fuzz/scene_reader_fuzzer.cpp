@@ -1,0 +1,90 @@
+// Feeds arbitrary bytes to the scene reader. Whatever world it builds must write out, read back
+// and write again to the same document (allowing for members the engine rounds), in both float
+// modes, and then survive a few steps.
+#include "serialization/scene_comparison.h"
+#include "serialization/world_serializer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using WorldPtr = std::unique_ptr<b2World>;
+
+// The reader's messages would drown the fuzzer's own output.
+std::ostringstream g_silenced;
+
+Json::Value Parse(const std::string& text)
+{
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream stream(text);
+    if (!Json::parseFromStream(builder, stream, &root, &errors))
+    {
+        std::fprintf(stderr, "written text does not parse: %s\n", errors.c_str());
+        std::abort();
+    }
+    return root;
+}
+
+void Fail(const char* what, const std::string& first, const std::string& second, const std::string& detail)
+{
+    std::fprintf(stderr, "%s: %s\n--- first ---\n%s\n--- second ---\n%s\n", what, detail.c_str(), first.c_str(),
+                 second.c_str());
+    std::abort();
+}
+
+// Reads text that the writer produced (it must load) and writes it again in hex.
+std::string Cycle(const std::string& text, const char* stage)
+{
+    WorldSerializer serializer;
+    WorldPtr world(serializer.LoadFromText(text));
+    if (!world)
+        Fail("written text does not read back", text, g_silenced.str(), stage);
+    return serializer.SaveToText(world.get());
+}
+
+void ExpectSame(const char* what, const std::string& expected, const std::string& actual)
+{
+    std::string difference = SceneDifference(Parse(expected), Parse(actual));
+    if (!difference.empty())
+        Fail(what, expected, actual, difference);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::cout.rdbuf(g_silenced.rdbuf());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    g_silenced.str(std::string());
+    std::string text(reinterpret_cast<const char*>(data), size);
+    WorldSerializer serializer;
+    WorldPtr world(serializer.LoadFromText(text));
+    if (!world)
+        return 0;
+
+    const std::string first = serializer.SaveToText(world.get());
+    serializer.m_decimalFloats = true;
+    const std::string decimal = serializer.SaveToText(world.get());
+
+    // Each read-then-write reverses the engine's lists, so compare after two cycles.
+    const std::string second = Cycle(first, "second");
+    const std::string third = Cycle(second, "third");
+    ExpectSame("two cycles changed the document", first, third);
+    ExpectSame("decimal floats read differently", second, Cycle(decimal, "decimal"));
+
+    for (int i = 0; i < 5; ++i)
+        world->Step(1.0f / 60.0f, 8, 3);
+    return 0;
+}
