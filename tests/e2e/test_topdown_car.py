@@ -1,6 +1,7 @@
 """The top-down car: holding w drives the car up the track, the view follows it, and the
 "Speed:" line shows a rising speed."""
 
+import tempfile
 import time
 import unittest
 
@@ -66,6 +67,19 @@ class TopdownCarTest(unittest.TestCase):
             self.assertLess(kept, 0.5)
             self.assertGreater(len(mask(during, car_pixels, VIEWPORT)), 100)
             self.assertNotIn("Could not open", app.output())
+
+    def test_started_elsewhere_it_reports_the_missing_track_and_runs_the_car_alone(self):
+        with tempfile.TemporaryDirectory() as elsewhere:
+            with App(cwd=elsewhere) as app:
+                select_scene(app, "Top-down car")
+                app.wait_frames(0.5)
+                self.assertIn("Could not open file racetrack.json for reading\n", app.output())
+                # No walls on the empty field, but the car is there.
+                shot = app.screenshot()
+                self.assertEqual(len(mask(shot, wall_pixels, WORLD)), 0)
+                self.assertGreater(len(mask(shot, car_pixels, VIEWPORT)), 100)
+                app.key("Escape")
+                self.assertEqual(app.wait_exit(), 0)
 
 
 if __name__ == "__main__":
