@@ -3,7 +3,6 @@
 #include "scenes/sticky_projectiles.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <functional>
 
@@ -29,26 +28,46 @@ constexpr float kSpeedStep = 1.02f;
 constexpr float kSlowStep = 0.98f;
 constexpr size_t kExpectedSticksPerStep = 32;
 
-b2Fixture* AddBox(b2Body* body, float hx, float hy, const b2Vec2& center, float angle, float density)
+// Every fixture of the scene: friction 0.2, no bounce.
+b2Fixture* AddFixture(b2Body* body, const b2Shape& shape, float density)
 {
-    b2PolygonShape box;
-    box.SetAsBox(hx, hy, center, angle);
     b2FixtureDef fd;
-    fd.shape = &box;
+    fd.shape = &shape;
     fd.density = density;
     fd.friction = kFriction;
     return body->CreateFixture(&fd);
 }
 
-b2Body* AddPlank(b2World* world, b2BodyType type, const b2Vec2& position, float angle, float* hardness)
+b2Body* AddBody(b2World* world, b2BodyType type, const b2Vec2& position, float angle = 0.0f)
 {
     b2BodyDef bd;
     bd.type = type;
     bd.position = position;
     bd.angle = angle;
-    b2Body* plank = world->CreateBody(&bd);
-    SetFixtureData(AddBox(plank, kPlankHalfWidth, kPlankHalfHeight, b2Vec2_zero, 0.0f, kPlankDensity), hardness);
+    return world->CreateBody(&bd);
+}
+
+void AddGroundBox(b2Body* ground, float hx, float hy, const b2Vec2& center, float* hardness)
+{
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, center, 0.0f);
+    SetFixtureData(AddFixture(ground, box, 0.0f), hardness);
+}
+
+b2Body* AddPlank(b2World* world, b2BodyType type, const b2Vec2& position, float angle, float* hardness)
+{
+    b2Body* plank = AddBody(world, type, position, angle);
+    b2PolygonShape box;
+    box.SetAsBox(kPlankHalfWidth, kPlankHalfHeight);
+    SetFixtureData(AddFixture(plank, box, kPlankDensity), hardness);
     return plank;
+}
+
+b2Fixture* AddCircle(b2Body* body, float radius, float density)
+{
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    return AddFixture(body, circle, density);
 }
 
 // A plank hung 1 m below a point of the ground by its upper end.
@@ -94,23 +113,14 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
     // Shapes go through the arrow-drawing drawer; text and the base's marks stay on the base's.
     m_world->SetDebugDraw(&g_stickyProjectilesDebugDraw);
 
-    SetFixtureData(AddBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f), 0.0f, 0.0f), &m_hardnessMedium);
-    SetFixtureData(AddBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 100.0f), 0.0f, 0.0f), &m_hardnessMedium);
-    SetFixtureData(AddBox(m_groundBody, 1.0f, 50.0f, b2Vec2(-50.0f, 50.0f), 0.0f, 0.0f), &m_hardnessHigh);
-    SetFixtureData(AddBox(m_groundBody, 1.0f, 50.0f, b2Vec2(50.0f, 50.0f), 0.0f, 0.0f), &m_hardnessMedium);
+    AddGroundBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f), &m_hardnessMedium);
+    AddGroundBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 100.0f), &m_hardnessMedium);
+    AddGroundBox(m_groundBody, 1.0f, 50.0f, b2Vec2(-50.0f, 50.0f), &m_hardnessHigh);
+    AddGroundBox(m_groundBody, 1.0f, 50.0f, b2Vec2(50.0f, 50.0f), &m_hardnessMedium);
 
     // The wheel's motor holds it against up to 250 N·m, so it turns only while dragged.
-    b2BodyDef wheelDef;
-    wheelDef.type = b2_dynamicBody;
-    wheelDef.position.Set(-35.0f, 5.0f);
-    m_launcher = m_world->CreateBody(&wheelDef);
-    b2CircleShape wheel;
-    wheel.m_radius = 2.0f;
-    b2FixtureDef wheelFixture;
-    wheelFixture.shape = &wheel;
-    wheelFixture.density = 1.0f;
-    wheelFixture.friction = kFriction;
-    m_launcher->CreateFixture(&wheelFixture);
+    m_launcher = AddBody(m_world, b2_dynamicBody, b2Vec2(-35.0f, 5.0f));
+    AddCircle(m_launcher, 2.0f, 1.0f);
     b2RevoluteJointDef axle;
     axle.bodyA = m_groundBody;
     axle.bodyB = m_launcher;
@@ -129,17 +139,8 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
     m_movingTarget = AddPlank(m_world, b2_kinematicBody, b2Vec2(40.0f, 50.0f), 0.0f, &m_hardnessMedium);
 
     // The ball rides on the moving plank.
-    b2BodyDef ballDef;
-    ballDef.type = b2_dynamicBody;
-    ballDef.position.Set(40.0f, 54.75f);
-    b2Body* ball = m_world->CreateBody(&ballDef);
-    b2CircleShape ballShape;
-    ballShape.m_radius = 0.75f;
-    b2FixtureDef ballFixture;
-    ballFixture.shape = &ballShape;
-    ballFixture.density = 10.0f;
-    ballFixture.friction = kFriction;
-    SetFixtureData(ball->CreateFixture(&ballFixture), &m_hardnessLow);
+    b2Body* ball = AddBody(m_world, b2_dynamicBody, b2Vec2(40.0f, 54.75f));
+    SetFixtureData(AddCircle(ball, 0.75f, 10.0f), &m_hardnessLow);
 
     CreateArrow();
 }
@@ -148,17 +149,10 @@ dovran_StickyProjectiles::~dovran_StickyProjectiles() = default;
 
 void dovran_StickyProjectiles::CreateArrow()
 {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position = kArrowSpawn;
-    m_loadedArrow = m_world->CreateBody(&bd);
+    m_loadedArrow = AddBody(m_world, b2_dynamicBody, kArrowSpawn);
     b2PolygonShape kite;
     kite.Set(kArrowPoints, 4);
-    b2FixtureDef fd;
-    fd.shape = &kite;
-    fd.density = kArrowDensity;
-    fd.friction = kFriction;
-    m_loadedArrow->CreateFixture(&fd);
+    AddFixture(m_loadedArrow, kite, kArrowDensity);
     m_loadedArrow->SetAngularDamping(3.0f);
     m_loadedArrow->SetGravityScale(0.0f);
 }
@@ -288,11 +282,7 @@ void dovran_StickyProjectiles::FastenPendingSticks()
             points[i] = target->GetLocalPoint(arrow->GetWorldPoint(kArrowPoints[i]));
         b2PolygonShape kite;
         kite.Set(points, 4);
-        b2FixtureDef fd;
-        fd.shape = &kite;
-        fd.density = kArrowDensity;
-        fd.friction = kFriction;
-        target->CreateFixture(&fd);
+        AddFixture(target, kite, kArrowDensity);
 
         m_firedArrows.erase(std::find(m_firedArrows.begin(), m_firedArrows.end(), arrow));
         m_world->DestroyBody(arrow);

@@ -375,6 +375,29 @@ TEST_F(StickyProjectilesTest, TheCopiedShapeIsTheArrowWhereItStruckAndMovesWithI
     }
 }
 
+// Any fast body but a circle can strike a target. Only arrows become fixtures: a plank is welded
+// in either mode, and the moving plank in particular stays the scene's moving plank.
+TEST_F(StickyProjectilesTest, APlankStrikingATargetIsWeldedInEitherMode)
+{
+    for (bool weld : {true, false}) {
+        SCOPED_TRACE(weld ? "weld joint" : "new fixture");
+        SetUp();
+        m_scene->m_stickWithWeldJoint = weld;
+        b2Body* moving = m_scene->m_movingTarget;
+        // A soft target touching the moving plank's side, which it slides past faster than 1 m/s.
+        b2Body* side = AddStaticTarget(b2Vec2(41.0f - 0.02f, 46.0f), 0.5f, 1.0f, &m_scene->m_hardnessLow);
+        const int bodies = World()->GetBodyCount();
+        Step(120);
+        EXPECT_TRUE(InWorld(moving));
+        EXPECT_EQ(World()->GetBodyCount(), bodies);
+        EXPECT_EQ(FixtureCount(side), 1);
+        EXPECT_EQ(FixtureCount(moving), 1);
+        EXPECT_EQ(WeldedTo(moving), side);
+        EXPECT_NEAR(moving->GetPosition().x, 40.0f, 1e-3f);
+        EXPECT_GT(moving->GetPosition().y, 50.0f + 5.0f); // still on its way up its path
+    }
+}
+
 TEST_F(StickyProjectilesTest, LaunchSpeedKeys)
 {
     struct Presses
