@@ -1,0 +1,37 @@
+"""Hovercar suspension: holding d drives the hovering car to the right."""
+
+import unittest
+
+from e2e import App, select_scene
+
+# The world below the help lines, left of the panel.
+WORLD_AREA = (0, 60, 440, 480)
+
+
+def ray_white(r, g, b):
+    # The ray under the car is the only pure white drawn; text and bodies are tinted.
+    return r > 240 and g > 240 and b > 240
+
+
+class HovercarTest(unittest.TestCase):
+    def test_holding_d_moves_the_car_right(self):
+        with App() as app:
+            select_scene(app, "Hovercar suspension")
+            app.wait_frames(2.0)  # the car drops onto its hover height and the boxes land
+            settled = app.screenshot().centroid(ray_white, WORLD_AREA)
+            self.assertIsNotNone(settled, "no ray under the car")
+            app.wait_frames(1.0)
+            idle = app.screenshot().centroid(ray_white, WORLD_AREA)
+
+            app.key("d", hold=1.2)
+            driven = app.screenshot().centroid(ray_white, WORLD_AREA)
+            self.assertIsNotNone(driven)
+
+            # 12.5 m/s² for over a second is several metres, at about 9.6 pixels per metre.
+            drift = abs(idle[0] - settled[0])
+            self.assertGreater(driven[0] - idle[0], 30 + drift)
+            self.assertTrue(app.running())
+
+
+if __name__ == "__main__":
+    unittest.main()
