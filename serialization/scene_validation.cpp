@@ -523,7 +523,8 @@ bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, co
     const Json::Value* member = FindMember(value, key);
     if (out < 0 || out >= static_cast<int>(table.size()))
         return Report(path, key, member,
-                      std::to_string(out) + " is outside the joint table (" + std::to_string(table.size()) + " entries)");
+                      std::to_string(out) + " is outside the joint table (" + std::to_string(table.size()) +
+                          (table.size() == 1 ? " entry)" : " entries)"));
     const JointSummary& child = table[out];
     if (child.kind == JointKind::kNone)
         return Report(path, key, member, "joint " + std::to_string(out) + " was not created");

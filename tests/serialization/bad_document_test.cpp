@@ -1,0 +1,113 @@
+// The corpus of bad documents under tests/data/bad: each one gives no world and exactly the
+// message in its .expected file ({file} stands for the path), and the process carries on.
+#include "scene_test_support.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const char* const kFilePlaceholder = "{file}";
+
+std::vector<std::string> BadNames()
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(DataPath("bad").c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string file = entry->d_name;
+        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
+            names.push_back(file.substr(0, file.size() - 5));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class BadDocument : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(BadDocument, GivesNoWorldAndItsMessage)
+{
+    const std::string path = DataPath("bad/" + GetParam() + ".json");
+    const std::string expectedPath = DataPath("bad/" + GetParam() + ".expected");
+    WorldSerializer serializer;
+    LoadResult result = LoadFile(serializer, path);
+    EXPECT_FALSE(result.world);
+    if (std::getenv("UPDATE_GOLDEN"))
+        WriteTextFile(expectedPath, Replace(result.output, path, kFilePlaceholder));
+    EXPECT_EQ(result.output, Replace(ReadTextFile(expectedPath), kFilePlaceholder, path));
+    // One message, naming the file.
+    EXPECT_EQ(result.output.find(path), result.output.rfind(path));
+    EXPECT_NE(result.output.find(path), std::string::npos);
+}
+
+TEST_P(BadDocument, AsTextNamesTheStringAndTheSerializerStaysUsable)
+{
+    const std::string text = ReadTextFile(DataPath("bad/" + GetParam() + ".json"));
+    WorldSerializer serializer;
+    LoadResult bad = LoadText(serializer, text);
+    EXPECT_FALSE(bad.world);
+    EXPECT_TRUE(bad.output.rfind("string: ", 0) == 0 || bad.output.rfind("Failed to parse string\n", 0) == 0)
+        << bad.output;
+    EXPECT_TRUE(serializer.m_loadedJoints.empty());
+    LoadResult good = LoadText(serializer, R"({"autoClearForces": true, "body": [{"type": 2}]})");
+    ASSERT_TRUE(good.world);
+    EXPECT_EQ(good.world->GetBodyCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BadDocument, testing::ValuesIn(BadNames()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(BadInput, ATrailingCarriageReturnStillParses)
+{
+    WorldSerializer serializer;
+    LoadResult result = LoadText(serializer, "{\"autoClearForces\": true, \"body\": [{\"type\": 2}]}\r");
+    ASSERT_TRUE(result.world) << result.output;
+    EXPECT_EQ(result.output, "");
+    // Even a lone carriage return is read inside the buffer.
+    LoadResult lone = LoadText(serializer, "\r");
+    EXPECT_FALSE(lone.world);
+    EXPECT_EQ(lone.output.rfind("Failed to parse string\n", 0), 0u);
+}
+
+TEST(BadInput, MalformedJsonPrintsTheParsersReport)
+{
+    WorldSerializer serializer;
+    LoadResult result = LoadText(serializer, "{\"body\": [}");
+    EXPECT_FALSE(result.world);
+    EXPECT_EQ(result.output.rfind("Failed to parse string\n* Line 1, Column", 0), 0u) << result.output;
+}
+
+TEST(BadInput, DirectDecodingChecksToo)
+{
+    WorldSerializer serializer;
+    b2World world(b2Vec2(0.0f, -10.0f));
+    testing::internal::CaptureStdout();
+    b2Body* body = serializer.DecodeBody(&world, ParseJson(R"({"type": 2, "angle": "7FC00000"})"));
+    b2Body* good = serializer.DecodeBody(&world, ParseJson(R"({"type": 2})"));
+    b2Fixture* fixture = serializer.DecodeFixture(good, ParseJson(R"({"polygon": {"vertices": {"x": [0, 1], "y": [0, 1]}}})"));
+    b2Joint* joint = serializer.DecodeJoint(&world, ParseJson(R"({"type": "weld", "bodyA": 0, "bodyB": 0})"));
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(body, nullptr);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(fixture, nullptr);
+    EXPECT_EQ(joint, nullptr); // no bodies were read, so the indices are out of range: silently skipped
+    EXPECT_EQ(output, "document: body.angle: not a finite number\n"
+                      "document: fixture.polygon: 2 vertices (a polygon needs 3 to 8)\n");
+    EXPECT_EQ(world.GetBodyCount(), 1);
+}
+
+} // namespace
