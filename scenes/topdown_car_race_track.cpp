@@ -25,6 +25,48 @@ FixtureUserDataR* TractionData(b2Fixture* fixture)
     return FixtureData<FixtureUserDataR>(fixture);
 }
 
+// Tells a tire when it starts or stops touching a ground area.
+void HandleTireContact(b2Contact* contact, bool began)
+{
+    FixtureUserDataR* a = TractionData(contact->GetFixtureA());
+    FixtureUserDataR* b = TractionData(contact->GetFixtureB());
+    if (!a || !b)
+        return;
+
+    CarTire* tire = nullptr;
+    GroundAreaFUDR* area = nullptr;
+    if (a->GetKind() == kCarTire && b->GetKind() == kGroundArea) {
+        tire = BodyData<CarTire>(contact->GetFixtureA()->GetBody());
+        area = static_cast<GroundAreaFUDR*>(b);
+    } else if (a->GetKind() == kGroundArea && b->GetKind() == kCarTire) {
+        tire = BodyData<CarTire>(contact->GetFixtureB()->GetBody());
+        area = static_cast<GroundAreaFUDR*>(a);
+    } else {
+        return;
+    }
+    if (began)
+        tire->AddGroundArea(area);
+    else
+        tire->RemoveGroundArea(area);
+}
+
+// The driving bit of a key; other keys, upper case included, have none.
+int ControlBit(unsigned char key)
+{
+    switch (key) {
+    case 'a':
+        return kControlLeft;
+    case 'd':
+        return kControlRight;
+    case 'w':
+        return kControlUp;
+    case 's':
+        return kControlDown;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
@@ -83,31 +125,6 @@ dovran_TopdownCarRaceTrack::~dovran_TopdownCarRaceTrack()
     m_bomb = nullptr;
 }
 
-// Tells a tire when it starts or stops touching a ground area.
-static void HandleTireContact(b2Contact* contact, bool began)
-{
-    FixtureUserDataR* a = TractionData(contact->GetFixtureA());
-    FixtureUserDataR* b = TractionData(contact->GetFixtureB());
-    if (!a || !b)
-        return;
-
-    CarTire* tire = nullptr;
-    GroundAreaFUDR* area = nullptr;
-    if (a->GetKind() == kCarTire && b->GetKind() == kGroundArea) {
-        tire = BodyData<CarTire>(contact->GetFixtureA()->GetBody());
-        area = static_cast<GroundAreaFUDR*>(b);
-    } else if (a->GetKind() == kGroundArea && b->GetKind() == kCarTire) {
-        tire = BodyData<CarTire>(contact->GetFixtureB()->GetBody());
-        area = static_cast<GroundAreaFUDR*>(a);
-    } else {
-        return;
-    }
-    if (began)
-        tire->AddGroundArea(area);
-    else
-        tire->RemoveGroundArea(area);
-}
-
 void dovran_TopdownCarRaceTrack::BeginContact(b2Contact* contact)
 {
     HandleTireContact(contact, true);
@@ -137,22 +154,6 @@ void dovran_TopdownCarRaceTrack::Step(Settings* settings)
     const float speed = (b2Dot(forward, velocity) * forward).Length();
     m_debugDraw.DrawString(5, m_textLine, "Speed: %.2f", speed);
     m_textLine += 15;
-}
-
-static int ControlBit(unsigned char key)
-{
-    switch (key) {
-    case 'a':
-        return kControlLeft;
-    case 'd':
-        return kControlRight;
-    case 'w':
-        return kControlUp;
-    case 's':
-        return kControlDown;
-    default:
-        return 0;
-    }
 }
 
 void dovran_TopdownCarRaceTrack::OnKeyDown(unsigned char key)
