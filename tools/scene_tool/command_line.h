@@ -1,0 +1,28 @@
+// Small helpers for the subcommands' argument lists.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// True when any argument asks for help ("--help" or "-h").
+bool WantsHelp(int argc, char** argv);
+
+// Splits arguments into options ("--name" or "--name VALUE" for the names in valued) and
+// plain arguments. Answers false, with a message on standard error, for an unknown option or
+// a missing value.
+struct ParsedArguments
+{
+    std::vector<std::string> plain;
+    std::vector<std::pair<std::string, std::string>> options;
+    const std::string* Option(const std::string& name) const;
+    bool Has(const std::string& name) const;
+};
+bool ParseArguments(int argc, char** argv, const std::vector<std::string>& flags,
+                    const std::vector<std::string>& valued, ParsedArguments& out);
+
+// Whole-text conversions with limits; false (and a message on standard error) otherwise.
+bool ParseCount(const std::string& option, const std::string& text, long long maximum, long long& out);
+bool ParsePositive(const std::string& option, const std::string& text, double maximum, double& out);
+
+// Prints "scenefile COMMAND: MESSAGE" and the hint to ask for help, on standard error.
+int UsageError(const char* command, const std::string& message);

@@ -1,0 +1,55 @@
+// A scene file as the tools see it: its text, the parsed document, and the world the program's
+// reader builds from it. Problems are reported as "FILE:LINE:COLUMN: PATH: MESSAGE".
+#pragma once
+
+#include <box2d/box2d.h>
+#include <json/json.h>
+
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+class WorldSerializer;
+
+struct SceneDocument
+{
+    std::string path;
+    std::string text;
+    Json::Value root;
+};
+
+// 1-based line and column (in bytes) of a byte offset into text.
+void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, int& column);
+
+// Reads and parses the file as the program does (comments allowed). On failure prints the
+// reason, with the place of a syntax error, and answers false.
+bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report);
+
+// Runs the reader's checks and prints every problem found; true when there is none.
+bool CheckSceneDocument(const SceneDocument& document, std::ostream& report);
+
+// Collects what is written to standard output while it lives: the reader prints its notes and
+// messages there, and the tools keep their own output apart from them.
+class CapturedStandardOutput
+{
+public:
+    CapturedStandardOutput();
+    ~CapturedStandardOutput();
+    CapturedStandardOutput(const CapturedStandardOutput&) = delete;
+    CapturedStandardOutput& operator=(const CapturedStandardOutput&) = delete;
+    std::string Text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf* m_saved;
+};
+
+// Builds the document's world with the program's reader; the reader's messages are appended to
+// messages. Null when the reader refuses the document.
+b2World* BuildSceneWorld(const Json::Value& root, WorldSerializer& serializer, std::string& messages);
+
+// Read, check and build in one: problems go to report, the reader's notes to standard error.
+b2World* LoadSceneFile(const std::string& path, WorldSerializer& serializer, std::ostream& report,
+                       SceneDocument* document = nullptr);

@@ -1,0 +1,50 @@
+// scenefile: command-line tools for scene files, run without a window.
+#include "tools/scene_tool/commands.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+const char* const kHelp =
+    "Usage: scenefile COMMAND [ARGUMENTS]\n"
+    "Commands:\n"
+    "  validate FILE...                   print every problem of each file\n"
+    "  info FILE                          counts, names, extent, gravity and switches\n"
+    "  convert --hex|--decimal IN OUT     rewrite the floats in the other form\n"
+    "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
+    "  run FILE [--steps N] [--hz H]      step headless and print a hash of the result\n"
+    "'scenefile COMMAND --help' describes a command. Exit status: 0 success, 1 a problem was\n"
+    "found, 2 bad usage.\n";
+
+struct Command
+{
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+const Command kCommands[] = {
+    {"validate", ValidateCommand}, {"info", InfoCommand}, {"convert", ConvertCommand},
+    {"roundtrip", RoundtripCommand}, {"run", RunCommand},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << kHelp;
+        return kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0)
+    {
+        std::cout << kHelp;
+        return kExitOk;
+    }
+    for (const Command& command : kCommands)
+        if (std::strcmp(argv[1], command.name) == 0)
+            return command.run(argc - 2, argv + 2);
+    std::cerr << "scenefile: unknown command \"" << argv[1] << "\"\n" << kHelp;
+    return kExitUsage;
+}

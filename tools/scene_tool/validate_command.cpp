@@ -1,0 +1,56 @@
+// scenefile validate: every problem of every file, with its place in the text and in the document.
+#include "tools/scene_tool/commands.h"
+
+#include "serialization/world_serializer.h"
+#include "tools/scene_tool/command_line.h"
+#include "tools/scene_tool/scene_document.h"
+
+#include <iostream>
+
+namespace {
+
+const char* const kHelp =
+    "Usage: scenefile validate FILE...\n"
+    "Reads each scene file with the program's reader and checks and prints every problem as\n"
+    "FILE:LINE:COLUMN: PATH: MESSAGE (line and column where the parser records them), or\n"
+    "FILE: ok. Exit status 0 when every file would load, 1 when any has a problem.\n";
+
+} // namespace
+
+int ValidateCommand(int argc, char** argv)
+{
+    if (WantsHelp(argc, argv))
+    {
+        std::cout << kHelp;
+        return kExitOk;
+    }
+    ParsedArguments arguments;
+    if (!ParseArguments(argc, argv, {}, {}, arguments))
+        return UsageError("validate", "");
+    if (arguments.plain.empty())
+        return UsageError("validate", "no file given");
+
+    bool allGood = true;
+    for (const std::string& path : arguments.plain)
+    {
+        SceneDocument document;
+        if (!ReadSceneDocument(path, document, std::cout) || !CheckSceneDocument(document, std::cout))
+        {
+            allGood = false;
+            continue;
+        }
+        // The checks accept it; the reader itself has the last word.
+        WorldSerializer serializer;
+        std::string messages;
+        b2World* world = BuildSceneWorld(document.root, serializer, messages);
+        if (!world)
+        {
+            std::cout << path << ": " << messages;
+            allGood = false;
+            continue;
+        }
+        delete world;
+        std::cout << path << ": ok\n";
+    }
+    return allGood ? kExitOk : kExitProblem;
+}
