@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -458,12 +457,7 @@ void WorldSerializer::SaveToFile(b2World* world, const char* path)
 {
     if (!world || !path)
         return;
-    std::ostringstream text;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::StyledStreamWriter writer("   ");
-    writer.write(text, EncodeWorld(world));
-#pragma GCC diagnostic pop
-    if (!ReplaceFile(path, text.str()))
+    // The file holds exactly the text SaveToText gives (the stream writer would lay it out differently).
+    if (!ReplaceFile(path, SaveToText(world)))
         std::cout << "Could not open file " << path << " for writing" << std::endl;
 }
