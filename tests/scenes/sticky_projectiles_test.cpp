@@ -102,9 +102,12 @@ protected:
             Step();
     }
 
-    b2Body* AddStaticTarget(const b2Vec2& center, float hx, float hy, float* hardness)
+    b2Body* AddStaticTarget(const b2Vec2& center, float hx, float hy, float* hardness,
+                            b2BodyType type = b2_staticBody)
     {
         b2BodyDef bd;
+        bd.type = type;
+        bd.gravityScale = 0.0f;
         bd.position = center;
         b2Body* body = World()->CreateBody(&bd);
         b2PolygonShape box;
@@ -384,8 +387,10 @@ TEST_F(StickyProjectilesTest, APlankStrikingATargetIsWeldedInEitherMode)
         SetUp();
         m_scene->m_stickWithWeldJoint = weld;
         b2Body* moving = m_scene->m_movingTarget;
-        // A soft target touching the moving plank's side, which it slides past faster than 1 m/s.
-        b2Body* side = AddStaticTarget(b2Vec2(41.0f - 0.02f, 46.0f), 0.5f, 1.0f, &m_scene->m_hardnessLow);
+        // A soft, weightless target touching the moving plank's side, which the plank slides past
+        // faster than 1 m/s (a kinematic body meets dynamic bodies only).
+        b2Body* side = AddStaticTarget(b2Vec2(41.0f - 0.02f, 46.0f), 0.5f, 1.0f, &m_scene->m_hardnessLow,
+                                       b2_dynamicBody);
         const int bodies = World()->GetBodyCount();
         Step(120);
         EXPECT_TRUE(InWorld(moving));
