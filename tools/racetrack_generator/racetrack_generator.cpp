@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "serialization/world_serializer.h"
@@ -108,11 +109,11 @@ int main(int argc, char** argv)
     for (const Spot& spot : kBarrels)
         AddBarrel(world, spot, serializer);
 
+    // SaveToFile reports a failure only on standard output: start without the file, and succeed
+    // only when what was written reads back as the whole track.
+    std::remove(argv[1]);
     serializer.SaveToFile(&world, argv[1]);
-    // SaveToFile reports a file it could not open on standard output; check it was written.
-    if (std::FILE* written = std::fopen(argv[1], "r")) {
-        std::fclose(written);
-        return 0;
-    }
-    return 1;
+    WorldSerializer reader;
+    std::unique_ptr<b2World> check(reader.LoadFromFile(argv[1]));
+    return check && check->GetBodyCount() == world.GetBodyCount() ? 0 : 1;
 }
