@@ -94,7 +94,7 @@ bool SceneChecker::WrongKind(const ScenePath& path, const char* key, const Json:
 bool SceneChecker::Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
                          float& out)
 {
-    const Json::Value* member = FindMember(object, key);
+    const Json::Value* member = Member(object, key);
     switch (DecodeFloatMember(member, defaultValue, out))
     {
     case ValueIssue::kNone:
@@ -114,13 +114,13 @@ bool SceneChecker::NonNegative(const Json::Value& object, const char* key, const
     if (!Float(object, key, path, 0.0f, out))
         return false;
     if (out < 0.0f)
-        return Report(path, key, FindMember(object, key), "must not be negative (" + Number(out) + ")");
+        return Report(path, key, Member(object, key), "must not be negative (" + Number(out) + ")");
     return true;
 }
 
 bool SceneChecker::Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out)
 {
-    const Json::Value* member = FindMember(object, key);
+    const Json::Value* member = Member(object, key);
     const char* component = "";
     ValueIssue issue = DecodeVectorMember(member, b2Vec2(0.0f, 0.0f), out, component);
     if (issue == ValueIssue::kNone)
@@ -136,7 +136,7 @@ bool SceneChecker::Vector(const Json::Value& object, const char* key, const Scen
 bool SceneChecker::Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue,
                         bool& out)
 {
-    const Json::Value* member = FindMember(object, key);
+    const Json::Value* member = Member(object, key);
     out = defaultValue;
     if (!member || member->isNull())
         return true;
@@ -148,7 +148,7 @@ bool SceneChecker::Bool(const Json::Value& object, const char* key, const SceneP
 
 bool SceneChecker::Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out)
 {
-    const Json::Value* member = FindMember(object, key);
+    const Json::Value* member = Member(object, key);
     out = defaultValue;
     if (!member || member->isNull())
         return true;
@@ -160,7 +160,7 @@ bool SceneChecker::Int(const Json::Value& object, const char* key, const ScenePa
 
 bool SceneChecker::String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out)
 {
-    const Json::Value* member = FindMember(object, key);
+    const Json::Value* member = Member(object, key);
     out.clear();
     if (!member || member->isNull())
         return true;
@@ -172,7 +172,7 @@ bool SceneChecker::String(const Json::Value& object, const char* key, const Scen
 
 bool SceneChecker::Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out)
 {
-    const Json::Value* member = FindMember(object, key);
+    const Json::Value* member = Member(object, key);
     out = nullptr;
     if (!member || member->isNull())
         return true;
@@ -185,7 +185,7 @@ bool SceneChecker::Array(const Json::Value& object, const char* key, const Scene
 bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std::vector<b2Vec2>& out)
 {
     out.clear();
-    const Json::Value* vertices = FindMember(shape, "vertices");
+    const Json::Value* vertices = Member(shape, "vertices");
     if (!vertices || vertices->isNull())
         return true;
     if (!vertices->isObject())
@@ -201,9 +201,12 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
         return Report(path, "vertices", vertices,
                       "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
     out.resize(count);
-    for (Json::ArrayIndex i = 0; i < count; ++i)
+    // Arrays are walked with iterators: indexing one looks the element up in a tree.
+    Json::ValueConstIterator x = count ? xs->begin() : Json::ValueConstIterator();
+    Json::ValueConstIterator y = count ? ys->begin() : Json::ValueConstIterator();
+    for (Json::ArrayIndex i = 0; i < count; ++i, ++x, ++y)
     {
-        const Json::Value* components[2] = {&(*xs)[i], &(*ys)[i]};
+        const Json::Value* components[2] = {&*x, &*y};
         const char* names[2] = {"x", "y"};
         float* targets[2] = {&out[i].x, &out[i].y};
         for (int c = 0; c < 2; ++c)
@@ -241,6 +244,8 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
         good = false;
     else if (bodyArray)
     {
+        scene.bodies.reserve(bodyArray->size());
+        bodies.reserve(bodyArray->size());
         for (Json::ArrayIndex i = 0; i < bodyArray->size() && !(*bodyArray)[i].isNull(); ++i)
         {
             const ScenePath path{nullptr, "body", static_cast<int>(i)};
@@ -264,7 +269,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
         {
             const Json::Value& value = (*jointArray)[i];
             const ScenePath path{nullptr, "joint", static_cast<int>(i)};
-            const Json::Value* type = FindMember(value, "type");
+            const Json::Value* type = Member(value, "type");
             bool isGear = type && type->isString() && type->asString() == "gear";
             if (isGear != (pass == 1))
                 continue;
@@ -293,7 +298,7 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
     int type = 0;
     bool good = Int(value, "type", path, 0, type);
     if (good && (type < 0 || type > 2))
-        good = Report(path, "type", FindMember(value, "type"),
+        good = Report(path, "type", Member(value, "type"),
                       std::to_string(type) + " is not a body type (0 static, 1 kinematic, 2 dynamic)");
     def.type = static_cast<b2BodyType>(good ? type : 0);
     good &= Vector(value, "position", path, def.position);
@@ -339,23 +344,23 @@ bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, Bod
     // What b2Body::SetMassData will compute, which must stay finite and positive.
     float m = mass.mass > 0.0f ? mass.mass : 1.0f;
     if (!std::isfinite(1.0f / m))
-        return Report(path, "massData-mass", FindMember(value, "massData-mass"), "too small (" + Number(m) + ")");
+        return Report(path, "massData-mass", Member(value, "massData-mass"), "too small (" + Number(m) + ")");
     if (mass.I > 0.0f && !body.def.fixedRotation)
     {
         float offset = m * b2Dot(mass.center, mass.center);
         float centred = mass.I - offset;
         if (!(centred > 0.0f))
-            return Report(path, "massData-I", FindMember(value, "massData-I"),
+            return Report(path, "massData-I", Member(value, "massData-I"),
                           Number(mass.I) + " is not larger than mass x |massData-center|^2 (" + Number(offset) + ")");
         if (!std::isfinite(1.0f / centred))
-            return Report(path, "massData-I", FindMember(value, "massData-I"),
+            return Report(path, "massData-I", Member(value, "massData-I"),
                           "the inertia about the centre of mass is too small");
     }
     b2Transform xf(body.def.position, b2Rot(body.def.angle));
     b2Vec2 centre = b2Mul(xf, mass.center);
     b2Vec2 shift = b2Cross(body.def.angularVelocity, centre - body.def.position);
     if (!IsFinite(centre) || !IsFinite(shift) || !IsFinite(body.def.linearVelocity - shift))
-        return Report(path, "massData-center", FindMember(value, "massData-center"),
+        return Report(path, "massData-center", Member(value, "massData-center"),
                       "too far from the body's origin");
     return true;
 }
@@ -390,7 +395,7 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
     const char* key = nullptr;
     for (int i = 0; i < 5 && !shape; ++i)
     {
-        const Json::Value* member = FindMember(value, kShapeKeys[i]);
+        const Json::Value* member = Member(value, kShapeKeys[i]);
         if (member && !member->isNull())
         {
             shape = member;
@@ -511,7 +516,7 @@ bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const
     JointSpring back = LinearSpring(soft.stiffness, soft.damping, massA, massB);
     if (!std::isfinite(soft.stiffness) || !std::isfinite(soft.damping) || !std::isfinite(back.frequencyHz) ||
         !std::isfinite(back.dampingRatio))
-        return Report(path, frequencyKey, FindMember(value, frequencyKey), "spring too stiff for the bodies' masses");
+        return Report(path, frequencyKey, Member(value, frequencyKey), "spring too stiff for the bodies' masses");
     return true;
 }
 
@@ -520,7 +525,7 @@ bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, co
 {
     if (!Int(value, key, path, 0, out))
         return false;
-    const Json::Value* member = FindMember(value, key);
+    const Json::Value* member = Member(value, key);
     if (out < 0 || out >= static_cast<int>(table.size()))
         return Report(path, key, member,
                       std::to_string(out) + " is outside the joint table (" + std::to_string(table.size()) +
@@ -559,7 +564,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         return good;
     case JointKind::kPrismatic: {
         good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
-        const Json::Value* axis = FindMember(value, "localAxisA");
+        const Json::Value* axis = Member(value, "localAxisA");
         good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, joint.axis);
         good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
         good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
@@ -584,7 +589,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         if (!Float(value, "ratio", path, 0.0f, joint.ratio))
             return false;
         if (!(joint.ratio > 0.0f))
-            return Report(path, "ratio", FindMember(value, "ratio"),
+            return Report(path, "ratio", Member(value, "ratio"),
                           "must be greater than 0 (" + Number(joint.ratio) + ")");
         return good;
     case JointKind::kMouse:

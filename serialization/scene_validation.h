@@ -3,6 +3,7 @@
 #pragma once
 
 #include "serialization/scene_description.h"
+#include "serialization/scene_values.h"
 
 #include <json/json.h>
 
@@ -66,7 +67,10 @@ private:
     bool GearChild(const Json::Value& value, const ScenePath& path, const char* key,
                    const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out);
 
+    const Json::Value* Member(const Json::Value& object, const char* key) { return m_members.Find(object, key); }
+
     std::vector<SceneProblem>& m_problems;
+    MemberLookup m_members;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.

@@ -43,9 +43,37 @@ const Json::Value* FindMember(const Json::Value& object, const char* key)
     return member;
 }
 
+const Json::Value* MemberLookup::Find(const Json::Value& object, const char* key)
+{
+    if (!object.isObject())
+        return nullptr;
+    if (&object != m_object)
+    {
+        m_object = &object;
+        m_entries.clear();
+        const Json::ValueConstIterator end = object.end();
+        for (Json::ValueConstIterator it = object.begin(); it != end; ++it)
+        {
+            const char* end = nullptr;
+            const char* name = it.memberName(&end);
+            m_entries.push_back({name, static_cast<size_t>(end - name), &*it});
+        }
+    }
+    const size_t length = std::strlen(key);
+    for (const Entry& entry : m_entries)
+        if (entry.length == length && std::memcmp(entry.key, key, length) == 0)
+            return entry.value;
+    return nullptr;
+}
+
 bool ParseHexFloat(const std::string& text, float& out)
 {
-    if (text.size() < 8)
+    return ParseHexDigits(text.data(), text.size(), out);
+}
+
+bool ParseHexDigits(const char* text, size_t length, float& out)
+{
+    if (length < 8)
         return false;
     uint32_t bits = 0;
     for (int i = 0; i < 8; ++i)
@@ -74,9 +102,12 @@ std::string FloatToHexDigits(float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(bits));
-    return text;
+    // What "%08X" prints, without the cost of formatting.
+    static const char kDigits[] = "0123456789ABCDEF";
+    char text[8];
+    for (int i = 7; i >= 0; --i, bits >>= 4)
+        text[i] = kDigits[bits & 0xF];
+    return std::string(text, 8);
 }
 
 ValueIssue DecodeArrayComponent(const Json::Value& element, float& out)
@@ -86,8 +117,11 @@ ValueIssue DecodeArrayComponent(const Json::Value& element, float& out)
     case Json::intValue:
         return Finite(static_cast<float>(element.asLargestInt()), out);
     case Json::stringValue: {
+        // Straight from the parsed text, without copying it into a string first.
+        const char* begin = nullptr;
+        const char* end = nullptr;
         float value;
-        if (!ParseHexFloat(element.asString(), value))
+        if (!element.getString(&begin, &end) || !ParseHexDigits(begin, static_cast<size_t>(end - begin), value))
             return ValueIssue::kBadHex;
         return Finite(value, out);
     }
@@ -125,13 +159,26 @@ ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2
     }
     if (!member->isObject())
         return ValueIssue::kWrongKind;
+    // One pass over the (usually two) members finds both components.
+    const Json::Value* x = nullptr;
+    const Json::Value* y = nullptr;
+    const Json::ValueConstIterator end = member->end();
+    for (Json::ValueConstIterator it = member->begin(); it != end; ++it)
+    {
+        const char* nameEnd = nullptr;
+        const char* name = it.memberName(&nameEnd);
+        if (nameEnd - name == 1 && *name == 'x')
+            x = &*it;
+        else if (nameEnd - name == 1 && *name == 'y')
+            y = &*it;
+    }
     b2Vec2 v;
     component = "x";
-    ValueIssue issue = DecodeFloatMember(FindMember(*member, "x"), 0.0f, v.x);
+    ValueIssue issue = DecodeFloatMember(x, 0.0f, v.x);
     if (issue != ValueIssue::kNone)
         return issue;
     component = "y";
-    issue = DecodeFloatMember(FindMember(*member, "y"), 0.0f, v.y);
+    issue = DecodeFloatMember(y, 0.0f, v.y);
     if (issue != ValueIssue::kNone)
         return issue;
     component = "";

@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <string>
+#include <vector>
 
 enum class ValueIssue
 {
@@ -18,6 +19,24 @@ enum class ValueIssue
 // The member of an object, or null when it is absent (an object or null value is required).
 const Json::Value* FindMember(const Json::Value& object, const char* key);
 
+// Looks members up in the object last asked about from a flat list made in one pass over it:
+// objects here hold a handful of members, and most keys asked for are absent.
+class MemberLookup
+{
+public:
+    const Json::Value* Find(const Json::Value& object, const char* key);
+
+private:
+    struct Entry
+    {
+        const char* key;
+        size_t length;
+        const Json::Value* value;
+    };
+    const Json::Value* m_object = nullptr;
+    std::vector<Entry> m_entries;
+};
+
 // Float member (null pointer: absent). On an issue, out keeps the default.
 ValueIssue DecodeFloatMember(const Json::Value* member, float defaultValue, float& out);
 // One element of a vertex array's "x" or "y".
@@ -28,6 +47,7 @@ ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2
 
 // Exactly the first eight characters must be hex digits (either case); the rest are ignored.
 bool ParseHexFloat(const std::string& text, float& out);
+bool ParseHexDigits(const char* text, size_t length, float& out);
 // Lenient form: missing digits count as 0.
 float HexDigitsToFloat(const std::string& text);
 std::string FloatToHexDigits(float value);
