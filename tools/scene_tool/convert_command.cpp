@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -98,11 +97,9 @@ int ConvertCommand(int argc, char** argv)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     // The layout the writer gives files.
-    Json::StyledStreamWriter writer("   ");
-    std::ostringstream stream;
-    writer.write(stream, document.root);
+    Json::StyledWriter writer;
+    const std::string text = writer.write(document.root);
 #pragma GCC diagnostic pop
-    const std::string text = stream.str();
     if (!ReplaceFile(out, text))
     {
         std::cout << out << ": could not write: " << std::strerror(errno) << "\n";

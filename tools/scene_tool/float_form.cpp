@@ -3,7 +3,11 @@
 #include "serialization/scene_values.h"
 #include "serialization/world_serializer.h"
 
+#include <cmath>
+
 namespace {
+
+const char* const kNegativeZeroHex = "80000000";
 
 const char* const kBodyFloats[] = {"angle", "angularVelocity", "linearDamping", "angularDamping",
                                    "gravityScale", "massData-mass", "massData-I"};
@@ -86,15 +90,24 @@ private:
     // Only the payload changes: a user's comments beside a number stay where they were.
     static void Replace(Json::Value& slot, Json::Value value) { slot.swapPayload(value); }
 
+    // The writer's float encoding, except that negative zero keeps its sign: the writer would
+    // write 0, which reads back as positive zero, and a conversion must not change a single bit.
+    Json::Value Encoded(float value) const
+    {
+        if (value == 0.0f && std::signbit(value))
+            return m_writer.m_decimalFloats ? Json::Value(-0.0) : Json::Value(kNegativeZeroHex);
+        Json::Value holder(Json::objectValue);
+        m_writer.EncodeFloat("value", value, holder);
+        return holder["value"];
+    }
+
     void Float(Json::Value& object, const char* key)
     {
         const Json::Value* member = FindMember(object, key);
         float value = 0.0f;
         if (!member || member->isNull() || DecodeFloatMember(member, 0.0f, value) != ValueIssue::kNone)
             return;
-        Json::Value encoded(Json::objectValue);
-        m_writer.EncodeFloat(key, value, encoded);
-        Replace(object[key], encoded[key]);
+        Replace(object[key], Encoded(value));
         ++m_rewritten;
     }
 
@@ -119,6 +132,12 @@ private:
             return;
         Json::Value encoded(Json::objectValue);
         m_writer.EncodeVector(key, value, encoded, -1);
+        if (std::signbit(value.x) || std::signbit(value.y))
+        {
+            encoded[key] = Json::Value(Json::objectValue);
+            encoded[key]["x"] = Encoded(value.x);
+            encoded[key]["y"] = Encoded(value.y);
+        }
         Replace(object[key], encoded[key]);
         ++m_rewritten;
     }
@@ -134,7 +153,14 @@ private:
         Json::Value encoded(Json::objectValue);
         const int count = static_cast<int>(xs->size());
         for (int i = 0; i < count; ++i)
-            m_writer.EncodeVector("vertices", WorldSerializer::DecodeVector("vertices", shape, i), encoded, i);
+        {
+            const b2Vec2 vertex = WorldSerializer::DecodeVector("vertices", shape, i);
+            m_writer.EncodeVector("vertices", vertex, encoded, i);
+            if (!m_writer.m_decimalFloats && std::signbit(vertex.x) && vertex.x == 0.0f)
+                encoded["vertices"]["x"][i] = kNegativeZeroHex;
+            if (!m_writer.m_decimalFloats && std::signbit(vertex.y) && vertex.y == 0.0f)
+                encoded["vertices"]["y"][i] = kNegativeZeroHex;
+        }
         Replace(shape["vertices"]["x"], encoded["vertices"]["x"]);
         Replace(shape["vertices"]["y"], encoded["vertices"]["y"]);
         m_rewritten += count;

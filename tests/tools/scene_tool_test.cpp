@@ -1,0 +1,385 @@
+// The scenefile program on the golden and bad documents, the race track and small documents
+// written here: its output, its exit status, and what its claims mean for the worlds read.
+#include "serialization/world_serializer.h"
+#include "tool_run.h"
+#include "world_bits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <regex>
+
+namespace {
+
+const std::string kRoot = PROJECT_SOURCE_DIR;
+
+std::vector<std::string> JsonFiles(const std::string& directory)
+{
+    std::vector<std::string> files;
+    if (DIR* dir = ::opendir(directory.c_str()))
+    {
+        while (dirent* entry = ::readdir(dir))
+        {
+            std::string name = entry->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+                files.push_back(directory + "/" + name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The documents that load: the golden inputs and the race track, when present.
+std::vector<std::string> GoodDocuments()
+{
+    std::vector<std::string> files = JsonFiles(kRoot + "/tests/data/golden");
+    if (FILE* track = std::fopen((kRoot + "/assets/racetrack.json").c_str(), "r"))
+    {
+        std::fclose(track);
+        files.push_back(kRoot + "/assets/racetrack.json");
+    }
+    return files;
+}
+
+std::unique_ptr<b2World> Load(const std::string& path, WorldSerializer& serializer)
+{
+    testing::internal::CaptureStdout(); // the reader's notes
+    b2World* world = serializer.LoadFromFile(path.c_str());
+    testing::internal::GetCapturedStdout();
+    return std::unique_ptr<b2World>(world);
+}
+
+std::unique_ptr<b2World> Load(const std::string& path)
+{
+    WorldSerializer serializer;
+    return Load(path, serializer);
+}
+
+// FNV-1a 64 over each body's position, angle and velocities, bytes of each float lowest first.
+uint64_t ExpectedHash(b2World* world)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+    {
+        const float values[6] = {body->GetPosition().x, body->GetPosition().y, body->GetAngle(),
+                                 body->GetLinearVelocity().x, body->GetLinearVelocity().y, body->GetAngularVelocity()};
+        unsigned char bytes[sizeof(values)];
+        std::memcpy(bytes, values, sizeof(values));
+        for (unsigned char byte : bytes)
+            hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+}
+
+TEST(SceneFileTool, EveryCommandHasHelp)
+{
+    for (const char* command : {"", "validate", "info", "convert", "roundtrip", "run"})
+    {
+        std::vector<std::string> arguments;
+        if (*command)
+            arguments.push_back(command);
+        arguments.push_back("--help");
+        ToolResult result = RunSceneFile(arguments);
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.out.rfind(std::string("Usage: scenefile ") + command, 0), 0u) << result.out;
+    }
+}
+
+TEST(SceneFileTool, BadUsageExitsWithTwoAndSaysWhyOnStandardError)
+{
+    const std::string file = kRoot + "/tests/data/golden/world_bodies.json";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"validate"},
+        {"validate", "--strict", file},
+        {"info"},
+        {"info", file, file},
+        {"convert", file, "out.json"},
+        {"convert", "--hex", "--decimal", file, "out.json"},
+        {"convert", "--hex", file},
+        {"roundtrip"},
+        {"roundtrip", file, "--steps", "-1"},
+        {"roundtrip", file, "--steps"},
+        {"run", file, "--steps", "ten"},
+        {"run", file, "--hz", "0"},
+        {"run", file, "--hz", "nan"},
+        {"run", file, "--fast"},
+    };
+    for (const std::vector<std::string>& arguments : cases)
+    {
+        ToolResult result = RunSceneFile(arguments);
+        std::string line;
+        for (const std::string& argument : arguments)
+            line += argument + " ";
+        EXPECT_EQ(result.status, 2) << line;
+        EXPECT_EQ(result.out, "") << line;
+        EXPECT_NE(result.err, "") << line;
+    }
+}
+
+TEST(SceneFileTool, DocumentsThatLoadValidateAndSurviveSaving)
+{
+    const std::vector<std::string> files = GoodDocuments();
+    if (files.empty())
+        GTEST_SKIP() << "no golden documents yet";
+    for (const std::string& file : files)
+    {
+        ToolResult validate = RunSceneFile({"validate", file});
+        EXPECT_EQ(validate.status, 0) << file;
+        EXPECT_EQ(validate.out, file + ": ok\n");
+
+        ToolResult roundtrip = RunSceneFile({"roundtrip", file});
+        EXPECT_EQ(roundtrip.status, 0) << roundtrip.out;
+        EXPECT_NE(roundtrip.out.find(file + ": no difference in 600 steps ("), std::string::npos) << roundtrip.out;
+    }
+}
+
+TEST(SceneFileTool, InfoCountsWhatTheWorldHolds)
+{
+    for (const std::string& file : GoodDocuments())
+    {
+        WorldSerializer serializer;
+        std::unique_ptr<b2World> world = Load(file, serializer);
+        ASSERT_TRUE(world) << file;
+        int types[3] = {0, 0, 0};
+        int fixtures = 0;
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        {
+            ++types[body->GetType()];
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+                ++fixtures;
+        }
+        ToolResult info = RunSceneFile({"info", file});
+        EXPECT_EQ(info.status, 0) << file;
+        char bodies[96], joints[32], fixtureLine[32];
+        std::snprintf(bodies, sizeof(bodies), "bodies: %d (static %d, kinematic %d, dynamic %d)\n", world->GetBodyCount(),
+                      types[0], types[1], types[2]);
+        std::snprintf(fixtureLine, sizeof(fixtureLine), "fixtures: %d (", fixtures);
+        std::snprintf(joints, sizeof(joints), "joints: %d", world->GetJointCount());
+        EXPECT_NE(info.out.find(bodies), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find(fixtureLine), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find(joints), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("file: " + file + "\n"), std::string::npos);
+        // Every name the reader entered is listed.
+        const size_t names = serializer.m_bodyNames.size() + serializer.m_fixtureNames.size() + serializer.m_jointNames.size();
+        EXPECT_NE(info.out.find("names: " + std::to_string(names) + "\n"), std::string::npos) << info.out;
+        for (const auto& entry : serializer.m_bodyNames)
+            EXPECT_NE(info.out.find("\"" + entry.second + "\""), std::string::npos) << entry.second;
+    }
+}
+
+TEST(SceneFileTool, InfoOnAKnownDocument)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.File("known.json");
+    WriteFile(file, R"({
+   "gravity": {"x": 0, "y": -9.5}, "allowSleep": true, "autoClearForces": true, "warmStarting": true,
+   "body": [
+      {"name": "floor", "type": 0, "fixture": [
+         {"edge": {"vertex1": {"x": -10, "y": 0}, "vertex2": {"x": 10, "y": 0}}},
+         {"name": "rim", "chain": {"vertices": {"x": [-10, -10], "y": [0, 5]}}}]},
+      {"type": 1, "position": {"x": 0, "y": 3}, "fixture": [{"circle": {"radius": 0.5}}]},
+      {"name": "box", "type": 2, "awake": true, "position": {"x": 2, "y": 1},
+       "fixture": [{"name": "lid", "density": 1,
+                    "polygon": {"vertices": {"x": [-1, 1, 1, -1], "y": [-1, -1, 1, 1]}}}]}
+   ],
+   "joint": [
+      {"type": "revolute", "name": "hinge", "bodyA": 0, "bodyB": 2, "enableLimit": false, "enableMotor": false},
+      {"type": "spring", "bodyA": 0, "bodyB": 2},
+      {"type": "distance", "bodyA": 1, "bodyB": 2, "length": 2}
+   ]
+})");
+    ToolResult info = RunSceneFile({"info", file});
+    EXPECT_EQ(info.status, 0) << info.out;
+    EXPECT_EQ(info.out, "file: " + file + "\n"
+              "gravity: (0, -9.5)\n"
+              "switches: allowSleep true, autoClearForces true, warmStarting true, continuousPhysics false, "
+              "subStepping false\n"
+              "bodies: 3 (static 1, kinematic 1, dynamic 1)\n"
+              "fixtures: 4 (circle 1, edge 1, polygon 1, chain 1, loop 0)\n"
+              "joints: 3 (revolute 1, distance 1, not created 1)\n"
+              "bounding box: (-10.01, -0.01) to (10.01, 5.01)\n"
+              "names: 5\n"
+              "  body[0] \"floor\"\n"
+              "  body[0].fixture[1] \"rim\"\n"
+              "  body[2] \"box\"\n"
+              "  body[2].fixture[0] \"lid\"\n"
+              "  joint[0] \"hinge\"\n");
+    // The reader's note about warm starting goes to standard error, apart from the report.
+    EXPECT_NE(info.err.find("Note: world is set to use warm starting."), std::string::npos) << info.err;
+}
+
+TEST(SceneFileTool, BadDocumentsFailEveryCommandWithTheReadersMessageAndItsPlace)
+{
+    const std::vector<std::string> files = JsonFiles(kRoot + "/tests/data/bad");
+    if (files.empty())
+        GTEST_SKIP() << "no bad documents yet";
+    ScratchDirectory scratch;
+    const std::regex parseReport("Failed to parse \\{file\\}\n\\* Line (\\d+), Column (\\d+)\n  ([^\n]*)\n?");
+    for (const std::string& file : files)
+    {
+        // What the program's reader says about it, with {file} for the path.
+        std::string expected = ReadFile(file.substr(0, file.size() - 5) + ".expected");
+        std::string wanted;
+        std::smatch match;
+        if (expected.rfind("{file}: ", 0) == 0)
+            wanted = ": " + expected.substr(8, expected.find('\n') - 8) + "\n";
+        else if (std::regex_match(expected, match, parseReport))
+            wanted = ":" + match[1].str() + ":" + match[2].str() + ": " + match[3].str() + "\n";
+        else if (expected.rfind("Failed to parse {file}\n", 0) == 0)
+            wanted = ": " + expected.substr(23);
+        ASSERT_FALSE(wanted.empty()) << "unexpected form of " << file << ".expected";
+
+        ToolResult validate = RunSceneFile({"validate", file});
+        EXPECT_EQ(validate.status, 1) << file;
+        EXPECT_EQ(validate.out.rfind(file, 0), 0u) << validate.out;
+        // The first problem is the one the reader reports, at its place in the text.
+        const std::string first = validate.out.substr(0, validate.out.find('\n') + 1);
+        const std::regex placed(std::regex_replace(file, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
+                                "(:\\d+:\\d+)?(: .*\n)");
+        ASSERT_TRUE(std::regex_match(first, match, placed)) << first;
+        if (wanted[0] == ':' && wanted[1] != ' ')
+            EXPECT_EQ(first, file + wanted);
+        else
+            EXPECT_EQ(match[2].str(), wanted) << file;
+
+        for (const char* command : {"info", "roundtrip", "run"})
+        {
+            ToolResult result = RunSceneFile({command, file});
+            EXPECT_EQ(result.status, 1) << command << " " << file;
+            EXPECT_EQ(result.out.rfind(first, 0), 0u) << command << ": " << result.out;
+        }
+        const std::string out = scratch.File("converted.json");
+        EXPECT_EQ(RunSceneFile({"convert", "--decimal", file, out}).status, 1) << file;
+        EXPECT_EQ(std::fopen(out.c_str(), "r"), nullptr) << "convert wrote a file for " << file;
+    }
+}
+
+TEST(SceneFileTool, ValidateListsEveryProblemWithLineAndColumn)
+{
+    ScratchDirectory scratch;
+    const std::string bad = scratch.File("two_problems.json");
+    WriteFile(bad, "{\n"
+                   "   \"autoClearForces\": true,\n"
+                   "   \"body\": [\n"
+                   "      {\"type\": 2},\n"
+                   "      {\"type\": 2, \"angle\": \"xyz\",\n"
+                   "       \"linearDamping\": -1}\n"
+                   "   ]\n"
+                   "}\n");
+    const std::string good = scratch.File("good.json");
+    WriteFile(good, "{\"autoClearForces\": true}");
+    const std::string missing = scratch.File("missing.json");
+    const std::string broken = scratch.File("broken.json");
+    WriteFile(broken, "{\n  \"body\": [\n    {\"type\": 2,}\n");
+
+    ToolResult result = RunSceneFile({"validate", good, bad, missing, broken});
+    EXPECT_EQ(result.status, 1);
+    const std::string expected = good + ": ok\n" +
+                                 bad + ":5:28: body[1].angle: \"xyz\" is not eight hex digits\n" +
+                                 bad + ":6:25: body[1].linearDamping: must not be negative (-1)\n" +
+                                 missing + ": could not open for reading: No such file or directory\n";
+    EXPECT_EQ(result.out.substr(0, expected.size()), expected);
+    EXPECT_EQ(result.out.substr(expected.size()).rfind(broken + ":3:16: ", 0), 0u) << result.out;
+    EXPECT_EQ(RunSceneFile({"validate", good}).status, 0);
+}
+
+TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
+{
+    std::vector<std::string> files = GoodDocuments();
+    ScratchDirectory scratch;
+    // Values a hand-written decimal file may hold: inexact decimals, integers in float places,
+    // the extremes of float, a negative zero, and a comment that must stay.
+    const std::string tricky = scratch.File("tricky.json");
+    WriteFile(tricky, R"({"autoClearForces": true, "gravity": {"x": 0.1, "y": -9.81},
+ "body": [{"type": 2, "awake": true, "angle": 3, "angularVelocity": 1e-45, "linearDamping": 3.4028234e38,
+           "position": {"x": "80000000", "y": 0.3333333333333333}, // where it starts
+           "fixture": [{"density": 0.7, "friction": 1, "polygon": {"vertices": {"x": [-0.1, 0.1, 0.1, "80000000"], "y": [0, 0, 0.2, 0.2]}}},
+                       {"circle": {"radius": 0.25, "center": {"x": 0.5, "y": -0.5}}}]},
+          {"type": 0, "fixture": [{"chain": {"vertices": {"x": [-5, 0, 5], "y": [0.001, -0.75, 0.001]}}}]},
+          {"type": 2, "position": {"x": 1.1, "y": 2.2}, "fixture": [{"density": 2, "circle": {"radius": 0.3}}]}],
+ "joint": [{"type": "revolute", "bodyA": 1, "bodyB": 0, "anchorA": {"x": 0.1, "y": 0.2}, "refAngle": 0.7,
+            "enableLimit": true, "lowerLimit": -0.5, "upperLimit": 0.6, "enableMotor": false},
+           {"type": "prismatic", "bodyA": 1, "bodyB": 2, "localAxisA": {"x": 0.6, "y": 0.8}, "enableLimit": false, "enableMotor": false},
+           {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 0.3}]})");
+    files.push_back(tricky);
+    for (const std::string& file : files)
+    {
+        const std::string decimal = scratch.File("decimal.json");
+        const std::string hex = scratch.File("hex.json");
+        const std::string again = scratch.File("decimal_again.json");
+        ToolResult toDecimal = RunSceneFile({"convert", "--decimal", file, decimal});
+        ASSERT_EQ(toDecimal.status, 0) << toDecimal.out;
+        EXPECT_NE(toDecimal.out.find(" values written as decimal numbers"), std::string::npos);
+        ASSERT_EQ(RunSceneFile({"convert", "--hex", decimal, hex}).status, 0);
+        ASSERT_EQ(RunSceneFile({"convert", "--decimal", hex, again}).status, 0);
+
+        std::unique_ptr<b2World> original = Load(file);
+        std::unique_ptr<b2World> fromDecimal = Load(decimal);
+        std::unique_ptr<b2World> fromHex = Load(hex);
+        ASSERT_TRUE(original && fromDecimal && fromHex) << file;
+        EXPECT_EQ(WorldBitDifference(original.get(), fromDecimal.get()), "") << file;
+        EXPECT_EQ(WorldBitDifference(original.get(), fromHex.get()), "") << file;
+        EXPECT_EQ(ReadFile(again), ReadFile(decimal)) << file;
+        // The decimal form holds no hex digits, the hex form no numbers with a fraction (but a
+        // gear's ratio, which is always a plain number).
+        EXPECT_FALSE(std::regex_search(ReadFile(decimal), std::regex("\"[0-9A-F]{8}\""))) << file;
+        EXPECT_FALSE(std::regex_search(ReadFile(hex), std::regex("\"(?!ratio\")[^\"]*\"\\s*:\\s*-?[0-9]+\\.[0-9]")))
+            << file;
+    }
+    EXPECT_NE(ReadFile(scratch.File("hex.json")).find("// where it starts"), std::string::npos);
+    // Converting a file onto itself works too.
+    const std::string copy = scratch.File("in_place.json");
+    WriteFile(copy, ReadFile(tricky));
+    EXPECT_EQ(RunSceneFile({"convert", "--hex", copy, copy}).status, 0);
+    EXPECT_EQ(WorldBitDifference(Load(tricky).get(), Load(copy).get()), "");
+    EXPECT_EQ(RunSceneFile({"convert", "--hex", tricky, scratch.File("no/such/dir.json")}).status, 1);
+}
+
+TEST(SceneFileTool, RunPrintsTheStepsAndAHashOfWhereEveryBodyEnded)
+{
+    for (const std::string& file : GoodDocuments())
+    {
+        for (int steps : {0, 1, 240})
+        {
+            std::unique_ptr<b2World> world = Load(file);
+            ASSERT_TRUE(world);
+            for (int i = 0; i < steps; ++i)
+                world->Step(1.0f / 30.0f, 8, 3);
+            char expected[96];
+            std::snprintf(expected, sizeof(expected), "steps: %d\nbodies: %d\nhash: %016" PRIX64 "\n", steps,
+                          world->GetBodyCount(), ExpectedHash(world.get()));
+            ToolResult run = RunSceneFile({"run", file, "--steps", std::to_string(steps), "--hz", "30"});
+            EXPECT_EQ(run.status, 0) << file;
+            EXPECT_EQ(run.out, expected) << file;
+        }
+        ToolResult first = RunSceneFile({"run", file});
+        ToolResult second = RunSceneFile({"run", file});
+        EXPECT_EQ(first.out.rfind("steps: 600\n", 0), 0u);
+        EXPECT_EQ(first.out, second.out);
+    }
+}
+
+TEST(SceneFileTool, RoundtripReportsTheFirstDifference)
+{
+    ScratchDirectory scratch;
+    const std::string missing = scratch.File("missing.json");
+    ToolResult result = RunSceneFile({"roundtrip", missing, "--steps", "5"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, missing + ": could not open for reading: No such file or directory\n");
+
+    const std::string file = scratch.File("falling.json");
+    WriteFile(file, R"({"gravity": {"x": 0, "y": -10}, "autoClearForces": true,
+        "body": [{"name": "ball", "type": 2, "awake": true, "fixture": [{"density": 1, "circle": {"radius": 0.5}}]}]})");
+    result = RunSceneFile({"roundtrip", file, "--steps", "1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, file + ": no difference in 1 step (1 body)\n");
+}
+
+} // namespace
