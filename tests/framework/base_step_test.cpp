@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/test.h"
+#include "tests/gl_frame.h"
 
 namespace {
 
@@ -52,28 +53,6 @@ Settings TextOnlySettings()
     return s;
 }
 
-std::vector<unsigned char> ReadFrame()
-{
-    glFinish();
-    std::vector<unsigned char> pixels(640 * 480 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-void BeginFrame()
-{
-    glViewport(0, 0, 640, 480);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-25.0, 25.0, -5.0, 45.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 int LitPixels(const std::vector<unsigned char>& frame)
 {
     int lit = 0;
@@ -93,22 +72,22 @@ int DifferentPixels(const std::vector<unsigned char>& a, const std::vector<unsig
 // Draws the expected lines at x = 5 from row 30, 15 pixels apart, on a clean frame.
 std::vector<unsigned char> ExpectedFrame(const std::vector<std::string>& lines)
 {
-    BeginFrame();
+    BeginTestFrame();
     DebugDraw writer;
     int row = 30;
     for (const std::string& line : lines) {
         writer.DrawString(5, row, "%s", line.c_str());
         row += 15;
     }
-    return ReadFrame();
+    return ReadTestFrame();
 }
 
 std::vector<unsigned char> SceneFrame(Test& scene, Settings& settings)
 {
-    BeginFrame();
+    BeginTestFrame();
     scene.m_textLine = 30;
     scene.Step(&settings);
-    return ReadFrame();
+    return ReadTestFrame();
 }
 
 float b2Profile::*const kProfileFields[] = {&b2Profile::step,          &b2Profile::collide,
@@ -324,10 +303,10 @@ TEST(DrawString, LongTextIsCutToTheBuffer)
     // Far longer than the buffer: drawn without overrun (the sanitizer build checks),
     // and the visible start equals the same text cut short.
     const std::string longText(5000, 'W');
-    BeginFrame();
+    BeginTestFrame();
     DebugDraw writer;
     writer.DrawString(5, 30, "%s", longText.c_str());
-    const std::vector<unsigned char> drawn = ReadFrame();
+    const std::vector<unsigned char> drawn = ReadTestFrame();
     const std::vector<unsigned char> expected = ExpectedFrame({longText.substr(0, 100)});
     EXPECT_GT(LitPixels(drawn), 1000);
     EXPECT_EQ(DifferentPixels(drawn, expected), 0);

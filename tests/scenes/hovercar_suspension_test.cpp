@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gl_frame.h"
 #include "app/scene_registry.h"
 #include "scenes/hovercar_suspension.h"
 
@@ -24,36 +25,14 @@ constexpr float kHalfHeight = 0.5f;  // centre to underside
 constexpr float kTestX = 200.0f;
 constexpr float kPlatformTop = 10.0f;
 
-std::vector<unsigned char> ReadFrame()
-{
-    glFinish();
-    std::vector<unsigned char> pixels(640 * 480 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-void BeginFrame()
-{
-    glViewport(0, 0, 640, 480);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-25.0, 25.0, -5.0, 45.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 // What the two help lines should look like, drawn on a clean frame.
 std::vector<unsigned char> ExpectedText(const std::string& distanceLine)
 {
-    BeginFrame();
+    BeginTestFrame();
     DebugDraw writer;
     writer.DrawString(5, 30, "Press a/d to move left/right, w to fly upwards");
     writer.DrawString(5, 45, "%s", distanceLine.c_str());
-    return ReadFrame();
+    return ReadTestFrame();
 }
 
 class HovercarTest : public testing::Test
@@ -85,9 +64,9 @@ protected:
     // One frame through the scene, read back.
     std::vector<unsigned char> Frame()
     {
-        BeginFrame();
+        BeginTestFrame();
         Step();
-        return ReadFrame();
+        return ReadTestFrame();
     }
 
     // The car's underside `height` above `ground`, at rest unless told otherwise.

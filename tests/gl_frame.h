@@ -1,0 +1,35 @@
+// Frames drawn by a test and read back, for tests that check what reaches the screen.
+#pragma once
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <vector>
+
+// The test window's size (tests/gl_test_main.cpp).
+constexpr int kTestFrameWidth = 640;
+constexpr int kTestFrameHeight = 480;
+
+// Clears the whole window and shows the world from y = -5 to 45 around x = 0.
+inline void BeginTestFrame()
+{
+    glViewport(0, 0, kTestFrameWidth, kTestFrameHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(-25.0, 25.0, -5.0, 45.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// RGB rows of the back buffer, bottom row first.
+inline std::vector<unsigned char> ReadTestFrame()
+{
+    glFinish();
+    std::vector<unsigned char> pixels(kTestFrameWidth * kTestFrameHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kTestFrameWidth, kTestFrameHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
