@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/gl_frame.h"
 #include "app/scene_registry.h"
 #include "scenes/hovercar_suspension.h"
+#include "tests/gl_frame.h"
 
 namespace {
 
