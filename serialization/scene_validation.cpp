@@ -20,6 +20,12 @@ std::string Number(double value)
     return text.str();
 }
 
+// Both checks run, so that a document's problems are all reported.
+bool Both(bool first, bool second)
+{
+    return first && second;
+}
+
 bool IsFinite(b2Vec2 v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -412,7 +418,7 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
     switch (fixture.shape)
     {
     case ShapeKind::kCircle:
-        return Float(*shape, "radius", shapePath, 0.0f, fixture.radius) & Vector(*shape, "center", shapePath, fixture.center);
+        return Both(Float(*shape, "radius", shapePath, 0.0f, fixture.radius), Vector(*shape, "center", shapePath, fixture.center));
     case ShapeKind::kEdge: {
         // Read edges are two-sided: their ghost vertices are checked but have no effect.
         bool good = Vector(*shape, "vertex1", shapePath, fixture.vertex1);
@@ -482,7 +488,7 @@ bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path, co
     if (!value.isObject())
         return WrongKind(path, "", value, "an object");
     int bodyA = 0, bodyB = 0;
-    if (!(Int(value, "bodyA", path, 0, bodyA) & Int(value, "bodyB", path, 0, bodyB)))
+    if (!(Both(Int(value, "bodyA", path, 0, bodyA), Int(value, "bodyB", path, 0, bodyB))))
         return false;
     const int count = static_cast<int>(bodies.size());
     if (bodyA < 0 || bodyA >= count || bodyB < 0 || bodyB >= count)
@@ -509,7 +515,7 @@ bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path, co
 bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey,
                           const char* ratioKey, float massA, float massB, float& frequency, float& ratio)
 {
-    if (!(NonNegative(value, frequencyKey, path, frequency) & NonNegative(value, ratioKey, path, ratio)))
+    if (!(Both(NonNegative(value, frequencyKey, path, frequency), NonNegative(value, ratioKey, path, ratio))))
         return false;
     // The engine keeps stiffness and damping; both, and the spring written back, must be finite.
     JointSoftness soft = LinearSoftness(frequency, ratio, massA, massB);
@@ -554,21 +560,21 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     switch (joint.kind)
     {
     case JointKind::kRevolute:
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
         good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
-        good &= Float(value, "lowerLimit", path, 0.0f, joint.lower) & Float(value, "upperLimit", path, 0.0f, joint.upper);
+        good &= Both(Float(value, "lowerLimit", path, 0.0f, joint.lower), Float(value, "upperLimit", path, 0.0f, joint.upper));
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
         good &= NonNegative(value, "maxMotorTorque", path, joint.maxMotor);
         return good;
     case JointKind::kPrismatic: {
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         const Json::Value* axis = Member(value, "localAxisA");
         good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, joint.axis);
         good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
         good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
-        good &= Float(value, "lowerLimit", path, 0.0f, joint.lower) & Float(value, "upperLimit", path, 0.0f, joint.upper);
+        good &= Both(Float(value, "lowerLimit", path, 0.0f, joint.lower), Float(value, "upperLimit", path, 0.0f, joint.upper));
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= NonNegative(value, "maxMotorForce", path, joint.maxMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
@@ -578,14 +584,14 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         return good;
     }
     case JointKind::kDistance:
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         good &= Float(value, "length", path, 0.0f, joint.length);
         return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency, joint.dampingRatio);
     case JointKind::kPulley:
         good &= Vector(value, "groundAnchorA", path, joint.groundAnchorA);
         good &= Vector(value, "groundAnchorB", path, joint.groundAnchorB);
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
-        good &= Float(value, "lengthA", path, 0.0f, joint.lengthA) & Float(value, "lengthB", path, 0.0f, joint.lengthB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
+        good &= Both(Float(value, "lengthA", path, 0.0f, joint.lengthA), Float(value, "lengthB", path, 0.0f, joint.lengthB));
         if (!Float(value, "ratio", path, 0.0f, joint.ratio))
             return false;
         if (!(joint.ratio > 0.0f))
@@ -593,14 +599,13 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
                           "must be greater than 0 (" + Number(joint.ratio) + ")");
         return good;
     case JointKind::kMouse:
-        good &= Vector(value, "target", path, joint.target) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "target", path, joint.target), Vector(value, "anchorB", path, joint.anchorB));
         good &= NonNegative(value, "maxForce", path, joint.maxForce);
         // The mouse joint pulls body B alone.
         return good & Spring(value, path, "frequency", "dampingRatio", 0.0f, massB, joint.frequency, joint.dampingRatio);
     case JointKind::kGear: {
         good &= Float(value, "ratio", path, 0.0f, joint.ratio);
-        if (!(GearChild(value, path, "joint1", bodies, table, joint.joint1) &
-              GearChild(value, path, "joint2", bodies, table, joint.joint2)))
+        if (!(Both(GearChild(value, path, "joint1", bodies, table, joint.joint1), GearChild(value, path, "joint2", bodies, table, joint.joint2))))
             return false;
         // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
         int bodyB1 = table[joint.joint1].bodyB;
@@ -610,7 +615,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         return good;
     }
     case JointKind::kWheel:
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         good &= Vector(value, "localAxisA", path, joint.axis);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
@@ -618,17 +623,17 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         return good & Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
                              joint.dampingRatio);
     case JointKind::kWeld:
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
         joint.refAngle = 0.0f; // welds are made with reference angle 0
         return good;
     case JointKind::kFriction:
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         good &= NonNegative(value, "maxForce", path, joint.maxForce);
         good &= NonNegative(value, "maxTorque", path, joint.maxTorque);
         return good;
     case JointKind::kRope:
-        good &= Vector(value, "anchorA", path, joint.anchorA) & Vector(value, "anchorB", path, joint.anchorB);
+        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
         good &= Float(value, "maxLength", path, 0.0f, joint.maxLength);
         return good;
     case JointKind::kNone:
