@@ -5,7 +5,6 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
-#include "app/files_panel.h"
 #include "app/frame_loop.h"
 #include "app/shell_state.h"
 
@@ -124,7 +123,6 @@ void PanelDraw()
     DrawSolverControls();
     DrawDrawSwitches();
     DrawButtons();
-    DrawFilesSection();
     ImGui::End();
 
     ImGui::Render();

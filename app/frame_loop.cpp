@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "app/control_panel.h"
-#include "app/files_panel.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
@@ -56,7 +55,6 @@ void DisplayCallback()
     currentScene->DrawTitle(5, 15, currentEntry->name);
 
     PanelDraw();
-    CaptureRequestedScreenshot();
     glutSwapBuffers();
 
     if (sceneSelection != sceneIndex)
