@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include "app/files_panel.h"
 #include "app/frame_loop.h"
 #include "app/shell_state.h"
 
@@ -123,6 +124,7 @@ void PanelDraw()
     DrawSolverControls();
     DrawDrawSwitches();
     DrawButtons();
+    DrawFilesSection();
     ImGui::End();
 
     ImGui::Render();

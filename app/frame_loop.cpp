@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/control_panel.h"
+#include "app/files_panel.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
@@ -55,6 +56,7 @@ void DisplayCallback()
     currentScene->DrawTitle(5, 15, currentEntry->name);
 
     PanelDraw();
+    CaptureRequestedScreenshot();
     glutSwapBuffers();
 
     if (sceneSelection != sceneIndex)

@@ -5,6 +5,7 @@
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
 #include "app/input.h"
+#include "app/scene_file_arguments.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 
@@ -27,6 +28,7 @@ static void CountedDisplayCallback()
 
 int main(int argc, char** argv)
 {
+    TakeSceneFileArguments(&argc, argv);
     // Scenes are built before any window exists, so their constructors use no GL.
     ChooseStartScene();
 

@@ -17,4 +17,19 @@ TestEntry sceneRegistry[] = {
     {"Trajectories", dovran_Trajectories::Create},
     {"Conveyor belts", dovran_Conveyors::Create},
     {nullptr, nullptr},
+    {nullptr, nullptr}, // spare: one row may be added at start-up
 };
+
+bool AddRegistryRow(const char* name, Test* (*factory)())
+{
+    const int rows = static_cast<int>(sizeof(sceneRegistry) / sizeof(sceneRegistry[0]));
+    for (int i = 0; i + 1 < rows; ++i)
+    {
+        if (sceneRegistry[i].factory == nullptr)
+        {
+            sceneRegistry[i] = {name, factory};
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,109 @@
+#include "app/files_panel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <imgui.h>
+#include <string>
+#include <unistd.h>
+
+#include "app/control_panel.h"
+#include "app/numbered_file.h"
+#include "app/screenshot.h"
+#include "app/shell_state.h"
+#include "framework/test.h"
+#include "serialization/world_serializer.h"
+
+namespace {
+
+// How long what was written, or why not, stays in the panel.
+constexpr double kStatusSeconds = 4.0;
+
+char g_status[160] = "";
+double g_statusUntil = 0.0;
+bool g_screenshotRequested = false;
+
+void ShowStatus(const char* name, bool written, int error)
+{
+    if (written)
+        std::snprintf(g_status, sizeof(g_status), "Wrote %s", name);
+    else
+        std::snprintf(g_status, sizeof(g_status), "Could not write %s: %s", name, std::strerror(error));
+    g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+}
+
+void SaveWorld()
+{
+    char name[64];
+    int fd = CreateNumberedFile("world", "json", name, sizeof(name));
+    if (fd < 0)
+    {
+        ShowStatus("world-N.json", false, errno);
+        return;
+    }
+    const std::string text = WorldSerializer().SaveToText(currentScene->m_world);
+    bool written = WriteAllBytes(fd, text.data(), text.size());
+    int error = errno;
+    if (::close(fd) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    // A half-written file is worse than none.
+    if (!written)
+        ::unlink(name);
+    ShowStatus(name, written, error);
+}
+
+// Colours that are not the blue of the buttons above, so the header reads as a section title.
+void PushHeaderColours()
+{
+    ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(0.30f, 0.30f, 0.30f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImVec4(0.38f, 0.38f, 0.38f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(0.45f, 0.45f, 0.45f, 1.0f));
+}
+
+} // namespace
+
+void DrawFilesSection()
+{
+    PushHeaderColours();
+    const bool open = ImGui::CollapsingHeader("Files");
+    ImGui::PopStyleColor(3);
+    if (!open)
+        return;
+    const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
+    if (ImGui::Button("Save world", half))
+        SaveWorld();
+    ImGui::SameLine();
+    if (ImGui::Button("Screenshot", half))
+        g_screenshotRequested = true;
+    if (g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil)
+        ImGui::TextWrapped("%s", g_status);
+}
+
+void CaptureRequestedScreenshot()
+{
+    if (!g_screenshotRequested)
+        return;
+    g_screenshotRequested = false;
+    char name[64];
+    int fd = CreateNumberedFile("screenshot", "png", name, sizeof(name));
+    if (fd < 0)
+    {
+        ShowStatus("screenshot-N.png", false, errno);
+        return;
+    }
+    int x, y, width, height;
+    GetViewportArea(&x, &y, &width, &height);
+    bool written = WriteScreenshotPng(fd, x, y, width, height);
+    int error = errno;
+    if (::close(fd) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        ::unlink(name);
+    ShowStatus(name, written, error);
+}

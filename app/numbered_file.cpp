@@ -1,0 +1,45 @@
+#include "app/numbered_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Far more than anyone saves; a bound so a directory that refuses every name cannot spin forever.
+const int kMaxNumber = 1000000;
+
+} // namespace
+
+int CreateNumberedFile(const char* prefix, const char* suffix, char* name, size_t nameSize)
+{
+    for (int n = 1; n <= kMaxNumber; ++n)
+    {
+        std::snprintf(name, nameSize, "%s-%d.%s", prefix, n, suffix);
+        int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAllBytes(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
