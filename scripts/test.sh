@@ -1,15 +1,102 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite (under Xvfb when there is no display).
-set -euo pipefail
+# Installs what is missing, builds, and runs every check (under Xvfb when there is no display):
+#   1. the normal suite (unit, behaviour, soak, switching and window tests);
+#   2. the same suite built with AddressSanitizer (leaks on) and UndefinedBehaviorSanitizer,
+#      without the window tests, which drive the real program by wall-clock timing;
+#   3. the 60-second fuzz run of the scene reader;
+#   4. the bad-document corpus once under valgrind, since the system libraries are not instrumented.
+# Any failure or sanitizer report fails the run; the last line counts passed and failed checks.
+set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+start=$SECONDS
+"$root/scripts/install-deps.sh" || exit 1
 
-run_ctest() { ctest --test-dir "$1" --output-on-failure -j"$(nproc)" --timeout 600; }
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+passed=0
+failed=0
+summary=()
 
-if [ -z "${DISPLAY:-}" ]; then
-  export -f run_ctest
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "run_ctest '$root/build'"
+with_display() {
+  if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi
+}
+
+# Runs a ctest suite, with the variables in suite_env, and counts its tests from ctest's closing line.
+suite_env=()
+ctest_suite() {
+  local name="$1" build="$2"; shift 2
+  local log="$logs/$name.log"
+  echo "== $name"
+  with_display env "${suite_env[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 "$@" \
+    2>&1 | tee "$log"
+  local total bad
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
+  bad=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
+  if [ -z "$total" ]; then
+    summary+=("FAILED  $name: ctest did not finish")
+    failed=$((failed + 1))
+    return
+  fi
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  summary+=("$([ "$bad" = 0 ] && echo "ok     " || echo "FAILED ") $name: $((total - bad)) of $total tests passed")
+}
+
+# Runs one command as one check.
+check() {
+  local name="$1"; shift
+  echo "== $name"
+  if "$@"; then
+    passed=$((passed + 1)); summary+=("ok      $name")
+  else
+    failed=$((failed + 1)); summary+=("FAILED  $name")
+  fi
+}
+
+build_failed() {
+  failed=$((failed + 1)); summary+=("FAILED  $1: build")
+}
+
+# 1. Normal build and suite.
+if "$root/scripts/build.sh" "$root/build"; then
+  ctest_suite "suite" "$root/build"
 else
-  run_ctest "$root/build"
+  build_failed "suite"
 fi
+
+# 2. Sanitizer build and suite. The software GL driver is preloaded so that LeakSanitizer can
+# name it at exit and apply the suppressions for Mesa's own per-display allocations.
+if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON; then
+  driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
+  echo "(window tests are not run under the sanitizers: they pace the real program by wall clock)"
+  suite_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0
+             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+             LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp"
+             LD_PRELOAD="$driver")
+  ctest_suite "sanitizer suite" "$root/build-asan" -E '^e2e_'
+  suite_env=()
+else
+  build_failed "sanitizer suite"
+fi
+
+# 3. Fuzzing.
+if [ -f "$root/scripts/fuzz.sh" ]; then
+  check "fuzz (60 s)" sh "$root/scripts/fuzz.sh" 60
+else
+  echo "== fuzz: scripts/fuzz.sh does not exist yet, skipped"
+fi
+
+# 4. The bad-document corpus under valgrind: no invalid access, no leak.
+if [ -d "$root/tests/data/bad" ] && [ -x "$root/build/tests/serialization/serialization_tests" ]; then
+  check "bad documents under valgrind" valgrind -q --error-exitcode=99 --leak-check=full \
+    --errors-for-leak-kinds=definite,indirect \
+    "$root/build/tests/serialization/serialization_tests" --gtest_filter='Corpus/BadDocument.*:BadInput.*'
+else
+  echo "== bad documents under valgrind: no corpus or no serializer tests yet, skipped"
+fi
+
+echo
+echo "== summary ($(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s)"
+printf '%s\n' "${summary[@]}"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
