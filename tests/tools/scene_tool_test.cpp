@@ -11,7 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 namespace {
 
@@ -74,6 +75,60 @@ uint64_t ExpectedHash(b2World* world)
             hash = (hash ^ byte) * 1099511628211ull;
     }
     return hash;
+}
+
+// Whether text holds an eight-digit hex float string ("3F800000").
+bool HasHexFloat(const std::string& text)
+{
+    for (size_t at = text.find('"'); at != std::string::npos && at + 9 < text.size(); at = text.find('"', at + 1))
+    {
+        bool digits = text[at + 9] == '"';
+        for (size_t k = 1; k <= 8 && digits; ++k)
+            digits = std::isdigit(static_cast<unsigned char>(text[at + k])) || (text[at + k] >= 'A' && text[at + k] <= 'F');
+        if (digits)
+            return true;
+    }
+    return false;
+}
+
+// Whether a number with a fraction stands outside strings on a line other than a gear's ratio.
+bool HasFractionOutsideRatio(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.find("\"ratio\"") != std::string::npos)
+            continue;
+        bool quoted = false;
+        for (size_t i = 1; i + 1 < line.size(); ++i)
+        {
+            if (line[i] == '"')
+                quoted = !quoted;
+            if (!quoted && line[i] == '.' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(line[i + 1])))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The message the reader prints for a bad document, as validate's line gives it after the file:
+// ": MESSAGE\n" for a problem, ":LINE:COLUMN: MESSAGE\n" for a syntax error.
+std::string WantedLineEnd(const std::string& expected)
+{
+    const std::string problem = "{file}: ";
+    const std::string failed = "Failed to parse {file}\n";
+    if (expected.rfind(problem, 0) == 0)
+        return ": " + expected.substr(problem.size(), expected.find('\n') - problem.size()) + "\n";
+    if (expected.rfind(failed, 0) != 0)
+        return std::string();
+    const std::string report = expected.substr(failed.size());
+    int line = 0, column = 0, used = 0;
+    if (std::sscanf(report.c_str(), "* Line %d, Column %d\n  %n", &line, &column, &used) == 2 && used > 0)
+        return ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+               report.substr(used, report.find('\n', used) - used) + "\n";
+    return ": " + report;
 }
 
 TEST(SceneFileTool, EveryCommandHasHelp)
@@ -221,33 +276,26 @@ TEST(SceneFileTool, BadDocumentsFailEveryCommandWithTheReadersMessageAndItsPlace
     if (files.empty())
         GTEST_SKIP() << "no bad documents yet";
     ScratchDirectory scratch;
-    const std::regex parseReport("Failed to parse \\{file\\}\n\\* Line (\\d+), Column (\\d+)\n  ([^\n]*)\n?");
     for (const std::string& file : files)
     {
-        // What the program's reader says about it, with {file} for the path.
-        std::string expected = ReadFile(file.substr(0, file.size() - 5) + ".expected");
-        std::string wanted;
-        std::smatch match;
-        if (expected.rfind("{file}: ", 0) == 0)
-            wanted = ": " + expected.substr(8, expected.find('\n') - 8) + "\n";
-        else if (std::regex_match(expected, match, parseReport))
-            wanted = ":" + match[1].str() + ":" + match[2].str() + ": " + match[3].str() + "\n";
-        else if (expected.rfind("Failed to parse {file}\n", 0) == 0)
-            wanted = ": " + expected.substr(23);
+        const std::string wanted = WantedLineEnd(ReadFile(file.substr(0, file.size() - 5) + ".expected"));
         ASSERT_FALSE(wanted.empty()) << "unexpected form of " << file << ".expected";
 
         ToolResult validate = RunSceneFile({"validate", file});
         EXPECT_EQ(validate.status, 1) << file;
-        EXPECT_EQ(validate.out.rfind(file, 0), 0u) << validate.out;
-        // The first problem is the one the reader reports, at its place in the text.
+        // The first problem is the one the reader reports, at its place in the text when known.
         const std::string first = validate.out.substr(0, validate.out.find('\n') + 1);
-        const std::regex placed(std::regex_replace(file, std::regex("[.^$|()\\[\\]{}*+?\\\\]"), "\\$&") +
-                                "(:\\d+:\\d+)?(: .*\n)");
-        ASSERT_TRUE(std::regex_match(first, match, placed)) << first;
-        if (wanted[0] == ':' && wanted[1] != ' ')
-            EXPECT_EQ(first, file + wanted);
-        else
-            EXPECT_EQ(match[2].str(), wanted) << file;
+        ASSERT_EQ(first.rfind(file, 0), 0u) << validate.out;
+        std::string rest = first.substr(file.size());
+        if (wanted.rfind(": ", 0) == 0 && rest.size() > 1 && std::isdigit(static_cast<unsigned char>(rest[1])))
+        {
+            int line = 0, column = 0, used = 0;
+            ASSERT_EQ(std::sscanf(rest.c_str(), ":%d:%d%n", &line, &column, &used), 2) << first;
+            EXPECT_GE(line, 1);
+            EXPECT_GE(column, 1);
+            rest = rest.substr(used);
+        }
+        EXPECT_EQ(rest, wanted) << file;
 
         for (const char* command : {"info", "roundtrip", "run"})
         {
@@ -329,9 +377,9 @@ TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
         EXPECT_EQ(ReadFile(again), ReadFile(decimal)) << file;
         // The decimal form holds no hex digits, the hex form no numbers with a fraction (but a
         // gear's ratio, which is always a plain number).
-        EXPECT_FALSE(std::regex_search(ReadFile(decimal), std::regex("\"[0-9A-F]{8}\""))) << file;
-        EXPECT_FALSE(std::regex_search(ReadFile(hex), std::regex("\"(?!ratio\")[^\"]*\"\\s*:\\s*-?[0-9]+\\.[0-9]")))
-            << file;
+        EXPECT_FALSE(HasHexFloat(ReadFile(decimal))) << file;
+        EXPECT_TRUE(HasHexFloat(ReadFile(hex))) << file;
+        EXPECT_FALSE(HasFractionOutsideRatio(ReadFile(hex))) << file;
     }
     EXPECT_NE(ReadFile(scratch.File("hex.json")).find("// where it starts"), std::string::npos);
     // Converting a file onto itself works too.
