@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "serialization/world_serializer.h"
@@ -87,9 +91,9 @@ void AddBarrel(b2World& world, const Spot& spot, WorldSerializer& serializer)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.json\n", argv[0]);
-        return 2;
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: %s OUTPUT.json\nWrites the race track scene file.\n", argv[0]);
+        return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }
 
     // No gravity, and only the engine's plain defaults, so loading the file prints no notes.
@@ -109,11 +113,13 @@ int main(int argc, char** argv)
     for (const Spot& spot : kBarrels)
         AddBarrel(world, spot, serializer);
 
-    // SaveToFile reports a failure only on standard output: start without the file, and succeed
-    // only when what was written reads back as the whole track.
-    std::remove(argv[1]);
+    // SaveToFile reports a failure only on standard output and keeps an older file in place:
+    // succeed only when the file now holds exactly this track and reads back whole.
     serializer.SaveToFile(&world, argv[1]);
+    std::ifstream written(argv[1], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     WorldSerializer reader;
     std::unique_ptr<b2World> check(reader.LoadFromFile(argv[1]));
-    return check && check->GetBodyCount() == world.GetBodyCount() ? 0 : 1;
+    const bool whole = check && check->GetBodyCount() == world.GetBodyCount();
+    return whole && text == serializer.SaveToText(&world) ? 0 : 1;
 }
