@@ -96,9 +96,9 @@ void PanelInit()
     ImGuiStyle& style = ImGui::GetStyle();
     // Compact spacing so all controls fit the default 480-pixel height.
     style.FramePadding = ImVec2(3.0f, 1.0f);
-    style.ItemSpacing = ImVec2(4.0f, 2.0f);
+    style.ItemSpacing = ImVec2(4.0f, 1.0f);
     style.ItemInnerSpacing = ImVec2(3.0f, 2.0f);
-    style.WindowPadding = ImVec2(6.0f, 4.0f);
+    style.WindowPadding = ImVec2(6.0f, 3.0f);
     style.WindowRounding = 0.0f;
 
     ImGui_ImplGLUT_Init();

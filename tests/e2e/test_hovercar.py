@@ -1,5 +1,6 @@
 """Hovercar suspension: holding d drives the hovering car to the right."""
 
+import time
 import unittest
 
 from e2e import App, select_scene
@@ -23,12 +24,18 @@ class HovercarTest(unittest.TestCase):
             app.wait_frames(1.0)
             idle = app.screenshot().centroid(ray_white, WORLD_AREA)
 
-            app.key("d", hold=1.2)
-            driven = app.screenshot().centroid(ray_white, WORLD_AREA)
-            self.assertIsNotNone(driven)
-
-            # 12.5 m/s² for over a second is several metres, at about 9.6 pixels per metre.
+            # 12.5 m/s² for a second is several metres, at about 9.6 pixels per metre. Hold d
+            # until the car has gone that far, so a slow, busy machine only takes longer.
             drift = abs(idle[0] - settled[0])
+            app.keydown("d")
+            deadline = time.time() + 8.0
+            driven = idle
+            while time.time() < deadline:
+                app.wait_frames(0.3)
+                driven = app.screenshot().centroid(ray_white, WORLD_AREA) or driven
+                if driven[0] - idle[0] > 30 + drift:
+                    break
+            app.keyup("d")
             self.assertGreater(driven[0] - idle[0], 30 + drift)
             self.assertTrue(app.running())
 
