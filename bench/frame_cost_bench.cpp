@@ -145,5 +145,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     delete currentScene;
     currentScene = nullptr;
+    // The software driver's threads must be idle before exit handlers tear it down.
+    glFinish();
     return 0;
 }

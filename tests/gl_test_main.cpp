@@ -10,5 +10,9 @@ int main(int argc, char** argv)
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(640, 480);
     glutCreateWindow("tests");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Let the software GL driver finish its in-flight work: its threads may still be compiling
+    // when exit handlers tear the compiler down, which crashes at exit.
+    glFinish();
+    return result;
 }

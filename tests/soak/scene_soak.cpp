@@ -1,6 +1,8 @@
 // Soak: every scene of the registry runs for many frames of the real frame loop under a seeded
 // random stream of keys, mouse drags and panel edits; after every frame every body must be finite.
 // Usage: scene_soak [--frames N] [--seed S] [--scene I]
+#include <GL/gl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,8 @@ int main(int argc, char** argv)
     }
     delete currentScene;
     currentScene = nullptr;
+    // The software driver's threads must be idle before exit handlers tear it down.
+    glFinish();
     std::printf("soak seed %llu: %d passed, %d failed\n", static_cast<unsigned long long>(options.seed), passed,
                 failed);
     return failed == 0 ? 0 : 1;

@@ -1,6 +1,8 @@
 // Switching and restarting: 1000 scene switches through the frame loop, each followed by a
 // restart, with frames in between. Memory after warm-up and at the end must stay flat.
 // Usage: scene_switching [--count N]
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +81,8 @@ int main(int argc, char** argv)
     }
     delete currentScene;
     currentScene = nullptr;
+    // The software driver's threads must be idle before exit handlers tear it down.
+    glFinish();
 
     const long residentGrowth = end.residentKiB - warm.residentKiB;
     const long heapGrowth = end.heapKiB - warm.heapKiB;
