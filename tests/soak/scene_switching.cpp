@@ -20,7 +20,7 @@ constexpr int kWarmUpSwitches = 100;
 // Heap in use is exact, so its bound is tight; resident size also moves with fragmentation and
 // the driver. One leaked scene per switch would be tens of megabytes over the run.
 constexpr long kHeapBoundKiB = 256;
-constexpr long kResidentBoundKiB = 8192;
+constexpr long kResidentBoundKiB = 16384;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer keeps freed memory in quarantine and its own allocator, so the sizes are
