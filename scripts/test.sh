@@ -90,7 +90,7 @@ fi
 if [ -d "$root/tests/data/bad" ] && [ -x "$root/build/tests/serialization/serialization_tests" ]; then
   check "bad documents under valgrind" valgrind -q --error-exitcode=99 --leak-check=full \
     --errors-for-leak-kinds=definite,indirect \
-    "$root/build/tests/serialization/serialization_tests" --gtest_filter='Corpus/BadDocument.*:BadInput.*'
+    "$root/build/tests/serialization/serialization_tests" --gtest_brief=1 --gtest_filter='Corpus/BadDocument.*:BadInput.*'
 else
   echo "== bad documents under valgrind: no corpus or no serializer tests yet, skipped"
 fi
