@@ -2,9 +2,6 @@
 
 #include <GL/freeglut.h>
 
-#include <cstring>
-
-#include "app/control_panel.h"
 #include "app/frame_loop.h"
 #include "app/input.h"
 #include "app/shell_state.h"
