@@ -48,6 +48,7 @@ void DisplayCallback()
     settings.hz = panelHertz;
 
     currentScene->Step(&settings);
+    DebugDraw::RestorePointSize();
 
     // A scene that follows an actor moved the view: the next frame draws with it.
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y)

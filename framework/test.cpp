@@ -101,6 +101,7 @@ void Test::Step(Settings* settings)
 
     UpdateAndDrawProfile(*settings);
     DrawOverlays(*settings);
+    DebugDraw::RestorePointSize();
 }
 
 void Test::DrawStatistics()

@@ -110,14 +110,27 @@ void DebugDraw::DrawTransform(const b2Transform& xf)
     glEnd();
 }
 
+float DebugDraw::s_pointSize = kPointSizeUnknown;
+
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
 {
-    glPointSize(size);
+    // Changing the point size makes the driver flush, so runs of points of one size (the two
+    // ends of every edge) share one change; RestorePointSize puts it back to 1 afterwards.
+    if (size != s_pointSize) {
+        glPointSize(size);
+        s_pointSize = size;
+    }
     glBegin(GL_POINTS);
     glColor3f(color.r, color.g, color.b);
     glVertex2f(p.x, p.y);
     glEnd();
+}
+
+void DebugDraw::RestorePointSize()
+{
     glPointSize(1.0f);
+    // Other code may change the size behind our back: set it again at the next point.
+    s_pointSize = kPointSizeUnknown;
 }
 
 void DebugDraw::DrawString(int x, int y, const char* format, ...)

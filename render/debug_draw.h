@@ -18,7 +18,15 @@ public:
     void DrawTransform(const b2Transform& xf) override;
     // Size is in pixels whatever the zoom.
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
+    // Puts the GL point size back to 1 after a run of DrawPoint calls, so that points drawn by
+    // other code are one pixel; the base step and the frame loop call it.
+    static void RestorePointSize();
 
     // printf-style text at pixel (x, y) from the window's top-left corner (start of the baseline).
     void DrawString(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+private:
+    static constexpr float kPointSizeUnknown = -1.0f;
+    // The point size last set through DrawPoint; GL state is shared by every drawer.
+    static float s_pointSize;
 };
