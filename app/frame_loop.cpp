@@ -102,6 +102,8 @@ void QuitCallback(int id)
 
 void QuitProgram(int status)
 {
+    // Let the GL driver's worker threads finish before exit handlers tear them down.
+    glFinish();
     glutLeaveMainLoop();
     std::fflush(stdout);
     std::exit(status);

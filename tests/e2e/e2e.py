@@ -106,6 +106,10 @@ class Image:
             f.write(self.data)
 
 
+class DisplayLost(RuntimeError):
+    """The program could not connect to the server started for it."""
+
+
 def _find_program():
     program = os.environ.get("DEMO_PROGRAM")
     if not program:
@@ -131,11 +135,19 @@ class App:
 
     # -- lifetime ---------------------------------------------------------
     def __enter__(self):
-        try:
-            return self._start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
+        # Servers starting at the same moment can race for one display number and one of them
+        # loses its socket; the program then cannot connect. Such a start is tried again.
+        for attempt in range(3):
+            try:
+                return self._start()
+            except DisplayLost:
+                self.__exit__(None, None, None)
+                self._proc = None
+                if attempt == 2:
+                    raise
+            except BaseException:
+                self.__exit__(None, None, None)
+                raise
 
     def _start(self):
         self._start_xvfb()
@@ -158,10 +170,17 @@ class App:
             self.returncode = self._proc.returncode
             self._read_stdout()
         if self._xvfb:
-            self._xvfb.kill()
-            self._xvfb.wait()
+            # A server stopped gently removes its lock file and socket for the next one.
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait()
+            self._xvfb = None
         if self._outfile:
             self._outfile.close()
+            self._outfile = None
         return False
 
     def _start_xvfb(self):
@@ -184,7 +203,8 @@ class App:
         while time.time() < deadline:
             if self._proc.poll() is not None:
                 self._read_stdout()
-                raise RuntimeError("program exited early with %d:\n%s" % (self._proc.returncode, self.stdout))
+                error = DisplayLost if "failed to open display" in self.stdout else RuntimeError
+                raise error("program exited early with %d:\n%s" % (self._proc.returncode, self.stdout))
             out = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE_PREFIX], env=self.env,
                                  capture_output=True, text=True).stdout.split()
             if out:
