@@ -15,13 +15,18 @@ bool g_panelReady = false;
 // A press that began over the panel keeps its drag and release there too.
 bool g_panelHoldsMouse = false;
 
-bool OverPanel(int x) { return x >= windowWidth - kPanelWidth; }
+bool OverPanel(int x)
+{
+    return x >= windowWidth - kPanelWidth;
+}
 
 void IntSpinner(const char* label, int32* value, int lower, int upper)
 {
     ImGui::InputInt(label, value, 1, 10);
-    if (*value < lower) *value = lower;
-    if (*value > upper) *value = upper;
+    if (*value < lower)
+        *value = lower;
+    if (*value > upper)
+        *value = upper;
 }
 
 void DrawSceneList()
@@ -75,12 +80,16 @@ void DrawDrawSwitches()
 void DrawButtons()
 {
     const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
-    if (ImGui::Button("Pause", half)) PauseCallback(0);
+    if (ImGui::Button("Pause", half))
+        PauseCallback(0);
     ImGui::SameLine();
-    if (ImGui::Button("Single Step", half)) SingleStepCallback(0);
-    if (ImGui::Button("Restart", half)) RestartCallback(0);
+    if (ImGui::Button("Single Step", half))
+        SingleStepCallback(0);
+    if (ImGui::Button("Restart", half))
+        RestartCallback(0);
     ImGui::SameLine();
-    if (ImGui::Button("Quit", half)) QuitCallback(0);
+    if (ImGui::Button("Quit", half))
+        QuitCallback(0);
 }
 
 } // namespace

@@ -36,16 +36,14 @@ void SaveWorld()
 {
     char name[64];
     int fd = CreateNumberedFile("world", "json", name, sizeof(name));
-    if (fd < 0)
-    {
+    if (fd < 0) {
         ShowStatus("world-N.json", false, errno);
         return;
     }
     const std::string text = WorldSerializer().SaveToText(currentScene->m_world);
     bool written = WriteAllBytes(fd, text.data(), text.size());
     int error = errno;
-    if (::close(fd) != 0 && written)
-    {
+    if (::close(fd) != 0 && written) {
         written = false;
         error = errno;
     }
@@ -89,8 +87,7 @@ void CaptureRequestedScreenshot()
     g_screenshotRequested = false;
     char name[64];
     int fd = CreateNumberedFile("screenshot", "png", name, sizeof(name));
-    if (fd < 0)
-    {
+    if (fd < 0) {
         ShowStatus("screenshot-N.png", false, errno);
         return;
     }
@@ -98,8 +95,7 @@ void CaptureRequestedScreenshot()
     GetViewportArea(&x, &y, &width, &height);
     bool written = WriteScreenshotPng(fd, x, y, width, height);
     int error = errno;
-    if (::close(fd) != 0 && written)
-    {
+    if (::close(fd) != 0 && written) {
         written = false;
         error = errno;
     }

@@ -15,8 +15,7 @@ const int kMaxNumber = 1000000;
 
 int CreateNumberedFile(const char* prefix, const char* suffix, char* name, size_t nameSize)
 {
-    for (int n = 1; n <= kMaxNumber; ++n)
-    {
+    for (int n = 1; n <= kMaxNumber; ++n) {
         std::snprintf(name, nameSize, "%s-%d.%s", prefix, n, suffix);
         int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -31,8 +30,7 @@ int CreateNumberedFile(const char* prefix, const char* suffix, char* name, size_
 bool WriteAllBytes(int fd, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
-    while (size > 0)
-    {
+    while (size > 0) {
         ssize_t written = ::write(fd, bytes, size);
         if (written < 0 && errno == EINTR)
             continue;

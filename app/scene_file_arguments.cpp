@@ -21,10 +21,8 @@ void TakeSceneFileArguments(int* argc, char** argv)
     bool shown = false;
     int kept = 1;
     int i = 1;
-    for (; i < *argc && argv[i][0] != '-'; ++i)
-    {
-        if (!IsSceneFile(argv[i]))
-        {
+    for (; i < *argc && argv[i][0] != '-'; ++i) {
+        if (!IsSceneFile(argv[i])) {
             argv[kept++] = argv[i];
             continue;
         }

@@ -23,10 +23,8 @@ TestEntry sceneRegistry[] = {
 bool AddRegistryRow(const char* name, Test* (*factory)())
 {
     const int rows = static_cast<int>(sizeof(sceneRegistry) / sizeof(sceneRegistry[0]));
-    for (int i = 0; i + 1 < rows; ++i)
-    {
-        if (sceneRegistry[i].factory == nullptr)
-        {
+    for (int i = 0; i + 1 < rows; ++i) {
+        if (sceneRegistry[i].factory == nullptr) {
             sceneRegistry[i] = {name, factory};
             return true;
         }

@@ -26,8 +26,7 @@ void WriteToSink(void* context, void* data, int size)
 
 bool WriteScreenshotPng(int fd, int x, int y, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-    {
+    if (width <= 0 || height <= 0) {
         errno = EINVAL;
         return false;
     }

@@ -132,14 +132,20 @@ int main(int argc, char** argv)
     for (int i = 0; i < sceneCount; ++i) {
         const char* name = sceneRegistry[i].name;
         benchmark::RegisterBenchmark(BenchName("frame", name, "/default").c_str(), BM_Frame, i, Settings())
-            ->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+            ->Iterations(kTimedFrames)
+            ->Unit(benchmark::kMillisecond);
         // The fixed part of a frame: the scene's text, the title, the panel and the swap.
-        benchmark::RegisterBenchmark(BenchName("frame", name, "/no_draw").c_str(), BM_Frame, i, NoDrawSwitch())
-            ->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(BenchName("frame", name, "/all_draw").c_str(), BM_Frame, i, EveryDrawSwitch())
-            ->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(BenchName("frame", name, "/no_draw").c_str(), BM_Frame, i,
+                                     NoDrawSwitch())
+            ->Iterations(kTimedFrames)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(BenchName("frame", name, "/all_draw").c_str(), BM_Frame, i,
+                                     EveryDrawSwitch())
+            ->Iterations(kTimedFrames)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(BenchName("world_step", name, "").c_str(), BM_WorldStep, i)
-            ->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+            ->Iterations(kTimedFrames)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

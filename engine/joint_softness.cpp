@@ -74,8 +74,7 @@ JointSpring AngularSpring(float stiffness, float damping, const b2Body* bodyA, c
 void SetDistanceJointSpring(b2DistanceJointDef& def, float length, float frequencyHz, float dampingRatio)
 {
     def.length = length;
-    if (frequencyHz <= 0.0f)
-    {
+    if (frequencyHz <= 0.0f) {
         def.minLength = length;
         def.maxLength = length;
         def.stiffness = 0.0f;

@@ -27,7 +27,8 @@ JointSpring LinearSpring(float stiffness, float damping, float massA, float mass
 JointSpring LinearSpring(float stiffness, float damping, const b2Body* bodyA, const b2Body* bodyB);
 
 // Angular springs (weld): the same formulas with the bodies' rotational inertias.
-JointSoftness AngularSoftness(float frequencyHz, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB);
+JointSoftness AngularSoftness(float frequencyHz, float dampingRatio, const b2Body* bodyA,
+                              const b2Body* bodyB);
 JointSpring AngularSpring(float stiffness, float damping, const b2Body* bodyA, const b2Body* bodyB);
 
 // Distance joints: frequency 0 is a rigid rod of the given length, otherwise a spring around it.

@@ -16,26 +16,22 @@ inline void SetFixtureTag(b2Fixture* fixture, intptr_t tag)
     fixture->GetUserData().pointer = static_cast<uintptr_t>(tag);
 }
 
-template <typename T>
-T* FixtureData(const b2Fixture* fixture)
+template <typename T> T* FixtureData(const b2Fixture* fixture)
 {
     return reinterpret_cast<T*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
 }
 
-template <typename T>
-void SetFixtureData(b2Fixture* fixture, T* data)
+template <typename T> void SetFixtureData(b2Fixture* fixture, T* data)
 {
     fixture->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
 }
 
-template <typename T>
-T* BodyData(const b2Body* body)
+template <typename T> T* BodyData(const b2Body* body)
 {
     return reinterpret_cast<T*>(const_cast<b2Body*>(body)->GetUserData().pointer);
 }
 
-template <typename T>
-void SetBodyData(b2Body* body, T* data)
+template <typename T> void SetBodyData(b2Body* body, T* data)
 {
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
 }

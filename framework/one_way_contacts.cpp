@@ -4,7 +4,8 @@
 
 bool IsOneWayContactSolid(b2Contact* contact, const b2Fixture* plank, float heightThreshold)
 {
-    const b2Fixture* other = contact->GetFixtureA() == plank ? contact->GetFixtureB() : contact->GetFixtureA();
+    const b2Fixture* other =
+        contact->GetFixtureA() == plank ? contact->GetFixtureB() : contact->GetFixtureA();
     const b2Body* wall = plank->GetBody();
     const b2Body* body = other->GetBody();
 

@@ -110,8 +110,8 @@ void Test::DrawStatistics()
                            m_world->GetContactCount(), m_world->GetJointCount());
     m_textLine += 15;
     m_debugDraw.DrawString(5, m_textLine, "proxies/height/balance/quality = %d/%d/%d/%g",
-                           m_world->GetProxyCount(), m_world->GetTreeHeight(),
-                           m_world->GetTreeBalance(), m_world->GetTreeQuality());
+                           m_world->GetProxyCount(), m_world->GetTreeHeight(), m_world->GetTreeBalance(),
+                           m_world->GetTreeQuality());
     m_textLine += 15;
 }
 
@@ -119,10 +119,9 @@ void Test::UpdateAndDrawProfile(const Settings& settings)
 {
     // The sum includes paused frames while the count does not.
     const b2Profile& p = m_world->GetProfile();
-    float b2Profile::*const fields[] = {&b2Profile::step,          &b2Profile::collide,
-                                        &b2Profile::solve,         &b2Profile::solveInit,
-                                        &b2Profile::solveVelocity, &b2Profile::solvePosition,
-                                        &b2Profile::broadphase,    &b2Profile::solveTOI};
+    float b2Profile::*const fields[] = {
+        &b2Profile::step,          &b2Profile::collide,       &b2Profile::solve,      &b2Profile::solveInit,
+        &b2Profile::solveVelocity, &b2Profile::solvePosition, &b2Profile::broadphase, &b2Profile::solveTOI};
     for (float b2Profile::*field : fields) {
         m_maxProfile.*field = b2Max(m_maxProfile.*field, p.*field);
         m_totalProfile.*field += p.*field;

@@ -25,8 +25,7 @@ Json::Value Parse(const std::string& text)
     Json::CharReaderBuilder builder;
     std::string errors;
     std::istringstream stream(text);
-    if (!Json::parseFromStream(builder, stream, &root, &errors))
-    {
+    if (!Json::parseFromStream(builder, stream, &root, &errors)) {
         std::fprintf(stderr, "written text does not parse: %s\n", errors.c_str());
         std::abort();
     }
@@ -35,8 +34,8 @@ Json::Value Parse(const std::string& text)
 
 void Fail(const char* what, const std::string& first, const std::string& second, const std::string& detail)
 {
-    std::fprintf(stderr, "%s: %s\n--- first ---\n%s\n--- second ---\n%s\n", what, detail.c_str(), first.c_str(),
-                 second.c_str());
+    std::fprintf(stderr, "%s: %s\n--- first ---\n%s\n--- second ---\n%s\n", what, detail.c_str(),
+                 first.c_str(), second.c_str());
     std::abort();
 }
 

@@ -65,8 +65,7 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
     glEnd();
 }
 
-void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
-                                const b2Color& color)
+void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color)
 {
     BeginTranslucentFill(color);
     glBegin(GL_TRIANGLE_FAN);

@@ -29,7 +29,7 @@ Car::Car(b2World* world)
     m_chassis = world->CreateBody(&bd);
     m_chassis->SetAngularDamping(5.0f);
 
-    const b2Vec2 outline[] = {{1.5f, 0.0f},   {3.0f, 2.5f},   {2.8f, 5.5f},  {1.0f, 10.0f},
+    const b2Vec2 outline[] = {{1.5f, 0.0f},   {3.0f, 2.5f},  {2.8f, 5.5f},  {1.0f, 10.0f},
                               {-1.0f, 10.0f}, {-2.8f, 5.5f}, {-3.0f, 2.5f}, {-1.5f, 0.0f}};
     b2PolygonShape shape;
     shape.Set(outline, 8);

@@ -70,13 +70,15 @@ void CarTire::RemoveGroundArea(GroundAreaFUDR* area)
 
 void CarTire::ApplyFriction()
 {
-    const float spinImpulse = m_traction * kSpinDamping * m_body->GetInertia() * -m_body->GetAngularVelocity();
+    const float spinImpulse =
+        m_traction * kSpinDamping * m_body->GetInertia() * -m_body->GetAngularVelocity();
     m_body->ApplyAngularImpulse(spinImpulse, true);
 
     const b2Vec2 forward = m_body->GetWorldVector(b2Vec2(0.0f, 1.0f));
     b2Vec2 direction = b2Dot(forward, m_body->GetLinearVelocity()) * forward;
     const float speed = direction.Normalize(); // 0 below epsilon, and then no force
-    m_body->ApplyForce(m_traction * m_drag * (-kRollingDrag * speed) * direction, m_body->GetWorldCenter(), true);
+    m_body->ApplyForce(m_traction * m_drag * (-kRollingDrag * speed) * direction, m_body->GetWorldCenter(),
+                       true);
 }
 
 void CarTire::ApplyDrive(int controlState)
@@ -105,7 +107,8 @@ void CarTire::ApplyDrive(int controlState)
     // Grip grows with forward speed so a fast tire can hold a tighter line.
     const b2Vec2 right = m_body->GetWorldVector(b2Vec2(1.0f, 0.0f));
     const b2Vec2 lateralVelocity = b2Dot(right, velocity) * right;
-    const float gripCap = b2Max(0.5f * m_lateralImpulseLimit, m_lateralImpulseLimit * currentSpeed / kFrameRate);
+    const float gripCap =
+        b2Max(0.5f * m_lateralImpulseLimit, m_lateralImpulseLimit * currentSpeed / kFrameRate);
     const b2Vec2 grip = CappedTo(m_body->GetMass() * -lateralVelocity, gripCap);
 
     const b2Vec2 total = CappedTo(drive + grip, m_lateralImpulseLimit);

@@ -135,14 +135,23 @@ void dovran_Conveyors::Step(Settings* settings)
 void dovran_Conveyors::OnKeyDown(unsigned char key)
 {
     switch (key) {
-    case 'q': m_circleConveyor.speed = -kActorSpeed; break;
-    case 'e': m_circleConveyor.speed = kActorSpeed; break;
-    case 'a': m_polygonConveyor.speed = -kActorSpeed; break;
-    case 'd': m_polygonConveyor.speed = kActorSpeed; break;
+    case 'q':
+        m_circleConveyor.speed = -kActorSpeed;
+        break;
+    case 'e':
+        m_circleConveyor.speed = kActorSpeed;
+        break;
+    case 'a':
+        m_polygonConveyor.speed = -kActorSpeed;
+        break;
+    case 'd':
+        m_polygonConveyor.speed = kActorSpeed;
+        break;
     case 'w':
         m_circleBody->ApplyLinearImpulse(b2Vec2(0.0f, kThrowImpulse), m_circleBody->GetWorldCenter(), true);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -150,9 +159,14 @@ void dovran_Conveyors::OnKeyUp(unsigned char key)
 {
     switch (key) {
     case 'q':
-    case 'e': m_circleConveyor.speed = 0.0f; break;
+    case 'e':
+        m_circleConveyor.speed = 0.0f;
+        break;
     case 'a':
-    case 'd': m_polygonConveyor.speed = 0.0f; break;
-    default: break;
+    case 'd':
+        m_polygonConveyor.speed = 0.0f;
+        break;
+    default:
+        break;
     }
 }

@@ -130,19 +130,33 @@ void dovran_HovercarSuspension::Step(Settings* settings)
 void dovran_HovercarSuspension::OnKeyDown(unsigned char key)
 {
     switch (key) {
-    case 'a': m_keyState |= kKeyLeft; break;
-    case 'd': m_keyState |= kKeyRight; break;
-    case 'w': m_keyState |= kKeyUp; break;
-    default: break;
+    case 'a':
+        m_keyState |= kKeyLeft;
+        break;
+    case 'd':
+        m_keyState |= kKeyRight;
+        break;
+    case 'w':
+        m_keyState |= kKeyUp;
+        break;
+    default:
+        break;
     }
 }
 
 void dovran_HovercarSuspension::OnKeyUp(unsigned char key)
 {
     switch (key) {
-    case 'a': m_keyState &= ~kKeyLeft; break;
-    case 'd': m_keyState &= ~kKeyRight; break;
-    case 'w': m_keyState &= ~kKeyUp; break;
-    default: break;
+    case 'a':
+        m_keyState &= ~kKeyLeft;
+        break;
+    case 'd':
+        m_keyState &= ~kKeyRight;
+        break;
+    case 'w':
+        m_keyState &= ~kKeyUp;
+        break;
+    default:
+        break;
     }
 }

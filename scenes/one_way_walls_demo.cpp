@@ -309,19 +309,33 @@ void dovran_OneWayWalls_demo::Step(Settings* settings)
 void dovran_OneWayWalls_demo::OnKeyDown(unsigned char key)
 {
     switch (key) {
-    case 'a': m_keyState |= kKeyLeft; break;
-    case 'd': m_keyState |= kKeyRight; break;
-    case 'w': m_keyState |= kKeyJump; break;
-    default: break;
+    case 'a':
+        m_keyState |= kKeyLeft;
+        break;
+    case 'd':
+        m_keyState |= kKeyRight;
+        break;
+    case 'w':
+        m_keyState |= kKeyJump;
+        break;
+    default:
+        break;
     }
 }
 
 void dovran_OneWayWalls_demo::OnKeyUp(unsigned char key)
 {
     switch (key) {
-    case 'a': m_keyState &= ~kKeyLeft; break;
-    case 'd': m_keyState &= ~kKeyRight; break;
-    case 'w': m_keyState &= ~kKeyJump; break;
-    default: break;
+    case 'a':
+        m_keyState &= ~kKeyLeft;
+        break;
+    case 'd':
+        m_keyState &= ~kKeyRight;
+        break;
+    case 'w':
+        m_keyState &= ~kKeyJump;
+        break;
+    default:
+        break;
     }
 }

@@ -14,12 +14,9 @@ b2Vec2 FixtureBoxCenter(b2World* world)
 {
     bool any = false;
     b2AABB box;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-    {
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
-        {
-            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
-            {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
                 b2AABB part;
                 fixture->GetShape()->ComputeAABB(&part, body->GetTransform(), child);
                 if (any)
@@ -74,14 +71,12 @@ dovran_SceneFile::dovran_SceneFile()
 
 void dovran_SceneFile::Step(Settings* settings)
 {
-    if (!m_viewPlaced)
-    {
+    if (!m_viewPlaced) {
         settings->viewCenter = m_center;
         m_viewPlaced = true;
     }
     Test::Step(settings);
-    if (!m_loaded)
-    {
+    if (!m_loaded) {
         m_debugDraw.DrawString(5, m_textLine, "Could not load %s (the console says why)", g_path.c_str());
         m_textLine += 15;
     }

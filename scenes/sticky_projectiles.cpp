@@ -1,5 +1,6 @@
-// Sticky projectiles: arrows fired from a wheel stick into targets they strike faster than the target's hardness.
-// Drag the wheel to aim; q fires, a/s change the launch speed, m switches weld joint / new fixture, w arrow drawing.
+// Sticky projectiles: arrows fired from a wheel stick into targets they strike faster than the target's
+// hardness. Drag the wheel to aim; q fires, a/s change the launch speed, m switches weld joint / new fixture,
+// w arrow drawing.
 #include "scenes/sticky_projectiles.h"
 
 #include <algorithm>
@@ -132,9 +133,11 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
     m_world->CreateJoint(&axle);
 
     AddPlank(m_world, b2_staticBody, b2Vec2(0.0f, 5.0f), -0.1745329f, &m_hardnessLow);
-    HangPlank(m_world, m_groundBody, AddPlank(m_world, b2_dynamicBody, b2Vec2(15.0f, 20.0f), 0.0f, &m_hardnessMedium),
+    HangPlank(m_world, m_groundBody,
+              AddPlank(m_world, b2_dynamicBody, b2Vec2(15.0f, 20.0f), 0.0f, &m_hardnessMedium),
               b2Vec2(15.0f, 25.0f));
-    HangPlank(m_world, m_groundBody, AddPlank(m_world, b2_dynamicBody, b2Vec2(25.0f, 40.0f), 0.0f, &m_hardnessMedium),
+    HangPlank(m_world, m_groundBody,
+              AddPlank(m_world, b2_dynamicBody, b2Vec2(25.0f, 40.0f), 0.0f, &m_hardnessMedium),
               b2Vec2(25.0f, 45.0f));
     m_movingTarget = AddPlank(m_world, b2_kinematicBody, b2Vec2(40.0f, 50.0f), 0.0f, &m_hardnessMedium);
 

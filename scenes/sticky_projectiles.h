@@ -1,5 +1,6 @@
-// Sticky projectiles: arrows fired from a wheel stick into targets they strike faster than the target's hardness.
-// Drag the wheel to aim; q fires, a/s change the launch speed, m switches weld joint / new fixture, w arrow drawing.
+// Sticky projectiles: arrows fired from a wheel stick into targets they strike faster than the target's
+// hardness. Drag the wheel to aim; q fires, a/s change the launch speed, m switches weld joint / new fixture,
+// w arrow drawing.
 #pragma once
 
 #include <vector>

@@ -98,7 +98,8 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
     std::vector<b2Fixture*> water;
     serializer.FindAllFixtures("water", water);
     for (b2Fixture* fixture : water)
-        SetFixtureData(fixture, static_cast<FixtureUserDataR*>(new GroundAreaFUDR(kWaterTraction, kWaterDrag)));
+        SetFixtureData(fixture,
+                       static_cast<FixtureUserDataR*>(new GroundAreaFUDR(kWaterTraction, kWaterDrag)));
 
     m_world->SetGravity(b2Vec2(0.0f, 0.0f));
     m_fixtureDataListener.m_test = this;

@@ -238,7 +238,8 @@ void dovran_Trajectories::Step(Settings* settings)
     m_textLine += 30;
     m_debugDraw.DrawString(5, m_textLine, "Use d/f to launch and reset the computer controlled projectile");
     m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Hold down m and use the left mouse button to move the computer's target");
+    m_debugDraw.DrawString(5, m_textLine,
+                           "Hold down m and use the left mouse button to move the computer's target");
     m_textLine += 15;
 }
 
@@ -284,7 +285,9 @@ void dovran_Trajectories::OnKeyDown(unsigned char key)
             m_launchSpeed = faster;
         break;
     }
-    case 's': m_launchSpeed *= 0.98f; break;
+    case 's':
+        m_launchSpeed *= 0.98f;
+        break;
     case 'q':
         Launch(m_userProjectile, m_launcher->GetWorldPoint(kLaunchOffset), m_launcher->GetAngle(),
                m_launcher->GetWorldVector(b2Vec2(m_launchSpeed, 0.0f)));
@@ -302,7 +305,10 @@ void dovran_Trajectories::OnKeyDown(unsigned char key)
         Park(m_computerProjectile);
         m_computerProjectileLaunched = false;
         break;
-    case 'm': m_target->SetTransform(m_mouseWorld, 0.0f); break;
-    default: break;
+    case 'm':
+        m_target->SetTransform(m_mouseWorld, 0.0f);
+        break;
+    default:
+        break;
     }
 }

@@ -90,10 +90,9 @@ std::vector<unsigned char> SceneFrame(Test& scene, Settings& settings)
     return ReadTestFrame();
 }
 
-float b2Profile::*const kProfileFields[] = {&b2Profile::step,          &b2Profile::collide,
-                                            &b2Profile::solve,         &b2Profile::solveInit,
-                                            &b2Profile::solveVelocity, &b2Profile::solvePosition,
-                                            &b2Profile::broadphase,    &b2Profile::solveTOI};
+float b2Profile::*const kProfileFields[] = {
+    &b2Profile::step,          &b2Profile::collide,       &b2Profile::solve,      &b2Profile::solveInit,
+    &b2Profile::solveVelocity, &b2Profile::solvePosition, &b2Profile::broadphase, &b2Profile::solveTOI};
 
 std::vector<std::string> ProfileLines(const b2Profile& p, const b2Profile& average, const b2Profile& max)
 {
@@ -199,7 +198,8 @@ TEST(BaseStep, StepCountCountsOnlyPositiveSteps)
         int singleStep;
         int counts;
     } frames[] = {
-        {60, 0, 0, 1}, {60, 1, 0, 0}, {60, 1, 1, 1}, {0, 0, 0, 0}, {-5, 0, 0, 0}, {30, 0, 0, 1}, {60, 1, 0, 0},
+        {60, 0, 0, 1}, {60, 1, 0, 0}, {60, 1, 1, 1}, {0, 0, 0, 0},
+        {-5, 0, 0, 0}, {30, 0, 0, 1}, {60, 1, 0, 0},
     };
     int expected = 0;
     for (const auto& frame : frames) {
@@ -252,7 +252,8 @@ TEST(BaseStep, TextLinesComeInOrderFifteenPixelsApart)
     for (const std::string& line : StatisticsLines(scene.m_world))
         lines.push_back(line);
     const b2Profile zero{};
-    for (const std::string& line : ProfileLines(scene.m_world->GetProfile(), zero, scene.m_world->GetProfile()))
+    for (const std::string& line :
+         ProfileLines(scene.m_world->GetProfile(), zero, scene.m_world->GetProfile()))
         lines.push_back(line);
     const std::vector<unsigned char> expected = ExpectedFrame(lines);
 

@@ -67,8 +67,8 @@ protected:
         const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         GLdouble x0, y0, x1, y1, z;
         gluUnProject(viewport[0], viewport[1], 0.0, identity, projection, viewport, &x0, &y0, &z);
-        gluUnProject(viewport[0] + viewport[2], viewport[1] + viewport[3], 0.0, identity, projection, viewport,
-                     &x1, &y1, &z);
+        gluUnProject(viewport[0] + viewport[2], viewport[1] + viewport[3], 0.0, identity, projection,
+                     viewport, &x1, &y1, &z);
         *height = static_cast<float>(y1 - y0);
         center->Set(static_cast<float>(0.5 * (x0 + x1)), static_cast<float>(0.5 * (y0 + y1)));
     }
@@ -131,7 +131,7 @@ TEST_F(RoutingTest, ZAndXZoomWithinLimits)
         unsigned char key;
         float expected;
     } cases[] = {
-        {1.0f, 'z', 1.1f},   {19.0f, 'z', 20.0f},  {20.0f, 'z', 20.0f},  {1.0f, 'x', 0.9f},
+        {1.0f, 'z', 1.1f},    {19.0f, 'z', 20.0f}, {20.0f, 'z', 20.0f}, {1.0f, 'x', 0.9f},
         {0.021f, 'x', 0.02f}, {0.02f, 'x', 0.02f}, {0.5f, 'x', 0.45f},
     };
     for (const auto& c : cases) {
@@ -152,7 +152,8 @@ TEST_F(RoutingTest, TheWheelZoomsWithoutLimits)
         int direction;
         float expected;
     } cases[] = {
-        {1.0f, 1, 1.0f / 1.1f}, {1.0f, -1, 1.1f}, {20.0f, -1, 22.0f}, {0.02f, 1, 0.02f / 1.1f}, {3.0f, 0, 3.3f},
+        {1.0f, 1, 1.0f / 1.1f},   {1.0f, -1, 1.1f}, {20.0f, -1, 22.0f},
+        {0.02f, 1, 0.02f / 1.1f}, {3.0f, 0, 3.3f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.direction);
@@ -251,7 +252,7 @@ TEST_F(RoutingTest, SpecialKeysPanAndNeverReachTheScene)
         int key;
         b2Vec2 move;
     } pans[] = {
-        {GLUT_KEY_LEFT, {-0.5f, 0.0f}}, {GLUT_KEY_F1, {-0.5f, 0.0f}}, {GLUT_KEY_RIGHT, {0.5f, 0.0f}},
+        {GLUT_KEY_LEFT, {-0.5f, 0.0f}}, {GLUT_KEY_F1, {-0.5f, 0.0f}},   {GLUT_KEY_RIGHT, {0.5f, 0.0f}},
         {GLUT_KEY_UP, {0.0f, 0.5f}},    {GLUT_KEY_DOWN, {0.0f, -0.5f}},
     };
     for (const auto& pan : pans) {

@@ -163,8 +163,9 @@ float SpringResponse(float d, float t)
     const float omega = 2.0f * kPi * 5.0f;
     const float zeta = 0.7f;
     const float omegaD = omega * std::sqrt(1.0f - zeta * zeta);
-    return d * (1.0f - std::exp(-zeta * omega * t) *
-                           (std::cos(omegaD * t) + zeta / std::sqrt(1.0f - zeta * zeta) * std::sin(omegaD * t)));
+    return d *
+           (1.0f - std::exp(-zeta * omega * t) *
+                       (std::cos(omegaD * t) + zeta / std::sqrt(1.0f - zeta * zeta) * std::sin(omegaD * t)));
 }
 
 TEST(Picking, TheDragFollowsAFiveHertzSpringWithRatioPointSeven)

@@ -18,8 +18,8 @@ struct ViewCase
 };
 
 const ViewCase kCases[] = {
-    {1.0f, {0.0f, 20.0f}, 640, 480},   {0.5f, {-13.5f, 4.0f}, 640, 480},  {3.0f, {100.0f, -50.0f}, 1024, 768},
-    {0.02f, {2.0f, 2.0f}, 800, 300},   {20.0f, {0.0f, 20.0f}, 300, 900},  {1.7f, {-7.25f, 31.0f}, 1280, 1024},
+    {1.0f, {0.0f, 20.0f}, 640, 480}, {0.5f, {-13.5f, 4.0f}, 640, 480}, {3.0f, {100.0f, -50.0f}, 1024, 768},
+    {0.02f, {2.0f, 2.0f}, 800, 300}, {20.0f, {0.0f, 20.0f}, 300, 900}, {1.7f, {-7.25f, 31.0f}, 1280, 1024},
 };
 
 class ViewTest : public testing::Test
@@ -85,8 +85,12 @@ TEST_F(ViewTest, ScreenToWorldInvertsTheProjection)
                                         << " window " << c.width << "x" << c.height);
         Apply(c);
         const int vw = c.width - kPanelWidth;
-        const int pixels[][2] = {{0, 0}, {vw, c.height}, {vw / 2, c.height / 2}, {17, c.height - 3},
-                                 {vw - 40, 25}, {vw / 3, 2 * c.height / 3}};
+        const int pixels[][2] = {{0, 0},
+                                 {vw, c.height},
+                                 {vw / 2, c.height / 2},
+                                 {17, c.height - 3},
+                                 {vw - 40, 25},
+                                 {vw / 3, 2 * c.height / 3}};
         for (const auto& px : pixels) {
             const b2Vec2 w = ScreenToWorld(px[0], px[1]);
             const b2Vec2 back = Project(w);

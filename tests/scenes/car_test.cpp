@@ -88,7 +88,8 @@ TEST(Car, BuildsFourTiresInOrderWithTheirDriveForces)
         EXPECT_FLOAT_EQ(tire->m_lateralImpulseLimit, 9.0f);
         EXPECT_NEAR(tire->m_body->GetMass(), kTireMass, 1e-5f);
         EXPECT_EQ(reinterpret_cast<CarTire*>(tire->m_body->GetUserData().pointer), tire);
-        const auto* data = reinterpret_cast<FixtureUserDataR*>(tire->m_body->GetFixtureList()->GetUserData().pointer);
+        const auto* data =
+            reinterpret_cast<FixtureUserDataR*>(tire->m_body->GetFixtureList()->GetUserData().pointer);
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(const_cast<FixtureUserDataR*>(data)->GetKind(), kCarTire);
     }
@@ -154,8 +155,7 @@ struct SpeedRange
     float high = -1e9f;
 };
 
-template <typename World>
-SpeedRange HoldAndMeasure(World& w, int controls, int frames)
+template <typename World> SpeedRange HoldAndMeasure(World& w, int controls, int frames)
 {
     SpeedRange range;
     for (int i = 0; i < frames; ++i) {
@@ -396,12 +396,12 @@ TEST(CarTire, SidewaysGripIsCappedAndGrowsWithForwardSpeed)
         float expectedImpulse; // against the 10 m/s sideways slide
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 4.5f},          // half the limit at low speed
-        {30.0f, 1.0f, 4.5f},         // 9 * 30 / 60
-        {40.0f, 1.0f, 6.0f},         // 9 * 40 / 60
-        {60.0f, 1.0f, 9.0f},         // the total cap
-        {-20.0f, 1.0f, 4.5f},        // backward: the half limit wins
-        {0.0f, 0.5f, 0.5f * 4.5f},   // traction scales the impulse
+        {0.0f, 1.0f, 4.5f},        // half the limit at low speed
+        {30.0f, 1.0f, 4.5f},       // 9 * 30 / 60
+        {40.0f, 1.0f, 6.0f},       // 9 * 40 / 60
+        {60.0f, 1.0f, 9.0f},       // the total cap
+        {-20.0f, 1.0f, 4.5f},      // backward: the half limit wins
+        {0.0f, 0.5f, 0.5f * 4.5f}, // traction scales the impulse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.forward);

@@ -55,7 +55,8 @@ protected:
     b2Body* Trapezoid()
     {
         for (b2Body* b = World()->GetBodyList(); b; b = b->GetNext())
-            if (b->GetFixtureList() && FixtureData<ConveyorData>(b->GetFixtureList()) == &m_scene->m_polygonConveyor)
+            if (b->GetFixtureList() &&
+                FixtureData<ConveyorData>(b->GetFixtureList()) == &m_scene->m_polygonConveyor)
                 return b;
         return nullptr;
     }
@@ -215,8 +216,10 @@ TEST_F(ConveyorsTest, TrapezoidDrivesOnlyOnItsUnderside)
         unsigned char key;
         float expected; // sign of the motion, 0 for none
     };
-    const Case cases[] = {{"upright, d", 0.0f, 'd', 1.0f},         {"upright, a", 0.0f, 'a', -1.0f},
-                          {"on its left side, d", kPi / 2, 'd', 0.0f}, {"on its right side, a", -kPi / 2, 'a', 0.0f},
+    const Case cases[] = {{"upright, d", 0.0f, 'd', 1.0f},
+                          {"upright, a", 0.0f, 'a', -1.0f},
+                          {"on its left side, d", kPi / 2, 'd', 0.0f},
+                          {"on its right side, a", -kPi / 2, 'a', 0.0f},
                           {"upside down, d", kPi, 'd', 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +325,8 @@ TEST_F(ConveyorsTest, KeysSetTheActorsSpeedsAndTheLatestEventWins)
     };
     auto circle = [](dovran_Conveyors* s) { return &s->m_circleConveyor; };
     auto polygon = [](dovran_Conveyors* s) { return &s->m_polygonConveyor; };
-    const Case cases[] = {{'q', circle, -5.0f}, {'e', circle, 5.0f}, {'a', polygon, -5.0f}, {'d', polygon, 5.0f}};
+    const Case cases[] = {
+        {'q', circle, -5.0f}, {'e', circle, 5.0f}, {'a', polygon, -5.0f}, {'d', polygon, 5.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key);
         m_scene->OnKeyDown(c.key);

@@ -19,8 +19,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kGravity = 10.0f;
-constexpr float kCarMass = 4.0f;     // 4 m by 1 m at density 1
-constexpr float kHalfHeight = 0.5f;  // centre to underside
+constexpr float kCarMass = 4.0f;    // 4 m by 1 m at density 1
+constexpr float kHalfHeight = 0.5f; // centre to underside
 // Test bodies live far to the right of the terrain, which ends at x = 59.
 constexpr float kTestX = 200.0f;
 constexpr float kPlatformTop = 10.0f;
@@ -121,8 +121,7 @@ protected:
 
     // After ten seconds the car stays within a few centimetres of 3 m above `ground`: just above,
     // its weight is no longer cancelled, so it keeps bobbing by about one step of gravity.
-    template <typename Ground>
-    void ExpectSettlesAt(Ground ground)
+    template <typename Ground> void ExpectSettlesAt(Ground ground)
     {
         Step(540);
         float low = 1e9f, high = -1e9f;

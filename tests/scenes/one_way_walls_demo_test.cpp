@@ -302,7 +302,7 @@ TEST_F(OneWayWallsDemoTest, SmallPlanksAreSolidWithinFiveCentimetresOfTheirTop)
         float depth; // how far the box's bottom starts below the plank's top surface
         bool solid;
     };
-    const Case cases[] = {{1, 0.02f, true}, {1, 0.08f, true}, {1, 0.2f, false}, {4, 0.02f, true},
+    const Case cases[] = {{1, 0.02f, true},  {1, 0.08f, true}, {1, 0.2f, false}, {4, 0.02f, true},
                           {4, 0.15f, false}, {5, 0.02f, true}, {5, 0.15f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "divisor " << c.divisor << ", depth " << c.depth);

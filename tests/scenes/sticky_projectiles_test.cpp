@@ -260,7 +260,7 @@ TEST_F(StickyProjectilesTest, ArrowsNeverStickToEachOtherOrToTheWheel)
     EXPECT_EQ(WeldCount(resting), 0);
     EXPECT_EQ(WeldCount(striking), 0);
     EXPECT_LT(resting->GetPosition().y, kOpenSpace.y); // it was hit
-    EXPECT_EQ(World()->GetJointCount(), 3); // the wheel's axle and the two hangers only
+    EXPECT_EQ(World()->GetJointCount(), 3);            // the wheel's axle and the two hangers only
 }
 
 TEST_F(StickyProjectilesTest, AnArrowTouchingTwoTargetsInOneStepSticksOnce)
@@ -413,7 +413,10 @@ TEST_F(StickyProjectilesTest, LaunchSpeedKeys)
         const char* shown;
     };
     const Presses kPresses[] = {
-        {'a', 1, 51.0f, "51.0"}, {'a', 35, 99.994f, "100.0"}, {'a', 36, 101.994f, "102.0"}, {'s', 1, 49.0f, "49.0"},
+        {'a', 1, 51.0f, "51.0"},
+        {'a', 35, 99.994f, "100.0"},
+        {'a', 36, 101.994f, "102.0"},
+        {'s', 1, 49.0f, "49.0"},
     };
     for (const Presses& p : kPresses) {
         SCOPED_TRACE(testing::Message() << p.count << " x " << p.key);
@@ -466,7 +469,8 @@ TEST_F(StickyProjectilesTest, TheWheelHoldsItsArrowAndFiresAlongItsAxis)
 
     m_scene->OnKeyDown('q');
     EXPECT_LT(b2Distance(loaded->GetPosition(), wheel->GetWorldPoint(b2Vec2(3.0f, 0.0f))), 1e-4f);
-    EXPECT_LT(b2Distance(loaded->GetLinearVelocity(), 50.0f * wheel->GetWorldVector(b2Vec2(1.0f, 0.0f))), 1e-3f);
+    EXPECT_LT(b2Distance(loaded->GetLinearVelocity(), 50.0f * wheel->GetWorldVector(b2Vec2(1.0f, 0.0f))),
+              1e-3f);
     EXPECT_EQ(loaded->GetGravityScale(), 1.0f);
     EXPECT_EQ(loaded->GetAngularVelocity(), 0.0f);
     ASSERT_EQ(m_scene->m_firedArrows.size(), 1u);
@@ -658,10 +662,10 @@ TEST_F(ArrowDrawingTest, ArrowsAreDrawnAsArrowsPointingTheirWay)
     g_drawArrowGraphics = true;
     Draw(kite, xf);
     EXPECT_GT(Count(Red), 20);
-    EXPECT_EQ(Count(Blue), 0); // the colour argument is not used
-    EXPECT_TRUE(LitNear(b2Mul(xf, b2Vec2(0.5f, 0.0f))));   // head
-    EXPECT_TRUE(LitNear(b2Mul(xf, b2Vec2(-0.6f, 0.0f))));  // shaft
-    EXPECT_TRUE(LitNear(b2Mul(xf, b2Vec2(-1.4f, 0.0f))));  // tail
+    EXPECT_EQ(Count(Blue), 0);                            // the colour argument is not used
+    EXPECT_TRUE(LitNear(b2Mul(xf, b2Vec2(0.5f, 0.0f))));  // head
+    EXPECT_TRUE(LitNear(b2Mul(xf, b2Vec2(-0.6f, 0.0f)))); // shaft
+    EXPECT_TRUE(LitNear(b2Mul(xf, b2Vec2(-1.4f, 0.0f)))); // tail
     EXPECT_FALSE(LitNear(b2Mul(xf, b2Vec2(0.8f, 0.0f))));
     EXPECT_FALSE(LitNear(b2Mul(xf, b2Vec2(-1.75f, 0.0f))));
 }
@@ -680,9 +684,8 @@ TEST_F(ArrowDrawingTest, OtherPolygonsAndSwitchedOffArrowsArePlainPolygons)
         const b2PolygonShape* shape;
         bool graphics;
     };
-    const Case kCases[] = {{"arrow, switched off", &kite, false},
-                           {"box", &box, true},
-                           {"thin box", &thinBox, true}};
+    const Case kCases[] = {
+        {"arrow, switched off", &kite, false}, {"box", &box, true}, {"thin box", &thinBox, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         g_drawArrowGraphics = c.graphics;

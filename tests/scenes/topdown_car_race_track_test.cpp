@@ -334,7 +334,8 @@ TEST(RaceTrackLoad, CommittedTrackLoadsWithBarrelsAndWaterAndNoMessages)
     // Only the reader's notes on world switches would be acceptable; the track sets none.
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(line.rfind("Note: ", 0) == 0 || line == "Recreated behaviour may differ from original.") << line;
+        EXPECT_TRUE(line.rfind("Note: ", 0) == 0 || line == "Recreated behaviour may differ from original.")
+            << line;
 
     b2World* world = scene->m_world;
     EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, 0.0f));
@@ -469,7 +470,8 @@ TEST_F(RaceTrackTest, CameraMovesATenthOfTheWayToAQuarterSecondAheadOfTheCar)
         m_scene->Step(&m_settings);
         const b2Vec2 p = Chassis()->GetPosition();
         const b2Vec2 v = Chassis()->GetLinearVelocity();
-        const b2Vec2 expected(0.9f * before.x + 0.1f * (p.x + 0.25f * v.x), 0.9f * before.y + 0.1f * (p.y + 0.25f * v.y));
+        const b2Vec2 expected(0.9f * before.x + 0.1f * (p.x + 0.25f * v.x),
+                              0.9f * before.y + 0.1f * (p.y + 0.25f * v.y));
         ASSERT_NEAR(m_settings.viewCenter.x, expected.x, 1e-4f) << frame;
         ASSERT_NEAR(m_settings.viewCenter.y, expected.y, 1e-4f) << frame;
         // The two help lines come after the base's (none with these settings).
@@ -485,8 +487,14 @@ TEST_F(RaceTrackTest, KeysSetAndClearTheirBitsOnly)
         unsigned char key;
         int bit;
     };
-    const Case cases[] = {{'a', kControlLeft}, {'d', kControlRight}, {'w', kControlUp}, {'s', kControlDown},
-                          {'A', 0},            {'W', 0},             {'q', 0},          {' ', 0}};
+    const Case cases[] = {{'a', kControlLeft},
+                          {'d', kControlRight},
+                          {'w', kControlUp},
+                          {'s', kControlDown},
+                          {'A', 0},
+                          {'W', 0},
+                          {'q', 0},
+                          {' ', 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         m_scene->m_controlState = kControlDown | kControlLeft;
@@ -516,7 +524,8 @@ TEST_F(RaceTrackTest, KeysHeldWhilePausedBuildTheTiresVelocitiesUp)
     Drive(*m_scene, m_settings, "w", frames);
     const float perFrame[] = {9.0f, 9.0f, 400.0f / 60.0f, 400.0f / 60.0f};
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(ForwardSpeed(m_scene->m_raceCar->m_tires[i]->m_body) - start[i], frames * perFrame[i] / 2.5f, 0.05f)
+        EXPECT_NEAR(ForwardSpeed(m_scene->m_raceCar->m_tires[i]->m_body) - start[i],
+                    frames * perFrame[i] / 2.5f, 0.05f)
             << i;
     EXPECT_LT((Chassis()->GetPosition() - parked).Length(), 1e-5f);
 
@@ -653,7 +662,8 @@ private:
     {
         float limit = 45.0f;
         for (double s = m_s; s < m_s + 50.0; s += 5.0) {
-            const double turn = std::fabs(race_track::PoseAt(s + 1.0).heading - race_track::PoseAt(s).heading);
+            const double turn =
+                std::fabs(race_track::PoseAt(s + 1.0).heading - race_track::PoseAt(s).heading);
             if (turn > 1e-6)
                 limit = std::fmin(limit, static_cast<float>(std::sqrt(1.0 / turn) * 5.0));
         }
@@ -675,7 +685,10 @@ TEST_F(RaceTrackTest, ScriptedDriverLapsTheTrackWithoutLeavingIt)
         const int keys = driver.Keys(*m_scene);
         // Through the scene's own key handlers, as the shell delivers them.
         for (const unsigned char k : {'a', 'd', 'w', 's'}) {
-            const int bit = k == 'a' ? kControlLeft : k == 'd' ? kControlRight : k == 'w' ? kControlUp : kControlDown;
+            const int bit = k == 'a'   ? kControlLeft
+                            : k == 'd' ? kControlRight
+                            : k == 'w' ? kControlUp
+                                       : kControlDown;
             if ((keys & bit) && !(lastKeys & bit))
                 m_scene->OnKeyDown(k);
             if (!(keys & bit) && (lastKeys & bit))

@@ -32,7 +32,8 @@ struct Frame
 
     b2Vec2 World(float px, float py) const
     {
-        return b2Vec2(left + (px + 0.5f) / kWidth * (right - left), bottom + (py + 0.5f) / kHeight * (top - bottom));
+        return b2Vec2(left + (px + 0.5f) / kWidth * (right - left),
+                      bottom + (py + 0.5f) / kHeight * (top - bottom));
     }
 
     // Pixels (counted from the bottom-left) whose colour passes, as world points.
@@ -57,10 +58,19 @@ b2Vec2 Centroid(const std::vector<b2Vec2>& points)
     return points.empty() ? sum : (1.0f / points.size()) * sum;
 }
 
-bool Cyan(int r, int g, int b) { return r < 80 && g > 150 && b > 150; }
-bool HalfWhite(int r, int g, int b) { return std::abs(r - g) < 8 && std::abs(g - b) < 8 && r > 100 && r < 160; }
+bool Cyan(int r, int g, int b)
+{
+    return r < 80 && g > 150 && b > 150;
+}
+bool HalfWhite(int r, int g, int b)
+{
+    return std::abs(r - g) < 8 && std::abs(g - b) < 8 && r > 100 && r < 160;
+}
 // The aim line fades from red to green: no blue, and never as bright as the yellow path.
-bool AimLine(int r, int g, int b) { return b < 40 && r + g > 150 && r + g < 330; }
+bool AimLine(int r, int g, int b)
+{
+    return b < 40 && r + g > 150 && r + g < 330;
+}
 
 class TrajectoriesTest : public testing::Test
 {
@@ -111,7 +121,10 @@ protected:
     }
 
     b2Vec2 LaunchPoint() { return m_scene->m_launcher->GetWorldPoint(b2Vec2(3.0f, 0.0f)); }
-    b2Vec2 LaunchVelocity() { return m_scene->m_launcher->GetWorldVector(b2Vec2(m_scene->m_launchSpeed, 0.0f)); }
+    b2Vec2 LaunchVelocity()
+    {
+        return m_scene->m_launcher->GetWorldVector(b2Vec2(m_scene->m_launchSpeed, 0.0f));
+    }
 
     static bool Touching(b2Body* body)
     {
@@ -378,7 +391,8 @@ TEST_F(TrajectoriesTest, KeysChangeSpeedLaunchResetAndMoveTheTarget)
                                    std::make_pair(m_scene->m_computerProjectile, kComputerLaunch)}) {
             b2Body* body = parked.first;
             EXPECT_EQ(body->GetGravityScale(), 0.0f);
-            EXPECT_LT((body->GetPosition() - (parked.second + kDt * body->GetLinearVelocity())).Length(), 1e-4f);
+            EXPECT_LT((body->GetPosition() - (parked.second + kDt * body->GetLinearVelocity())).Length(),
+                      1e-4f);
         }
     }
 

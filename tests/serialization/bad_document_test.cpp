@@ -17,8 +17,7 @@ std::vector<std::string> BadNames()
     DIR* dir = opendir(DataPath("bad").c_str());
     if (!dir)
         return names;
-    while (dirent* entry = readdir(dir))
-    {
+    while (dirent* entry = readdir(dir)) {
         std::string file = entry->d_name;
         if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
             names.push_back(file.substr(0, file.size() - 5));
@@ -98,7 +97,8 @@ TEST(BadInput, DirectDecodingChecksToo)
     testing::internal::CaptureStdout();
     b2Body* body = serializer.DecodeBody(&world, ParseJson(R"({"type": 2, "angle": "7FC00000"})"));
     b2Body* good = serializer.DecodeBody(&world, ParseJson(R"({"type": 2})"));
-    b2Fixture* fixture = serializer.DecodeFixture(good, ParseJson(R"({"polygon": {"vertices": {"x": [0, 1], "y": [0, 1]}}})"));
+    b2Fixture* fixture =
+        serializer.DecodeFixture(good, ParseJson(R"({"polygon": {"vertices": {"x": [0, 1], "y": [0, 1]}}})"));
     b2Joint* joint = serializer.DecodeJoint(&world, ParseJson(R"({"type": "weld", "bodyA": 0, "bodyB": 0})"));
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(body, nullptr);

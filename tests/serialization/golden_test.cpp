@@ -17,8 +17,7 @@ std::vector<std::string> GoldenNames()
     DIR* dir = opendir(DataPath("golden").c_str());
     if (!dir)
         return names;
-    while (dirent* entry = readdir(dir))
-    {
+    while (dirent* entry = readdir(dir)) {
         std::string file = entry->d_name;
         if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
             names.push_back(file.substr(0, file.size() - 5));
@@ -57,8 +56,7 @@ TEST_P(Golden, WritesItsExpectedText)
 TEST_P(Golden, TwoMoreCyclesGiveTheFirstWrittenTextBack)
 {
     const std::string input = ReadTextFile(DataPath("golden/" + GetParam() + ".json"));
-    for (bool decimal : {false, true})
-    {
+    for (bool decimal : {false, true}) {
         SCOPED_TRACE(decimal ? "decimal" : "hex");
         const std::string first = ReadAndWrite(input, decimal);
         const std::string third = ReadAndWrite(ReadAndWrite(first, decimal), decimal);
@@ -80,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Documents, Golden, testing::ValuesIn(GoldenNames()),
 TEST(GoldenSet, CoversEveryShapeAndJointKind)
 {
     std::vector<std::string> names = GoldenNames();
-    for (const char* kind : {"shape_circle", "shape_edge", "shape_polygon", "shape_chain", "shape_loop",
-                             "joint_revolute", "joint_prismatic", "joint_distance", "joint_pulley", "joint_mouse",
-                             "joint_gear", "joint_wheel", "joint_weld", "joint_friction", "joint_rope"})
+    for (const char* kind :
+         {"shape_circle", "shape_edge", "shape_polygon", "shape_chain", "shape_loop", "joint_revolute",
+          "joint_prismatic", "joint_distance", "joint_pulley", "joint_mouse", "joint_gear", "joint_wheel",
+          "joint_weld", "joint_friction", "joint_rope"})
         EXPECT_NE(std::find(names.begin(), names.end(), kind), names.end()) << kind;
 }
 

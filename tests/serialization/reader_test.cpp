@@ -20,8 +20,7 @@ TEST(Reader, BodyWithOnlyATypeTakesTheDefaults)
     WorldSerializer serializer;
     WorldPtr world = LoadQuiet(serializer, Doc(R"("body": [{"type": 2}, {"type": 1}, {}])"));
     ASSERT_EQ(serializer.m_loadedBodies.size(), 3u);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         b2Body* body = serializer.m_loadedBodies[i];
         EXPECT_EQ(body->GetType(), b2BodyType(2 - i));
@@ -169,9 +168,9 @@ std::string ExpectedNotes(bool autoClear, bool warm, bool continuous, bool subSt
 
 TEST(Reader, NotesForEveryCombinationOfWorldSwitches)
 {
-    for (int mask = 0; mask < 32; ++mask)
-    {
-        bool sleep = mask & 1, autoClear = mask & 2, warm = mask & 4, continuous = mask & 8, subStep = mask & 16;
+    for (int mask = 0; mask < 32; ++mask) {
+        bool sleep = mask & 1, autoClear = mask & 2, warm = mask & 4, continuous = mask & 8,
+             subStep = mask & 16;
         SCOPED_TRACE(mask);
         std::string text = std::string("{\"allowSleep\": ") + (sleep ? "true" : "false") +
                            ", \"autoClearForces\": " + (autoClear ? "true" : "false") +
@@ -197,7 +196,8 @@ TEST(Reader, MissingSwitchesAreOffAndTheEnginesDefaultsPrintTwoNotes)
     EXPECT_EQ(none.output, "Note: world is not set to auto clear forces.\n"
                            "Recreated behaviour may differ from original.\n");
     EXPECT_EQ(none.world->GetGravity(), b2Vec2(0.0f, 0.0f));
-    LoadResult defaults = LoadText(serializer, R"({"autoClearForces": true, "warmStarting": true, "continuousPhysics": true})");
+    LoadResult defaults =
+        LoadText(serializer, R"({"autoClearForces": true, "warmStarting": true, "continuousPhysics": true})");
     EXPECT_EQ(defaults.output, "Note: world is set to use warm starting.\n"
                                "Note: world is set to use continuous physics.\n"
                                "Recreated behaviour may differ from original.\n");
@@ -206,14 +206,17 @@ TEST(Reader, MissingSwitchesAreOffAndTheEnginesDefaultsPrintTwoNotes)
 TEST(Reader, CommentsAreAllowed)
 {
     WorldSerializer serializer;
-    WorldPtr world = LoadQuiet(serializer, "// a scene\n{ /* switches */ \"autoClearForces\": true, \"body\": [{\"type\": 2 //dynamic\n}]}");
+    WorldPtr world = LoadQuiet(
+        serializer,
+        "// a scene\n{ /* switches */ \"autoClearForces\": true, \"body\": [{\"type\": 2 //dynamic\n}]}");
     EXPECT_EQ(world->GetBodyCount(), 1);
 }
 
 TEST(Names, FindAllAppendsAndLookupsOfUnknownNamesFindNothing)
 {
     WorldSerializer serializer;
-    WorldPtr world = LoadQuiet(serializer, Doc(R"("body": [{"name": "barrel"}, {"name": "wall"}, {"name": "barrel"}, {}])"));
+    WorldPtr world = LoadQuiet(
+        serializer, Doc(R"("body": [{"name": "barrel"}, {"name": "wall"}, {"name": "barrel"}, {}])"));
     std::vector<b2Body*> found;
     EXPECT_EQ(serializer.FindAllBodies("barrel", found), 2);
     EXPECT_EQ(serializer.FindAllBodies("barrel", found), 4);
@@ -323,7 +326,8 @@ TEST(Joints, PrismaticFromAnotherToolUsesLocalAxis1)
 TEST(Joints, MouseJointGrabsAtAnchorBAndPullsToTheTarget)
 {
     WorldSerializer serializer;
-    WorldPtr world = LoadQuiet(serializer, Doc(R"("body": [{}, {"type": 2, "massData-mass": 2, "awake": true}],
+    WorldPtr world =
+        LoadQuiet(serializer, Doc(R"("body": [{}, {"type": 2, "massData-mass": 2, "awake": true}],
         "joint": [{"type": "mouse", "bodyA": 0, "bodyB": 1, "anchorB": {"x": 1}, "target": {"x": 3},
                    "maxForce": 1000, "frequency": 5, "dampingRatio": 0.7}])"));
     auto* mouse = static_cast<b2MouseJoint*>(world->GetJointList());
@@ -373,13 +377,13 @@ TEST(Bodies, DynamicBodyWithoutMassFallsLikeAOneKilogramBody)
 TEST(Bodies, TheCentreOfMassVelocityIsKeptWhenTheCentreMoves)
 {
     // A spinning body whose centre of mass is off its origin: the document gives the centre's velocity.
-    for (const char* awake : {"true", "false"})
-    {
+    for (const char* awake : {"true", "false"}) {
         SCOPED_TRACE(awake);
         WorldSerializer serializer;
         WorldPtr world = LoadQuiet(serializer, Doc(std::string(R"("body": [{"type": 2, "angle": 0.3,
             "linearVelocity": {"x": 1.5, "y": -2}, "angularVelocity": 4, "massData-mass": 2,
-            "massData-center": {"x": 0.5, "y": 0.25}, "massData-I": 3, "awake": )") + awake + "}]"));
+            "massData-center": {"x": 0.5, "y": 0.25}, "massData-I": 3, "awake": )") +
+                                                   awake + "}]"));
         b2Body* body = serializer.m_loadedBodies[0];
         EXPECT_EQ(body->GetLinearVelocity(), b2Vec2(1.5f, -2.0f));
         EXPECT_EQ(body->GetAngularVelocity(), 4.0f);

@@ -37,8 +37,7 @@ TEST(FloatEncoding, EachModeWritesItsForm)
     };
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
-    for (const FloatCase& c : cases)
-    {
+    for (const FloatCase& c : cases) {
         SCOPED_TRACE(c.line);
         WorldSerializer hex(false), decimal(true);
         Json::Value a, b;
@@ -47,8 +46,7 @@ TEST(FloatEncoding, EachModeWritesItsForm)
         EXPECT_EQ(Json::writeString(builder, a["v"]), c.hex);
         EXPECT_EQ(Json::writeString(builder, b["v"]), c.decimal);
         // Zero and one are integers in both modes.
-        if (c.value == 0.0f || c.value == 1.0f)
-        {
+        if (c.value == 0.0f || c.value == 1.0f) {
             EXPECT_TRUE(a["v"].isInt() && b["v"].isInt());
         }
     }
@@ -70,8 +68,7 @@ TEST(FloatEncoding, HexIsTheBitPatternInUpperCase)
 TEST(FloatEncoding, EveryBitPatternSurvivesHex)
 {
     // A spread of patterns across signs, exponents and mantissas, denormals included.
-    for (uint64_t wide = 0; wide <= 0xFFFFFFFFu; wide += 0x00F0F0F1u)
-    {
+    for (uint64_t wide = 0; wide <= 0xFFFFFFFFu; wide += 0x00F0F0F1u) {
         uint32_t bits = static_cast<uint32_t>(wide);
         float value = Bits(bits);
         float back = WorldSerializer::HexToFloatBits(WorldSerializer::FloatBitsToHex(value));
@@ -92,24 +89,24 @@ struct DecodeCase
 TEST(FloatDecoding, EachFormReadsAsTheRulesSay)
 {
     const DecodeCase cases[] = {
-        {__LINE__, "", 7.0f, 7.0f},             // absent: default
-        {__LINE__, "null", 7.0f, 7.0f},         // null: default
-        {__LINE__, "3", 7.0f, 3.0f},            // integer
+        {__LINE__, "", 7.0f, 7.0f},     // absent: default
+        {__LINE__, "null", 7.0f, 7.0f}, // null: default
+        {__LINE__, "3", 7.0f, 3.0f},    // integer
         {__LINE__, "-4", 0.0f, -4.0f},
         {__LINE__, "0", 1.0f, 0.0f},
         {__LINE__, "\"3F800000\"", 0.0f, 1.0f}, // hex
         {__LINE__, "\"3f800000\"", 0.0f, 1.0f}, // lower-case hex digits are accepted too
         {__LINE__, "\"C1200000\"", 0.0f, -10.0f},
-        {__LINE__, "0.25", 0.0f, 0.25f},        // number with a fraction
-        {__LINE__, "2.5e1", 0.0f, 25.0f},       // with an exponent
-        {__LINE__, "true", 0.0f, 1.0f},         // boolean
+        {__LINE__, "0.25", 0.0f, 0.25f},  // number with a fraction
+        {__LINE__, "2.5e1", 0.0f, 25.0f}, // with an exponent
+        {__LINE__, "true", 0.0f, 1.0f},   // boolean
         {__LINE__, "false", 5.0f, 0.0f},
         {__LINE__, "18446744073709551615", 0.0f, 18446744073709551615.0f}, // large unsigned
     };
-    for (const DecodeCase& c : cases)
-    {
+    for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.line);
-        Json::Value object = ParseJson(std::string("{") + (*c.member ? std::string("\"v\": ") + c.member : "") + "}");
+        Json::Value object =
+            ParseJson(std::string("{") + (*c.member ? std::string("\"v\": ") + c.member : "") + "}");
         EXPECT_EQ(WorldSerializer::DecodeFloat("v", object, c.defaultValue), c.expected);
     }
 }
@@ -132,8 +129,7 @@ TEST(VectorEncoding, ZeroIsTheIntegerZeroOtherwiseAnObject)
     };
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
-    for (const VectorCase& c : cases)
-    {
+    for (const VectorCase& c : cases) {
         SCOPED_TRACE(c.line);
         WorldSerializer hex(false), decimal(true);
         Json::Value a, b;
@@ -151,8 +147,7 @@ TEST(VectorEncoding, VertexArraysWriteOneAsHexAndEveryDecimalAsANumber)
     WorldSerializer hex(false), decimal(true);
     Json::Value a, b;
     const b2Vec2 vertices[] = {b2Vec2(0.0f, 1.0f), b2Vec2(1.0f, 0.5f), b2Vec2(-2.0f, 0.0f)};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         hex.EncodeVector("vertices", vertices[i], a, i);
         decimal.EncodeVector("vertices", vertices[i], b, i);
     }
@@ -180,10 +175,10 @@ TEST(VectorDecoding, IntegersReadAsZeroAndMissingComponentsAsZero)
         {__LINE__, "{\"y\": \"40000000\"}", b2Vec2(0.0f, 2.0f)},
         {__LINE__, "{\"x\": 0.5, \"y\": true}", b2Vec2(0.5f, 1.0f)},
     };
-    for (const VectorDecodeCase& c : cases)
-    {
+    for (const VectorDecodeCase& c : cases) {
         SCOPED_TRACE(c.line);
-        Json::Value object = ParseJson(std::string("{") + (*c.member ? std::string("\"v\": ") + c.member : "") + "}");
+        Json::Value object =
+            ParseJson(std::string("{") + (*c.member ? std::string("\"v\": ") + c.member : "") + "}");
         b2Vec2 v = WorldSerializer::DecodeVector("v", object);
         EXPECT_EQ(v.x, c.expected.x);
         EXPECT_EQ(v.y, c.expected.y);
@@ -192,10 +187,11 @@ TEST(VectorDecoding, IntegersReadAsZeroAndMissingComponentsAsZero)
 
 TEST(VectorDecoding, VertexArrayElementsByTheirForm)
 {
-    Json::Value shape = ParseJson(R"({"vertices": {"x": [1, "40000000", 0.5, null], "y": [true, -3, "BF800000", 2]}})");
-    const b2Vec2 expected[] = {b2Vec2(1.0f, 1.0f), b2Vec2(2.0f, -3.0f), b2Vec2(0.5f, -1.0f), b2Vec2(0.0f, 2.0f)};
-    for (int i = 0; i < 4; ++i)
-    {
+    Json::Value shape =
+        ParseJson(R"({"vertices": {"x": [1, "40000000", 0.5, null], "y": [true, -3, "BF800000", 2]}})");
+    const b2Vec2 expected[] = {b2Vec2(1.0f, 1.0f), b2Vec2(2.0f, -3.0f), b2Vec2(0.5f, -1.0f),
+                               b2Vec2(0.0f, 2.0f)};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         b2Vec2 v = WorldSerializer::DecodeVector("vertices", shape, i);
         EXPECT_EQ(v.x, expected[i].x);

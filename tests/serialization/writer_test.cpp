@@ -28,8 +28,9 @@ TEST(Writer, EmptyWorldHasExactlyTheSixWorldMembers)
     WorldSerializer serializer;
     b2World world(b2Vec2(0.0f, -10.0f));
     Json::Value root = serializer.EncodeWorld(&world);
-    EXPECT_EQ(root.getMemberNames(), (std::vector<std::string>{"allowSleep", "autoClearForces", "continuousPhysics",
-                                                               "gravity", "subStepping", "warmStarting"}));
+    EXPECT_EQ(root.getMemberNames(),
+              (std::vector<std::string>{"allowSleep", "autoClearForces", "continuousPhysics", "gravity",
+                                        "subStepping", "warmStarting"}));
     EXPECT_EQ(root["gravity"]["x"], Json::Value(0));
     EXPECT_EQ(root["gravity"]["y"], Json::Value("C1200000"));
     b2World still(b2Vec2(0.0f, 0.0f));
@@ -297,7 +298,8 @@ TEST(Files, SavingIntoAMissingDirectoryIsReported)
     serializer.SaveToFile(&world, "/nonexistent/dir/out.json");
     serializer.SaveToFile(nullptr, "/nonexistent/dir/out.json");
     serializer.SaveToFile(&world, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open file /nonexistent/dir/out.json for writing\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Could not open file /nonexistent/dir/out.json for writing\n");
 }
 
 TEST(Files, AFailedSaveLeavesTheOldFileUntouched)

@@ -66,8 +66,8 @@ bool SoakScene(int index, const Options& options)
     }
     input.ReleaseAll();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("ok   %-22s %ld frames, %ld input events, up to %d bodies, %.1f s\n", sceneRegistry[index].name,
-                options.frames, input.m_events, maxBodies, seconds);
+    std::printf("ok   %-22s %ld frames, %ld input events, up to %d bodies, %.1f s\n",
+                sceneRegistry[index].name, options.frames, input.m_events, maxBodies, seconds);
     return true;
 }
 
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     currentScene = nullptr;
     // The software driver's threads must be idle before exit handlers tear it down.
     glFinish();
-    std::printf("soak seed %llu: %d passed, %d failed\n", static_cast<unsigned long long>(options.seed), passed,
-                failed);
+    std::printf("soak seed %llu: %d passed, %d failed\n", static_cast<unsigned long long>(options.seed),
+                passed, failed);
     return failed == 0 ? 0 : 1;
 }

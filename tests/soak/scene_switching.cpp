@@ -37,7 +37,10 @@ struct Sample
     long heapKiB = 0;
 };
 
-Sample Measure(int switches) { return Sample{switches, ResidentKiB(), HeapInUseKiB()}; }
+Sample Measure(int switches)
+{
+    return Sample{switches, ResidentKiB(), HeapInUseKiB()};
+}
 
 } // namespace
 

@@ -18,7 +18,10 @@
 
 namespace {
 
-bool Finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(const b2Vec2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 void DropModifierWarning(const char* format, va_list args)
 {
@@ -77,8 +80,9 @@ bool WorldIsFinite(const b2World& world, char* what, std::size_t size)
         const b2Vec2 v = b->GetLinearVelocity();
         if (Finite(p) && std::isfinite(b->GetAngle()) && Finite(v) && std::isfinite(b->GetAngularVelocity()))
             continue;
-        std::snprintf(what, size, "body #%d (type %d): position (%g, %g), angle %g, velocity (%g, %g), spin %g", i,
-                      static_cast<int>(b->GetType()), p.x, p.y, b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
+        std::snprintf(
+            what, size, "body #%d (type %d): position (%g, %g), angle %g, velocity (%g, %g), spin %g", i,
+            static_cast<int>(b->GetType()), p.x, p.y, b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
         return false;
     }
     return true;

@@ -12,15 +12,15 @@ namespace {
 
 // Every key a scene reads, upper-case twins a scene must ignore, and keys nobody reads.
 constexpr char kSceneKeys[] = "adwqesmfADWQESMF1k.";
-constexpr int kSpecialKeys[] = {GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_UP, GLUT_KEY_DOWN, GLUT_KEY_HOME,
-                                GLUT_KEY_F1, GLUT_KEY_F5};
+constexpr int kSpecialKeys[] = {GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_UP, GLUT_KEY_DOWN,
+                                GLUT_KEY_HOME, GLUT_KEY_F1,    GLUT_KEY_F5};
 
 int32 Settings::*const kSwitches[] = {
-    &Settings::drawShapes,         &Settings::drawJoints,          &Settings::drawAABBs,
-    &Settings::drawContactPoints,  &Settings::drawContactNormals,  &Settings::drawContactImpulses,
-    &Settings::drawFrictionImpulses, &Settings::drawCentersOfMass, &Settings::drawStatistics,
-    &Settings::drawProfile,        &Settings::enableWarmStarting,  &Settings::enableTimeOfImpact,
-    &Settings::enableSubStepping,  &Settings::enableSleep,
+    &Settings::drawShapes,           &Settings::drawJoints,         &Settings::drawAABBs,
+    &Settings::drawContactPoints,    &Settings::drawContactNormals, &Settings::drawContactImpulses,
+    &Settings::drawFrictionImpulses, &Settings::drawCentersOfMass,  &Settings::drawStatistics,
+    &Settings::drawProfile,          &Settings::enableWarmStarting, &Settings::enableTimeOfImpact,
+    &Settings::enableSubStepping,    &Settings::enableSleep,
 };
 
 } // namespace

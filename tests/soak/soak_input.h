@@ -17,7 +17,13 @@ public:
     long m_events = 0;
 
 private:
-    enum class Drag { kNone, kLeft, kShiftLeft, kRight };
+    enum class Drag
+    {
+        kNone,
+        kLeft,
+        kShiftLeft,
+        kRight
+    };
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < p; }
     int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }

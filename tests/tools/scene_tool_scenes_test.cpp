@@ -26,8 +26,7 @@ TEST(SceneFileToolOnScenes, EverySceneSavedAfter100FramesSurvivesARoundTrip)
 {
     ScratchDirectory scratch;
     int scenes = 0;
-    for (TestEntry* entry = sceneRegistry; entry->factory; ++entry, ++scenes)
-    {
+    for (TestEntry* entry = sceneRegistry; entry->factory; ++entry, ++scenes) {
         SCOPED_TRACE(entry->name);
         Settings settings;
         std::unique_ptr<::Test> scene(entry->factory());

@@ -21,10 +21,8 @@ const std::string kRoot = PROJECT_SOURCE_DIR;
 std::vector<std::string> JsonFiles(const std::string& directory)
 {
     std::vector<std::string> files;
-    if (DIR* dir = ::opendir(directory.c_str()))
-    {
-        while (dirent* entry = ::readdir(dir))
-        {
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
             if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
                 files.push_back(directory + "/" + name);
@@ -39,8 +37,7 @@ std::vector<std::string> JsonFiles(const std::string& directory)
 std::vector<std::string> GoodDocuments()
 {
     std::vector<std::string> files = JsonFiles(kRoot + "/tests/data/golden");
-    if (FILE* track = std::fopen((kRoot + "/assets/racetrack.json").c_str(), "r"))
-    {
+    if (FILE* track = std::fopen((kRoot + "/assets/racetrack.json").c_str(), "r")) {
         std::fclose(track);
         files.push_back(kRoot + "/assets/racetrack.json");
     }
@@ -65,10 +62,10 @@ std::unique_ptr<b2World> Load(const std::string& path)
 uint64_t ExpectedHash(b2World* world)
 {
     uint64_t hash = 14695981039346656037ull;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-    {
-        const float values[6] = {body->GetPosition().x, body->GetPosition().y, body->GetAngle(),
-                                 body->GetLinearVelocity().x, body->GetLinearVelocity().y, body->GetAngularVelocity()};
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        const float values[6] = {
+            body->GetPosition().x,       body->GetPosition().y,       body->GetAngle(),
+            body->GetLinearVelocity().x, body->GetLinearVelocity().y, body->GetAngularVelocity()};
         unsigned char bytes[sizeof(values)];
         std::memcpy(bytes, values, sizeof(values));
         for (unsigned char byte : bytes)
@@ -80,11 +77,12 @@ uint64_t ExpectedHash(b2World* world)
 // Whether text holds an eight-digit hex float string ("3F800000").
 bool HasHexFloat(const std::string& text)
 {
-    for (size_t at = text.find('"'); at != std::string::npos && at + 9 < text.size(); at = text.find('"', at + 1))
-    {
+    for (size_t at = text.find('"'); at != std::string::npos && at + 9 < text.size();
+         at = text.find('"', at + 1)) {
         bool digits = text[at + 9] == '"';
         for (size_t k = 1; k <= 8 && digits; ++k)
-            digits = std::isdigit(static_cast<unsigned char>(text[at + k])) || (text[at + k] >= 'A' && text[at + k] <= 'F');
+            digits = std::isdigit(static_cast<unsigned char>(text[at + k])) ||
+                     (text[at + k] >= 'A' && text[at + k] <= 'F');
         if (digits)
             return true;
     }
@@ -96,13 +94,11 @@ bool HasFractionOutsideRatio(const std::string& text)
 {
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line))
-    {
+    while (std::getline(lines, line)) {
         if (line.find("\"ratio\"") != std::string::npos)
             continue;
         bool quoted = false;
-        for (size_t i = 1; i + 1 < line.size(); ++i)
-        {
+        for (size_t i = 1; i + 1 < line.size(); ++i) {
             if (line[i] == '"')
                 quoted = !quoted;
             if (!quoted && line[i] == '.' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
@@ -133,8 +129,7 @@ std::string WantedLineEnd(const std::string& expected)
 
 TEST(SceneFileTool, EveryCommandHasHelp)
 {
-    for (const char* command : {"", "validate", "info", "convert", "roundtrip", "run"})
-    {
+    for (const char* command : {"", "validate", "info", "convert", "roundtrip", "run"}) {
         std::vector<std::string> arguments;
         if (*command)
             arguments.push_back(command);
@@ -166,8 +161,7 @@ TEST(SceneFileTool, BadUsageExitsWithTwoAndSaysWhyOnStandardError)
         {"run", file, "--hz", "nan"},
         {"run", file, "--fast"},
     };
-    for (const std::vector<std::string>& arguments : cases)
-    {
+    for (const std::vector<std::string>& arguments : cases) {
         ToolResult result = RunSceneFile(arguments);
         std::string line;
         for (const std::string& argument : arguments)
@@ -183,29 +177,27 @@ TEST(SceneFileTool, DocumentsThatLoadValidateAndSurviveSaving)
     const std::vector<std::string> files = GoodDocuments();
     if (files.empty())
         GTEST_SKIP() << "no golden documents yet";
-    for (const std::string& file : files)
-    {
+    for (const std::string& file : files) {
         ToolResult validate = RunSceneFile({"validate", file});
         EXPECT_EQ(validate.status, 0) << file;
         EXPECT_EQ(validate.out, file + ": ok\n");
 
         ToolResult roundtrip = RunSceneFile({"roundtrip", file});
         EXPECT_EQ(roundtrip.status, 0) << roundtrip.out;
-        EXPECT_NE(roundtrip.out.find(file + ": no difference in 600 steps ("), std::string::npos) << roundtrip.out;
+        EXPECT_NE(roundtrip.out.find(file + ": no difference in 600 steps ("), std::string::npos)
+            << roundtrip.out;
     }
 }
 
 TEST(SceneFileTool, InfoCountsWhatTheWorldHolds)
 {
-    for (const std::string& file : GoodDocuments())
-    {
+    for (const std::string& file : GoodDocuments()) {
         WorldSerializer serializer;
         std::unique_ptr<b2World> world = Load(file, serializer);
         ASSERT_TRUE(world) << file;
         int types[3] = {0, 0, 0};
         int fixtures = 0;
-        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-        {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
             ++types[body->GetType()];
             for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
                 ++fixtures;
@@ -213,8 +205,8 @@ TEST(SceneFileTool, InfoCountsWhatTheWorldHolds)
         ToolResult info = RunSceneFile({"info", file});
         EXPECT_EQ(info.status, 0) << file;
         char bodies[96], joints[32], fixtureLine[32];
-        std::snprintf(bodies, sizeof(bodies), "bodies: %d (static %d, kinematic %d, dynamic %d)\n", world->GetBodyCount(),
-                      types[0], types[1], types[2]);
+        std::snprintf(bodies, sizeof(bodies), "bodies: %d (static %d, kinematic %d, dynamic %d)\n",
+                      world->GetBodyCount(), types[0], types[1], types[2]);
         std::snprintf(fixtureLine, sizeof(fixtureLine), "fixtures: %d (", fixtures);
         std::snprintf(joints, sizeof(joints), "joints: %d", world->GetJointCount());
         EXPECT_NE(info.out.find(bodies), std::string::npos) << info.out;
@@ -222,7 +214,8 @@ TEST(SceneFileTool, InfoCountsWhatTheWorldHolds)
         EXPECT_NE(info.out.find(joints), std::string::npos) << info.out;
         EXPECT_NE(info.out.find("file: " + file + "\n"), std::string::npos);
         // Every name the reader entered is listed.
-        const size_t names = serializer.m_bodyNames.size() + serializer.m_fixtureNames.size() + serializer.m_jointNames.size();
+        const size_t names =
+            serializer.m_bodyNames.size() + serializer.m_fixtureNames.size() + serializer.m_jointNames.size();
         EXPECT_NE(info.out.find("names: " + std::to_string(names) + "\n"), std::string::npos) << info.out;
         for (const auto& entry : serializer.m_bodyNames)
             EXPECT_NE(info.out.find("\"" + entry.second + "\""), std::string::npos) << entry.second;
@@ -252,20 +245,23 @@ TEST(SceneFileTool, InfoOnAKnownDocument)
 })");
     ToolResult info = RunSceneFile({"info", file});
     EXPECT_EQ(info.status, 0) << info.out;
-    EXPECT_EQ(info.out, "file: " + file + "\n"
-              "gravity: (0, -9.5)\n"
-              "switches: allowSleep true, autoClearForces true, warmStarting true, continuousPhysics false, "
-              "subStepping false\n"
-              "bodies: 3 (static 1, kinematic 1, dynamic 1)\n"
-              "fixtures: 4 (circle 1, edge 1, polygon 1, chain 1, loop 0)\n"
-              "joints: 3 (revolute 1, distance 1, not created 1)\n"
-              "bounding box: (-10.01, -0.01) to (10.01, 5.01)\n"
-              "names: 5\n"
-              "  body[0] \"floor\"\n"
-              "  body[0].fixture[1] \"rim\"\n"
-              "  body[2] \"box\"\n"
-              "  body[2].fixture[0] \"lid\"\n"
-              "  joint[0] \"hinge\"\n");
+    EXPECT_EQ(
+        info.out,
+        "file: " + file +
+            "\n"
+            "gravity: (0, -9.5)\n"
+            "switches: allowSleep true, autoClearForces true, warmStarting true, continuousPhysics false, "
+            "subStepping false\n"
+            "bodies: 3 (static 1, kinematic 1, dynamic 1)\n"
+            "fixtures: 4 (circle 1, edge 1, polygon 1, chain 1, loop 0)\n"
+            "joints: 3 (revolute 1, distance 1, not created 1)\n"
+            "bounding box: (-10.01, -0.01) to (10.01, 5.01)\n"
+            "names: 5\n"
+            "  body[0] \"floor\"\n"
+            "  body[0].fixture[1] \"rim\"\n"
+            "  body[2] \"box\"\n"
+            "  body[2].fixture[0] \"lid\"\n"
+            "  joint[0] \"hinge\"\n");
     // The reader's note about warm starting goes to standard error, apart from the report.
     EXPECT_NE(info.err.find("Note: world is set to use warm starting."), std::string::npos) << info.err;
 }
@@ -276,8 +272,7 @@ TEST(SceneFileTool, BadDocumentsFailEveryCommandWithTheReadersMessageAndItsPlace
     if (files.empty())
         GTEST_SKIP() << "no bad documents yet";
     ScratchDirectory scratch;
-    for (const std::string& file : files)
-    {
+    for (const std::string& file : files) {
         const std::string wanted = WantedLineEnd(ReadFile(file.substr(0, file.size() - 5) + ".expected"));
         ASSERT_FALSE(wanted.empty()) << "unexpected form of " << file << ".expected";
 
@@ -287,8 +282,8 @@ TEST(SceneFileTool, BadDocumentsFailEveryCommandWithTheReadersMessageAndItsPlace
         const std::string first = validate.out.substr(0, validate.out.find('\n') + 1);
         ASSERT_EQ(first.rfind(file, 0), 0u) << validate.out;
         std::string rest = first.substr(file.size());
-        if (wanted.rfind(": ", 0) == 0 && rest.size() > 1 && std::isdigit(static_cast<unsigned char>(rest[1])))
-        {
+        if (wanted.rfind(": ", 0) == 0 && rest.size() > 1 &&
+            std::isdigit(static_cast<unsigned char>(rest[1]))) {
             int line = 0, column = 0, used = 0;
             ASSERT_EQ(std::sscanf(rest.c_str(), ":%d:%d%n", &line, &column, &used), 2) << first;
             EXPECT_GE(line, 1);
@@ -297,8 +292,7 @@ TEST(SceneFileTool, BadDocumentsFailEveryCommandWithTheReadersMessageAndItsPlace
         }
         EXPECT_EQ(rest, wanted) << file;
 
-        for (const char* command : {"info", "roundtrip", "run"})
-        {
+        for (const char* command : {"info", "roundtrip", "run"}) {
             ToolResult result = RunSceneFile({command, file});
             EXPECT_EQ(result.status, 1) << command << " " << file;
             EXPECT_EQ(result.out.rfind(first, 0), 0u) << command << ": " << result.out;
@@ -329,10 +323,10 @@ TEST(SceneFileTool, ValidateListsEveryProblemWithLineAndColumn)
 
     ToolResult result = RunSceneFile({"validate", good, bad, missing, broken});
     EXPECT_EQ(result.status, 1);
-    const std::string expected = good + ": ok\n" +
-                                 bad + ":5:28: body[1].angle: \"xyz\" is not eight hex digits\n" +
-                                 bad + ":6:25: body[1].linearDamping: must not be negative (-1)\n" +
-                                 missing + ": could not open for reading: No such file or directory\n";
+    const std::string expected = good + ": ok\n" + bad +
+                                 ":5:28: body[1].angle: \"xyz\" is not eight hex digits\n" + bad +
+                                 ":6:25: body[1].linearDamping: must not be negative (-1)\n" + missing +
+                                 ": could not open for reading: No such file or directory\n";
     EXPECT_EQ(result.out.substr(0, expected.size()), expected);
     EXPECT_EQ(result.out.substr(expected.size()).rfind(broken + ":3:16: ", 0), 0u) << result.out;
     EXPECT_EQ(RunSceneFile({"validate", good}).status, 0);
@@ -357,8 +351,7 @@ TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
            {"type": "prismatic", "bodyA": 1, "bodyB": 2, "localAxisA": {"x": 0.6, "y": 0.8}, "enableLimit": false, "enableMotor": false},
            {"type": "gear", "bodyA": 0, "bodyB": 2, "joint1": 0, "joint2": 1, "ratio": 0.3}]})");
     files.push_back(tricky);
-    for (const std::string& file : files)
-    {
+    for (const std::string& file : files) {
         const std::string decimal = scratch.File("decimal.json");
         const std::string hex = scratch.File("hex.json");
         const std::string again = scratch.File("decimal_again.json");
@@ -392,10 +385,8 @@ TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
 
 TEST(SceneFileTool, RunPrintsTheStepsAndAHashOfWhereEveryBodyEnded)
 {
-    for (const std::string& file : GoodDocuments())
-    {
-        for (int steps : {0, 1, 240})
-        {
+    for (const std::string& file : GoodDocuments()) {
+        for (int steps : {0, 1, 240}) {
             std::unique_ptr<b2World> world = Load(file);
             ASSERT_TRUE(world);
             for (int i = 0; i < steps; ++i)

@@ -51,8 +51,7 @@ ToolResult RunSceneFile(const std::vector<std::string>& arguments)
     argv.push_back(nullptr);
 
     pid_t child = ::fork();
-    if (child == 0)
-    {
+    if (child == 0) {
         ::dup2(outFd, 1);
         ::dup2(errFd, 2);
         ::execv(argv[0], argv.data());

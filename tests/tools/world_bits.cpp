@@ -30,7 +30,10 @@ public:
         return false;
     }
 
-    bool Same(const std::string& what, b2Vec2 a, b2Vec2 b) { return Same(what + ".x", a.x, b.x) && Same(what + ".y", a.y, b.y); }
+    bool Same(const std::string& what, b2Vec2 a, b2Vec2 b)
+    {
+        return Same(what + ".x", a.x, b.x) && Same(what + ".y", a.y, b.y);
+    }
 
     bool SameInt(const std::string& what, long long a, long long b)
     {
@@ -45,7 +48,8 @@ public:
         b2MassData ma, mb;
         a->GetMassData(&ma);
         b->GetMassData(&mb);
-        if (!(SameInt(at + " type", a->GetType(), b->GetType()) && Same(at + " position", a->GetPosition(), b->GetPosition()) &&
+        if (!(SameInt(at + " type", a->GetType(), b->GetType()) &&
+              Same(at + " position", a->GetPosition(), b->GetPosition()) &&
               Same(at + " angle", a->GetAngle(), b->GetAngle()) &&
               Same(at + " linear velocity", a->GetLinearVelocity(), b->GetLinearVelocity()) &&
               Same(at + " angular velocity", a->GetAngularVelocity(), b->GetAngularVelocity()) &&
@@ -54,15 +58,15 @@ public:
               Same(at + " gravity scale", a->GetGravityScale(), b->GetGravityScale()) &&
               SameInt(at + " bullet", a->IsBullet(), b->IsBullet()) &&
               SameInt(at + " sleeping allowed", a->IsSleepingAllowed(), b->IsSleepingAllowed()) &&
-              SameInt(at + " awake", a->IsAwake(), b->IsAwake()) && SameInt(at + " enabled", a->IsEnabled(), b->IsEnabled()) &&
+              SameInt(at + " awake", a->IsAwake(), b->IsAwake()) &&
+              SameInt(at + " enabled", a->IsEnabled(), b->IsEnabled()) &&
               SameInt(at + " fixed rotation", a->IsFixedRotation(), b->IsFixedRotation()) &&
               Same(at + " mass", ma.mass, mb.mass) && Same(at + " centre", ma.center, mb.center) &&
               Same(at + " inertia", ma.I, mb.I)))
             return false;
         b2Fixture* fa = a->GetFixtureList();
         b2Fixture* fb = b->GetFixtureList();
-        for (int k = 0; fa || fb; ++k, fa = fa->GetNext(), fb = fb->GetNext())
-        {
+        for (int k = 0; fa || fb; ++k, fa = fa->GetNext(), fb = fb->GetNext()) {
             const std::string place = at + ".fixture[" + std::to_string(k) + "]";
             if (!fa || !fb)
                 return SameInt(place + " exists", fa != nullptr, fb != nullptr);
@@ -78,28 +82,32 @@ public:
         const b2Filter& y = b->GetFilterData();
         if (!(Same(at + " friction", a->GetFriction(), b->GetFriction()) &&
               Same(at + " restitution", a->GetRestitution(), b->GetRestitution()) &&
-              Same(at + " density", a->GetDensity(), b->GetDensity()) && SameInt(at + " sensor", a->IsSensor(), b->IsSensor()) &&
-              SameInt(at + " category", x.categoryBits, y.categoryBits) && SameInt(at + " mask", x.maskBits, y.maskBits) &&
+              Same(at + " density", a->GetDensity(), b->GetDensity()) &&
+              SameInt(at + " sensor", a->IsSensor(), b->IsSensor()) &&
+              SameInt(at + " category", x.categoryBits, y.categoryBits) &&
+              SameInt(at + " mask", x.maskBits, y.maskBits) &&
               SameInt(at + " group", x.groupIndex, y.groupIndex) &&
               SameInt(at + " shape", a->GetType(), b->GetType()) &&
               Same(at + " radius", a->GetShape()->m_radius, b->GetShape()->m_radius)))
             return false;
-        switch (a->GetType())
-        {
+        switch (a->GetType()) {
         case b2Shape::e_circle:
             return Same(at + " centre", static_cast<b2CircleShape*>(a->GetShape())->m_p,
                         static_cast<b2CircleShape*>(b->GetShape())->m_p);
         case b2Shape::e_edge: {
             auto* ea = static_cast<b2EdgeShape*>(a->GetShape());
             auto* eb = static_cast<b2EdgeShape*>(b->GetShape());
-            return Same(at + " vertex0", ea->m_vertex0, eb->m_vertex0) && Same(at + " vertex1", ea->m_vertex1, eb->m_vertex1) &&
-                   Same(at + " vertex2", ea->m_vertex2, eb->m_vertex2) && Same(at + " vertex3", ea->m_vertex3, eb->m_vertex3) &&
+            return Same(at + " vertex0", ea->m_vertex0, eb->m_vertex0) &&
+                   Same(at + " vertex1", ea->m_vertex1, eb->m_vertex1) &&
+                   Same(at + " vertex2", ea->m_vertex2, eb->m_vertex2) &&
+                   Same(at + " vertex3", ea->m_vertex3, eb->m_vertex3) &&
                    SameInt(at + " one-sided", ea->m_oneSided, eb->m_oneSided);
         }
         case b2Shape::e_polygon: {
             auto* pa = static_cast<b2PolygonShape*>(a->GetShape());
             auto* pb = static_cast<b2PolygonShape*>(b->GetShape());
-            if (!SameInt(at + " vertex count", pa->m_count, pb->m_count) || !Same(at + " centroid", pa->m_centroid, pb->m_centroid))
+            if (!SameInt(at + " vertex count", pa->m_count, pb->m_count) ||
+                !Same(at + " centroid", pa->m_centroid, pb->m_centroid))
                 return false;
             for (int i = 0; i < pa->m_count; ++i)
                 if (!Same(at + " vertex " + std::to_string(i), pa->m_vertices[i], pb->m_vertices[i]) ||
@@ -130,16 +138,17 @@ public:
               SameInt(at + " body A", m_bodyA[a->GetBodyA()], m_bodyB[b->GetBodyA()]) &&
               SameInt(at + " body B", m_bodyA[a->GetBodyB()], m_bodyB[b->GetBodyB()]) &&
               SameInt(at + " collide connected", a->GetCollideConnected(), b->GetCollideConnected()) &&
-              Same(at + " anchor A", a->GetAnchorA(), b->GetAnchorA()) && Same(at + " anchor B", a->GetAnchorB(), b->GetAnchorB())))
+              Same(at + " anchor A", a->GetAnchorA(), b->GetAnchorA()) &&
+              Same(at + " anchor B", a->GetAnchorB(), b->GetAnchorB())))
             return false;
-        switch (a->GetType())
-        {
+        switch (a->GetType()) {
         case e_revoluteJoint: {
             auto* x = static_cast<b2RevoluteJoint*>(a);
             auto* y = static_cast<b2RevoluteJoint*>(b);
             return Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
                    SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
-                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) && Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
+                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
+                   Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
                    SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
                    Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
                    Same(at + " max torque", x->GetMaxMotorTorque(), y->GetMaxMotorTorque());
@@ -150,7 +159,8 @@ public:
             return Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
                    Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
                    SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
-                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) && Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
+                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
+                   Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
                    SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
                    Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
                    Same(at + " max force", x->GetMaxMotorForce(), y->GetMaxMotorForce());
@@ -158,26 +168,32 @@ public:
         case e_distanceJoint: {
             auto* x = static_cast<b2DistanceJoint*>(a);
             auto* y = static_cast<b2DistanceJoint*>(b);
-            return Same(at + " length", x->GetLength(), y->GetLength()) && Same(at + " min", x->GetMinLength(), y->GetMinLength()) &&
+            return Same(at + " length", x->GetLength(), y->GetLength()) &&
+                   Same(at + " min", x->GetMinLength(), y->GetMinLength()) &&
                    Same(at + " max", x->GetMaxLength(), y->GetMaxLength()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) && Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
+                   Same(at + " damping", x->GetDamping(), y->GetDamping());
         }
         case e_pulleyJoint: {
             auto* x = static_cast<b2PulleyJoint*>(a);
             auto* y = static_cast<b2PulleyJoint*>(b);
             return Same(at + " ground A", x->GetGroundAnchorA(), y->GetGroundAnchorA()) &&
                    Same(at + " ground B", x->GetGroundAnchorB(), y->GetGroundAnchorB()) &&
-                   Same(at + " length A", x->GetLengthA(), y->GetLengthA()) && Same(at + " length B", x->GetLengthB(), y->GetLengthB()) &&
+                   Same(at + " length A", x->GetLengthA(), y->GetLengthA()) &&
+                   Same(at + " length B", x->GetLengthB(), y->GetLengthB()) &&
                    Same(at + " ratio", x->GetRatio(), y->GetRatio());
         }
         case e_mouseJoint: {
             auto* x = static_cast<b2MouseJoint*>(a);
             auto* y = static_cast<b2MouseJoint*>(b);
-            return Same(at + " target", x->GetTarget(), y->GetTarget()) && Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) && Same(at + " damping", x->GetDamping(), y->GetDamping());
+            return Same(at + " target", x->GetTarget(), y->GetTarget()) &&
+                   Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) &&
+                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
+                   Same(at + " damping", x->GetDamping(), y->GetDamping());
         }
         case e_gearJoint:
-            return Same(at + " ratio", static_cast<b2GearJoint*>(a)->GetRatio(), static_cast<b2GearJoint*>(b)->GetRatio());
+            return Same(at + " ratio", static_cast<b2GearJoint*>(a)->GetRatio(),
+                        static_cast<b2GearJoint*>(b)->GetRatio());
         case e_wheelJoint: {
             auto* x = static_cast<b2WheelJoint*>(a);
             auto* y = static_cast<b2WheelJoint*>(b);
@@ -185,18 +201,21 @@ public:
                    SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
                    Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
                    Same(at + " max torque", x->GetMaxMotorTorque(), y->GetMaxMotorTorque()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) && Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
+                   Same(at + " damping", x->GetDamping(), y->GetDamping());
         }
         case e_weldJoint: {
             auto* x = static_cast<b2WeldJoint*>(a);
             auto* y = static_cast<b2WeldJoint*>(b);
             return Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) && Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
+                   Same(at + " damping", x->GetDamping(), y->GetDamping());
         }
         case e_frictionJoint: {
             auto* x = static_cast<b2FrictionJoint*>(a);
             auto* y = static_cast<b2FrictionJoint*>(b);
-            return Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) && Same(at + " max torque", x->GetMaxTorque(), y->GetMaxTorque());
+            return Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) &&
+                   Same(at + " max torque", x->GetMaxTorque(), y->GetMaxTorque());
         }
         default:
             return true;
@@ -221,15 +240,16 @@ std::string WorldBitDifference(b2World* a, b2World* b)
         !compare.SameInt("joint count", a->GetJointCount(), b->GetJointCount()))
         return compare.m_difference;
     int index = 0;
-    for (b2Body *x = a->GetBodyList(), *y = b->GetBodyList(); x && y; x = x->GetNext(), y = y->GetNext(), ++index)
-    {
+    for (b2Body *x = a->GetBodyList(), *y = b->GetBodyList(); x && y;
+         x = x->GetNext(), y = y->GetNext(), ++index) {
         compare.m_bodyA[x] = index;
         compare.m_bodyB[y] = index;
         if (!compare.Bodies(x, y, "body " + std::to_string(index) + " in list order"))
             return compare.m_difference;
     }
     index = 0;
-    for (b2Joint *x = a->GetJointList(), *y = b->GetJointList(); x && y; x = x->GetNext(), y = y->GetNext(), ++index)
+    for (b2Joint *x = a->GetJointList(), *y = b->GetJointList(); x && y;
+         x = x->GetNext(), y = y->GetNext(), ++index)
         if (!compare.Joints(x, y, "joint " + std::to_string(index) + " in list order"))
             return compare.m_difference;
     return std::string();

@@ -23,17 +23,17 @@ struct Piece
 
 inline std::vector<Piece> Pieces()
 {
-    const auto bend = [](double radius, double turn) { return Piece{radius * std::fabs(turn), radius, turn}; };
+    const auto bend = [](double radius, double turn) {
+        return Piece{radius * std::fabs(turn), radius, turn};
+    };
     return {
-        {120.0, 0.0, 0.0},      // start straight, up the left side
-        bend(35.0, -kPi),       // hairpin at the top
-        {40.0, 0.0, 0.0},
-        bend(20.0, kPi / 2.0),  // left kink
-        bend(25.0, -kPi / 2.0), // and back right
-        {17.0, 0.0, 0.0},
-        bend(40.0, -kPi / 2.0), // fast sweeper
-        {53.0, 0.0, 0.0},       // bottom straight
-        bend(22.0, -kPi / 2.0), // tight corner onto the start straight
+        {120.0, 0.0, 0.0},                              // start straight, up the left side
+        bend(35.0, -kPi),                               // hairpin at the top
+        {40.0, 0.0, 0.0},       bend(20.0, kPi / 2.0),  // left kink
+        bend(25.0, -kPi / 2.0),                         // and back right
+        {17.0, 0.0, 0.0},       bend(40.0, -kPi / 2.0), // fast sweeper
+        {53.0, 0.0, 0.0},                               // bottom straight
+        bend(22.0, -kPi / 2.0),                         // tight corner onto the start straight
     };
 }
 
@@ -97,7 +97,8 @@ inline std::vector<double> VertexStations()
     std::vector<double> stations;
     double start = 0.0;
     for (const Piece& piece : Pieces()) {
-        const int steps = piece.radius == 0.0 ? 1 : static_cast<int>(std::ceil(std::fabs(piece.turn) / (kPi / 36.0)));
+        const int steps =
+            piece.radius == 0.0 ? 1 : static_cast<int>(std::ceil(std::fabs(piece.turn) / (kPi / 36.0)));
         for (int i = 0; i < steps; ++i)
             stations.push_back(start + piece.length * i / steps);
         start += piece.length;

@@ -32,8 +32,8 @@ struct Spot
 
 // Beside the racing line, where a driver running wide or cutting a corner meets them.
 const Spot kBarrels[] = {
-    {95.0, -6.5},  {110.0, 6.0},  {175.0, -6.5}, {230.0, 6.5},  {262.0, -6.5},
-    {330.0, -6.5}, {345.0, 6.5},  {400.0, 6.5},  {470.0, -6.5}, {490.0, 6.0},
+    {95.0, -6.5},  {110.0, 6.0}, {175.0, -6.5}, {230.0, 6.5},  {262.0, -6.5},
+    {330.0, -6.5}, {345.0, 6.5}, {400.0, 6.5},  {470.0, -6.5}, {490.0, 6.0},
 };
 
 // Across the straight down from the hairpin and across the bottom straight.
@@ -62,7 +62,8 @@ void AddWater(b2Body* track, double s, WorldSerializer& serializer)
     const race_track::Pose pose = race_track::PoseAt(s);
     b2PolygonShape patch;
     patch.SetAsBox(kWaterHalfLength, static_cast<float>(race_track::kHalfWidth),
-                   b2Vec2(static_cast<float>(pose.x), static_cast<float>(pose.y)), static_cast<float>(pose.heading));
+                   b2Vec2(static_cast<float>(pose.x), static_cast<float>(pose.y)),
+                   static_cast<float>(pose.heading));
     b2FixtureDef fd;
     fd.shape = &patch;
     fd.isSensor = true;

@@ -42,28 +42,22 @@ bool ParseArguments(int argc, char** argv, const std::vector<std::string>& flags
                     const std::vector<std::string>& valued, ParsedArguments& out)
 {
     bool optionsEnded = false;
-    for (int i = 0; i < argc; ++i)
-    {
+    for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-')
-        {
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             out.plain.push_back(argument);
             continue;
         }
-        if (argument == "--")
-        {
+        if (argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if (Contains(flags, argument))
-        {
+        if (Contains(flags, argument)) {
             out.options.emplace_back(argument, std::string());
             continue;
         }
-        if (Contains(valued, argument))
-        {
-            if (i + 1 >= argc)
-            {
+        if (Contains(valued, argument)) {
+            if (i + 1 >= argc) {
                 std::cerr << argument << " needs a value\n";
                 return false;
             }
@@ -81,8 +75,7 @@ bool ParseCount(const std::string& option, const std::string& text, long long ma
     errno = 0;
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || value < 0 || value > maximum)
-    {
+    if (text.empty() || *end != '\0' || errno != 0 || value < 0 || value > maximum) {
         std::cerr << option << " wants a whole number from 0 to " << maximum << ", not \"" << text << "\"\n";
         return false;
     }
@@ -95,9 +88,10 @@ bool ParsePositive(const std::string& option, const std::string& text, double ma
     errno = 0;
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0.0 || value > maximum)
-    {
-        std::cerr << option << " wants a number above 0 and at most " << maximum << ", not \"" << text << "\"\n";
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0.0 ||
+        value > maximum) {
+        std::cerr << option << " wants a number above 0 and at most " << maximum << ", not \"" << text
+                  << "\"\n";
         return false;
     }
     out = value;

@@ -27,8 +27,7 @@ bool WriteAll(int fd, const std::string& text)
 {
     const char* data = text.data();
     size_t left = text.size();
-    while (left > 0)
-    {
+    while (left > 0) {
         ssize_t written = ::write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
@@ -51,8 +50,7 @@ bool ReplaceFile(const std::string& path, const std::string& text)
     mode_t mode;
     if (::stat(path.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;
-    else
-    {
+    else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
@@ -73,8 +71,7 @@ bool ReplaceFile(const std::string& path, const std::string& text)
 
 int ConvertCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv))
-    {
+    if (WantsHelp(argc, argv)) {
         std::cout << kHelp;
         return kExitOk;
     }
@@ -100,12 +97,11 @@ int ConvertCommand(int argc, char** argv)
     Json::StyledWriter writer;
     const std::string text = writer.write(document.root);
 #pragma GCC diagnostic pop
-    if (!ReplaceFile(out, text))
-    {
+    if (!ReplaceFile(out, text)) {
         std::cout << out << ": could not write: " << std::strerror(errno) << "\n";
         return kExitProblem;
     }
-    std::cout << out << ": " << rewritten << " values written as " << (decimal ? "decimal numbers" : "hex digits")
-              << "\n";
+    std::cout << out << ": " << rewritten << " values written as "
+              << (decimal ? "decimal numbers" : "hex digits") << "\n";
     return kExitOk;
 }

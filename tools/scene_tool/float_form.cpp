@@ -9,19 +9,19 @@ namespace {
 
 const char* const kNegativeZeroHex = "80000000";
 
-const char* const kBodyFloats[] = {"angle", "angularVelocity", "linearDamping", "angularDamping",
-                                   "gravityScale", "massData-mass", "massData-I"};
+const char* const kBodyFloats[] = {"angle",        "angularVelocity", "linearDamping", "angularDamping",
+                                   "gravityScale", "massData-mass",   "massData-I"};
 const char* const kBodyVectors[] = {"position", "linearVelocity", "massData-center"};
 const char* const kFixtureFloats[] = {"restitution", "friction", "density"};
-const char* const kShapeVectors[] = {"center", "vertex0", "vertex1", "vertex2", "vertex3", "prevVertex", "nextVertex"};
+const char* const kShapeVectors[] = {"center",  "vertex0",    "vertex1",   "vertex2",
+                                     "vertex3", "prevVertex", "nextVertex"};
 const char* const kShapeMembers[] = {"circle", "edge", "loop", "chain", "polygon"};
-const char* const kJointFloats[] = {"refAngle",      "jointSpeed", "lowerLimit",      "upperLimit",
-                                    "motorSpeed",    "maxMotorTorque", "maxMotorForce", "length",
-                                    "frequency",     "dampingRatio", "lengthA",        "lengthB",
-                                    "maxForce",      "maxTorque",  "springFrequency", "springDampingRatio",
-                                    "maxLength"};
-const char* const kJointVectors[] = {"anchorA", "anchorB", "localAxisA", "localAxis1", "groundAnchorA",
-                                     "groundAnchorB", "target"};
+const char* const kJointFloats[] = {
+    "refAngle",      "jointSpeed", "lowerLimit",      "upperLimit",         "motorSpeed", "maxMotorTorque",
+    "maxMotorForce", "length",     "frequency",       "dampingRatio",       "lengthA",    "lengthB",
+    "maxForce",      "maxTorque",  "springFrequency", "springDampingRatio", "maxLength"};
+const char* const kJointVectors[] = {"anchorA",       "anchorB",       "localAxisA", "localAxis1",
+                                     "groundAnchorA", "groundAnchorB", "target"};
 
 class FloatFormConverter
 {
@@ -38,8 +38,7 @@ public:
     int m_rewritten = 0;
 
 private:
-    template <typename Visit>
-    static void ForEachObject(Json::Value& owner, const char* key, Visit visit)
+    template <typename Visit> static void ForEachObject(Json::Value& owner, const char* key, Visit visit)
     {
         if (!owner.isObject() || !owner.isMember(key) || !owner[key].isArray())
             return;
@@ -62,8 +61,7 @@ private:
     {
         for (const char* key : kFixtureFloats)
             Float(fixture, key);
-        for (const char* member : kShapeMembers)
-        {
+        for (const char* member : kShapeMembers) {
             if (!fixture.isMember(member) || !fixture[member].isObject())
                 continue;
             Json::Value& shape = fixture[member];
@@ -132,8 +130,7 @@ private:
             return;
         Json::Value encoded(Json::objectValue);
         m_writer.EncodeVector(key, value, encoded, -1);
-        if (std::signbit(value.x) || std::signbit(value.y))
-        {
+        if (std::signbit(value.x) || std::signbit(value.y)) {
             encoded[key] = Json::Value(Json::objectValue);
             encoded[key]["x"] = Encoded(value.x);
             encoded[key]["y"] = Encoded(value.y);
@@ -152,8 +149,7 @@ private:
             return;
         Json::Value encoded(Json::objectValue);
         const int count = static_cast<int>(xs->size());
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const b2Vec2 vertex = WorldSerializer::DecodeVector("vertices", shape, i);
             m_writer.EncodeVector("vertices", vertex, encoded, i);
             if (!m_writer.m_decimalFloats && std::signbit(vertex.x) && vertex.x == 0.0f)

@@ -45,10 +45,8 @@ std::vector<int> JointArrayPositions(const Json::Value& root, size_t count)
     const Json::Value* array = FindMember(root, "joint");
     if (!array || !array->isArray())
         return positions;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (Json::ArrayIndex i = 0; i < array->size() && !(*array)[i].isNull(); ++i)
-        {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Json::ArrayIndex i = 0; i < array->size() && !(*array)[i].isNull(); ++i) {
             const Json::Value* type = FindMember((*array)[i], "type");
             bool isGear = type && type->isString() && type->asString() == "gear";
             if (isGear == (pass == 1))
@@ -64,17 +62,16 @@ void PrintCounts(const SceneDescription& scene)
     int bodyTypes[3] = {0, 0, 0};
     int shapes[6] = {0, 0, 0, 0, 0, 0};
     int fixtures = 0;
-    for (const BodyDescription& body : scene.bodies)
-    {
+    for (const BodyDescription& body : scene.bodies) {
         ++bodyTypes[static_cast<int>(body.def.type)];
-        for (const FixtureDescription& fixture : body.fixtures)
-        {
+        for (const FixtureDescription& fixture : body.fixtures) {
             ++shapes[static_cast<int>(fixture.shape)];
             ++fixtures;
         }
     }
-    std::cout << "bodies: " << scene.bodies.size() << " (static " << bodyTypes[b2_staticBody] << ", kinematic "
-              << bodyTypes[b2_kinematicBody] << ", dynamic " << bodyTypes[b2_dynamicBody] << ")\n";
+    std::cout << "bodies: " << scene.bodies.size() << " (static " << bodyTypes[b2_staticBody]
+              << ", kinematic " << bodyTypes[b2_kinematicBody] << ", dynamic " << bodyTypes[b2_dynamicBody]
+              << ")\n";
     std::cout << "fixtures: " << fixtures << " (circle " << shapes[static_cast<int>(ShapeKind::kCircle)]
               << ", edge " << shapes[static_cast<int>(ShapeKind::kEdge)] << ", polygon "
               << shapes[static_cast<int>(ShapeKind::kPolygon)] << ", chain "
@@ -89,8 +86,7 @@ void PrintCounts(const SceneDescription& scene)
         ++joints[static_cast<int>(joint.kind)];
     std::cout << "joints: " << scene.joints.size();
     const char* separator = " (";
-    for (int kind = 1; kind <= kJointKinds; ++kind)
-    {
+    for (int kind = 1; kind <= kJointKinds; ++kind) {
         const int index = kind % kJointKinds; // "not created" last
         if (joints[index] == 0)
             continue;
@@ -104,13 +100,10 @@ void PrintBounds(b2World* world)
 {
     bool any = false;
     b2AABB box;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-    {
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
-        {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
             const b2Shape* shape = fixture->GetShape();
-            for (int32 child = 0; child < shape->GetChildCount(); ++child)
-            {
+            for (int32 child = 0; child < shape->GetChildCount(); ++child) {
                 b2AABB part;
                 shape->ComputeAABB(&part, body->GetTransform(), child);
                 if (any)
@@ -130,15 +123,15 @@ void PrintBounds(b2World* world)
 void PrintNames(const Json::Value& root, const SceneDescription& scene)
 {
     std::vector<std::string> lines;
-    for (size_t b = 0; b < scene.bodies.size(); ++b)
-    {
+    for (size_t b = 0; b < scene.bodies.size(); ++b) {
         const BodyDescription& body = scene.bodies[b];
         const std::string place = "body[" + std::to_string(b) + "]";
         if (!body.name.empty())
             lines.push_back(place + " \"" + body.name + "\"");
         for (size_t f = 0; f < body.fixtures.size(); ++f)
             if (!body.fixtures[f].name.empty())
-                lines.push_back(place + ".fixture[" + std::to_string(f) + "] \"" + body.fixtures[f].name + "\"");
+                lines.push_back(place + ".fixture[" + std::to_string(f) + "] \"" + body.fixtures[f].name +
+                                "\"");
     }
     const std::vector<int> positions = JointArrayPositions(root, scene.joints.size());
     for (size_t j = 0; j < scene.joints.size(); ++j)
@@ -153,8 +146,7 @@ void PrintNames(const Json::Value& root, const SceneDescription& scene)
 
 int InfoCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv))
-    {
+    if (WantsHelp(argc, argv)) {
         std::cout << kHelp;
         return kExitOk;
     }

@@ -47,7 +47,8 @@ std::string StateDifference(const b2Body* first, const b2Body* last)
     if (first->GetAngle() != last->GetAngle())
         return "angle " + Scalar(first->GetAngle()) + " vs " + Scalar(last->GetAngle());
     if (!(first->GetLinearVelocity() == last->GetLinearVelocity()))
-        return "linear velocity " + Pair(first->GetLinearVelocity()) + " vs " + Pair(last->GetLinearVelocity());
+        return "linear velocity " + Pair(first->GetLinearVelocity()) + " vs " +
+               Pair(last->GetLinearVelocity());
     if (first->GetAngularVelocity() != last->GetAngularVelocity())
         return "angular velocity " + Scalar(first->GetAngularVelocity()) + " vs " +
                Scalar(last->GetAngularVelocity());
@@ -55,8 +56,8 @@ std::string StateDifference(const b2Body* first, const b2Body* last)
 }
 
 // Saves the world and reads it back with a fresh serializer; null with a message on failure.
-b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& reader, const std::string& path,
-                     int cycle)
+b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& reader,
+                     const std::string& path, int cycle)
 {
     const std::string text = writer.SaveToText(world);
     CapturedStandardOutput captured;
@@ -71,8 +72,7 @@ b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& r
 
 int RoundtripCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv))
-    {
+    if (WantsHelp(argc, argv)) {
         std::cout << kHelp;
         return kExitOk;
     }
@@ -102,30 +102,27 @@ int RoundtripCommand(int argc, char** argv)
     // Bodies pair up by their place in the documents, which two cycles restore.
     const std::vector<b2Body*>& firstBodies = original.m_loadedBodies;
     const std::vector<b2Body*>& lastBodies = saved.m_loadedBodies;
-    if (firstBodies.size() != lastBodies.size())
-    {
+    if (firstBodies.size() != lastBodies.size()) {
         std::cout << path << ": step 0: " << firstBodies.size() << " bodies read, " << lastBodies.size()
                   << " after saving\n";
         return kExitProblem;
     }
-    for (long long step = 0; step <= steps; ++step)
-    {
-        if (step > 0)
-        {
+    for (long long step = 0; step <= steps; ++step) {
+        if (step > 0) {
             StepWorld(first.get(), kTimeStep);
             StepWorld(last.get(), kTimeStep);
         }
-        for (size_t i = 0; i < firstBodies.size(); ++i)
-        {
+        for (size_t i = 0; i < firstBodies.size(); ++i) {
             const std::string difference = StateDifference(firstBodies[i], lastBodies[i]);
             if (difference.empty())
                 continue;
             std::cout << path << ": step " << step << ": "
-                      << BodyLabel(original, firstBodies[i], static_cast<int>(i)) << ": " << difference << "\n";
+                      << BodyLabel(original, firstBodies[i], static_cast<int>(i)) << ": " << difference
+                      << "\n";
             return kExitProblem;
         }
     }
-    std::cout << path << ": no difference in " << steps << (steps == 1 ? " step (" : " steps (") << firstBodies.size()
-              << (firstBodies.size() == 1 ? " body)\n" : " bodies)\n");
+    std::cout << path << ": no difference in " << steps << (steps == 1 ? " step (" : " steps (")
+              << firstBodies.size() << (firstBodies.size() == 1 ? " body)\n" : " bodies)\n");
     return kExitOk;
 }

@@ -27,8 +27,7 @@ const double kMaxHertz = 100000.0;
 
 int RunCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv))
-    {
+    if (WantsHelp(argc, argv)) {
         std::cout << kHelp;
         return kExitOk;
     }

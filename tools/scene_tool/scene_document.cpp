@@ -22,20 +22,17 @@ bool ReadWholeFile(const std::string& path, std::string& text)
     if (fd < 0)
         return false;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-    {
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
         errno = EISDIR;
         return false;
     }
     char buffer[65536];
-    for (;;)
-    {
+    for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof(buffer));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-        {
+        if (got < 0) {
             int error = errno;
             ::close(fd);
             errno = error;
@@ -52,8 +49,7 @@ bool ReadWholeFile(const std::string& path, std::string& text)
 void PrintPlace(std::ostream& report, const SceneDocument& document, std::ptrdiff_t offset)
 {
     report << document.path;
-    if (offset >= 0)
-    {
+    if (offset >= 0) {
         int line = 0, column = 0;
         LineAndColumn(document.text, offset, line, column);
         report << ":" << line << ":" << column;
@@ -68,15 +64,11 @@ void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, in
     line = 1;
     column = 1;
     const size_t end = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), text.size());
-    for (size_t i = 0; i < end; ++i)
-    {
-        if (text[i] == '\n')
-        {
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
             ++line;
             column = 1;
-        }
-        else
-        {
+        } else {
             ++column;
         }
     }
@@ -87,27 +79,22 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
     document.path = path;
     document.text.clear();
     document.root = Json::Value();
-    if (!ReadWholeFile(path, document.text))
-    {
+    if (!ReadWholeFile(path, document.text)) {
         report << path << ": could not open for reading: " << std::strerror(errno) << "\n";
         return false;
     }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader;
-    try
-    {
+    try {
         if (reader.parse(document.text, document.root, true))
             return true;
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         report << path << ": " << error.what() << "\n";
         return false;
     }
     const std::vector<Json::Reader::StructuredError> errors = reader.getStructuredErrors();
-    for (const Json::Reader::StructuredError& error : errors)
-    {
+    for (const Json::Reader::StructuredError& error : errors) {
         PrintPlace(report, document, error.offset_start);
         report << error.message << "\n";
     }
@@ -120,16 +107,12 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
 bool CheckSceneDocument(const SceneDocument& document, std::ostream& report)
 {
     std::vector<SceneProblem> problems;
-    try
-    {
+    try {
         problems = ValidateScene(document.root);
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
-    for (const SceneProblem& problem : problems)
-    {
+    for (const SceneProblem& problem : problems) {
         PrintPlace(report, document, problem.offset);
         if (!problem.path.empty())
             report << problem.path << ": ";

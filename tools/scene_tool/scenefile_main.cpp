@@ -24,7 +24,7 @@ struct Command
 };
 
 const Command kCommands[] = {
-    {"validate", ValidateCommand}, {"info", InfoCommand}, {"convert", ConvertCommand},
+    {"validate", ValidateCommand},   {"info", InfoCommand}, {"convert", ConvertCommand},
     {"roundtrip", RoundtripCommand}, {"run", RunCommand},
 };
 
@@ -32,13 +32,12 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
+    if (argc < 2) {
         std::cerr << kHelp;
         return kExitUsage;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0)
-    {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
         std::cout << kHelp;
         return kExitOk;
     }

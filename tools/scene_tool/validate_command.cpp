@@ -19,8 +19,7 @@ const char* const kHelp =
 
 int ValidateCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv))
-    {
+    if (WantsHelp(argc, argv)) {
         std::cout << kHelp;
         return kExitOk;
     }
@@ -31,11 +30,9 @@ int ValidateCommand(int argc, char** argv)
         return UsageError("validate", "no file given");
 
     bool allGood = true;
-    for (const std::string& path : arguments.plain)
-    {
+    for (const std::string& path : arguments.plain) {
         SceneDocument document;
-        if (!ReadSceneDocument(path, document, std::cout) || !CheckSceneDocument(document, std::cout))
-        {
+        if (!ReadSceneDocument(path, document, std::cout) || !CheckSceneDocument(document, std::cout)) {
             allGood = false;
             continue;
         }
@@ -43,8 +40,7 @@ int ValidateCommand(int argc, char** argv)
         WorldSerializer serializer;
         std::string messages;
         b2World* world = BuildSceneWorld(document.root, serializer, messages);
-        if (!world)
-        {
+        if (!world) {
             std::cout << path << ": " << messages;
             allGood = false;
             continue;

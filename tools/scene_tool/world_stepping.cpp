@@ -13,8 +13,7 @@ void Mix(uint64_t& hash, float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    for (int byte = 0; byte < 4; ++byte)
-    {
+    for (int byte = 0; byte < 4; ++byte) {
         hash ^= (bits >> (8 * byte)) & 0xFFu;
         hash *= kFnvPrime;
     }
@@ -25,8 +24,7 @@ void Mix(uint64_t& hash, float value)
 uint64_t WorldStateHash(const b2World* world)
 {
     uint64_t hash = kFnvOffset;
-    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-    {
+    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         const b2Vec2 position = body->GetPosition();
         const b2Vec2 velocity = body->GetLinearVelocity();
         Mix(hash, position.x);
