@@ -50,6 +50,17 @@ const char* JointKindName(JointKind kind)
     return "";
 }
 
+// Visits an array's elements in order up to the first null one, as indexing 0, 1, ... would,
+// without a tree lookup per element. A hole (arrays built in code may have them) reads as null.
+template <typename Visit>
+void ForLeadingElements(const Json::Value& array, Visit visit)
+{
+    Json::ArrayIndex i = 0;
+    const Json::ValueConstIterator end = array.end();
+    for (Json::ValueConstIterator it = array.begin(); it != end && it.index() == i && !it->isNull(); ++it, ++i)
+        visit(*it, static_cast<int>(i));
+}
+
 } // namespace
 
 std::string ScenePath::Text() const
@@ -252,13 +263,12 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
     {
         scene.bodies.reserve(bodyArray->size());
         bodies.reserve(bodyArray->size());
-        for (Json::ArrayIndex i = 0; i < bodyArray->size() && !(*bodyArray)[i].isNull(); ++i)
-        {
-            const ScenePath path{nullptr, "body", static_cast<int>(i)};
+        ForLeadingElements(*bodyArray, [&](const Json::Value& value, int i) {
+            const ScenePath path{nullptr, "body", i};
             scene.bodies.emplace_back();
-            good &= ReadBody((*bodyArray)[i], path, scene.bodies.back());
+            good &= ReadBody(value, path, scene.bodies.back());
             bodies.push_back(Summarize(scene.bodies.back()));
-        }
+        });
     }
 
     const Json::Value* jointArray;
@@ -271,19 +281,17 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
     std::vector<JointSummary> table;
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (Json::ArrayIndex i = 0; i < jointArray->size() && !(*jointArray)[i].isNull(); ++i)
-        {
-            const Json::Value& value = (*jointArray)[i];
-            const ScenePath path{nullptr, "joint", static_cast<int>(i)};
+        ForLeadingElements(*jointArray, [&](const Json::Value& value, int i) {
+            const ScenePath path{nullptr, "joint", i};
             const Json::Value* type = Member(value, "type");
             bool isGear = type && type->isString() && type->asString() == "gear";
             if (isGear != (pass == 1))
-                continue;
+                return;
             scene.joints.emplace_back();
             JointDescription& joint = scene.joints.back();
             good &= ReadJoint(value, path, bodies, table, joint);
             table.push_back({joint.kind, joint.bodyB});
-        }
+        });
     }
     return good;
 }
@@ -325,12 +333,11 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
     if (Array(value, "fixture", path, fixtures))
     {
         if (fixtures)
-            for (Json::ArrayIndex i = 0; i < fixtures->size() && !(*fixtures)[i].isNull(); ++i)
-            {
-                const ScenePath fixturePath{&path, "fixture", static_cast<int>(i)};
+            ForLeadingElements(*fixtures, [&](const Json::Value& fixture, int i) {
+                const ScenePath fixturePath{&path, "fixture", i};
                 body.fixtures.emplace_back();
-                good &= ReadFixture((*fixtures)[i], fixturePath, body.fixtures.back());
-            }
+                good &= ReadFixture(fixture, fixturePath, body.fixtures.back());
+            });
     }
     else
         good = false;

@@ -7,15 +7,29 @@
 
 namespace {
 
+// Digit values by character, -1 for anything else: a scene holds tens of thousands of hex floats.
+struct HexDigitTable
+{
+    signed char values[256];
+    constexpr HexDigitTable() : values()
+    {
+        for (int c = 0; c < 256; ++c)
+            values[c] = -1;
+        for (int d = 0; d < 10; ++d)
+            values['0' + d] = static_cast<signed char>(d);
+        for (int d = 0; d < 6; ++d)
+        {
+            values['A' + d] = static_cast<signed char>(10 + d);
+            values['a' + d] = static_cast<signed char>(10 + d);
+        }
+    }
+};
+
+constexpr HexDigitTable kHexDigits;
+
 int HexDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return kHexDigits.values[static_cast<unsigned char>(c)];
 }
 
 float BitsToFloat(uint32_t bits)
@@ -33,6 +47,20 @@ ValueIssue Finite(float value, float& out)
     return ValueIssue::kNone;
 }
 
+uint64_t NameHead(const char* name, size_t length)
+{
+    uint64_t head = 0;
+    std::memcpy(&head, name, length < sizeof head ? length : sizeof head);
+    return head;
+}
+
+// One of 64 bits for a name, from its length and first eight bytes.
+uint64_t NameBit(uint64_t head, size_t length)
+{
+    const uint64_t mixed = (head ^ length) * 0x9E3779B97F4A7C15ull;
+    return uint64_t(1) << (mixed >> 58);
+}
+
 } // namespace
 
 const Json::Value* FindMember(const Json::Value& object, const char* key)
@@ -43,25 +71,55 @@ const Json::Value* FindMember(const Json::Value& object, const char* key)
     return member;
 }
 
+MemberLookup::Listing& MemberLookup::ListingOf(const Json::Value& object)
+{
+    ++m_clock;
+    int oldestIndex = 0;
+    for (int i = 0; i < kListings; ++i)
+    {
+        Listing& listing = m_listings[i];
+        if (listing.object == &object)
+        {
+            listing.lastUse = m_clock;
+            m_last = i;
+            return listing;
+        }
+        if (listing.lastUse < m_listings[oldestIndex].lastUse)
+            oldestIndex = i;
+    }
+    Listing* oldest = &m_listings[oldestIndex];
+    oldest->object = &object;
+    oldest->lastUse = m_clock;
+    oldest->present = 0;
+    oldest->entries.clear();
+    const Json::ValueConstIterator end = object.end();
+    for (Json::ValueConstIterator it = object.begin(); it != end; ++it)
+    {
+        const char* nameEnd = nullptr;
+        const char* name = it.memberName(&nameEnd);
+        const size_t length = static_cast<size_t>(nameEnd - name);
+        const uint64_t head = NameHead(name, length);
+        oldest->present |= NameBit(head, length);
+        oldest->entries.push_back({head, length, name, &*it});
+    }
+    m_last = oldestIndex;
+    return *oldest;
+}
+
 const Json::Value* MemberLookup::Find(const Json::Value& object, const char* key)
 {
-    if (!object.isObject())
+    // Most lookups ask about the same object as the one before, known to be an object.
+    const bool last = m_last >= 0 && m_listings[m_last].object == &object;
+    if (!last && !object.isObject())
         return nullptr;
-    if (&object != m_object)
-    {
-        m_object = &object;
-        m_entries.clear();
-        const Json::ValueConstIterator end = object.end();
-        for (Json::ValueConstIterator it = object.begin(); it != end; ++it)
-        {
-            const char* end = nullptr;
-            const char* name = it.memberName(&end);
-            m_entries.push_back({name, static_cast<size_t>(end - name), &*it});
-        }
-    }
+    const Listing& listing = last ? m_listings[m_last] : ListingOf(object);
     const size_t length = std::strlen(key);
-    for (const Entry& entry : m_entries)
-        if (entry.length == length && std::memcmp(entry.key, key, length) == 0)
+    const uint64_t head = NameHead(key, length);
+    if (!(listing.present & NameBit(head, length)))
+        return nullptr;
+    for (const Entry& entry : listing.entries)
+        if (entry.head == head && entry.length == length &&
+            (length <= sizeof head || std::memcmp(entry.name + sizeof head, key + sizeof head, length - sizeof head) == 0))
             return entry.value;
     return nullptr;
 }

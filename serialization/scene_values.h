@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ enum class ValueIssue
 // The member of an object, or null when it is absent (an object or null value is required).
 const Json::Value* FindMember(const Json::Value& object, const char* key);
 
-// Looks members up in the object last asked about from a flat list made in one pass over it:
-// objects here hold a handful of members, and most keys asked for are absent.
+// Looks members up in flat lists made in one pass over each object: objects here hold a
+// handful of members, most keys asked for are absent, and a tree lookup per key costs more
+// than the whole pass. The lists of the last few objects are kept, because a body is asked
+// about again (its mass) after its fixture, shape and vertex objects.
 class MemberLookup
 {
 public:
@@ -29,12 +32,24 @@ public:
 private:
     struct Entry
     {
-        const char* key;
+        uint64_t head; // the name's first eight bytes, zero-padded: most mismatches stop here
         size_t length;
+        const char* name;
         const Json::Value* value;
     };
-    const Json::Value* m_object = nullptr;
-    std::vector<Entry> m_entries;
+    struct Listing
+    {
+        const Json::Value* object = nullptr;
+        unsigned lastUse = 0;
+        uint64_t present = 0; // a bit per name hash: most keys asked for are absent
+        std::vector<Entry> entries;
+    };
+    Listing& ListingOf(const Json::Value& object);
+
+    static const int kListings = 4; // body, fixture, shape, vertices
+    Listing m_listings[kListings];
+    int m_last = -1; // the listing asked about last
+    unsigned m_clock = 0;
 };
 
 // Float member (null pointer: absent). On an issue, out keeps the default.
