@@ -218,12 +218,21 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
         return Report(path, "vertices", vertices,
                       "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
     out.resize(count);
-    // Arrays are walked with iterators: indexing one looks the element up in a tree.
+    // Arrays are walked with iterators: indexing one looks the element up in a tree. An array
+    // built in code may have gaps, which read as null, as indexing would give them.
+    static const Json::Value kMissing;
     Json::ValueConstIterator x = count ? xs->begin() : Json::ValueConstIterator();
     Json::ValueConstIterator y = count ? ys->begin() : Json::ValueConstIterator();
-    for (Json::ArrayIndex i = 0; i < count; ++i, ++x, ++y)
+    const auto elementAt = [](Json::ValueConstIterator& it, const Json::Value& array, Json::ArrayIndex i) {
+        if (it == array.end() || it.index() != i)
+            return &kMissing;
+        const Json::Value* value = &*it;
+        ++it;
+        return value;
+    };
+    for (Json::ArrayIndex i = 0; i < count; ++i)
     {
-        const Json::Value* components[2] = {&*x, &*y};
+        const Json::Value* components[2] = {elementAt(x, *xs, i), elementAt(y, *ys, i)};
         const char* names[2] = {"x", "y"};
         float* targets[2] = {&out[i].x, &out[i].y};
         for (int c = 0; c < 2; ++c)

@@ -97,7 +97,9 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
     std::string report;
     try
     {
-        parsed = reader.parse(text, root, true);
+        // Comments are allowed but not kept: reading never looks at them, and attaching
+        // them to their values costs more than a tenth of a large load.
+        parsed = reader.parse(text, root, false);
         if (!parsed)
             report = reader.getFormattedErrorMessages();
     }
