@@ -17,9 +17,11 @@ under_xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 echo "== machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores"
 # The race track reads racetrack.json from the working directory.
 cd "$root/assets"
-under_xvfb "$build/bench/frame_cost_bench" "$@"
+under_xvfb "$build/bench/frame_cost_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
 if [ -x "$build/bench/serializer_bench" ]; then
-  "$build/bench/serializer_bench" "$@"
+  # Interleaved repetitions put the machine's drift on the measured and the reference side alike.
+  "$build/bench/serializer_bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true "$@"
 fi
 
 if [ "$split" = 1 ]; then
