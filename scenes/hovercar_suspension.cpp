@@ -2,6 +2,8 @@
 // Keys: a and d push the car left and right, w lifts it.
 #include "scenes/hovercar_suspension.h"
 
+#include "framework/key_bits.h"
+
 #include <GL/gl.h>
 #include <cfloat>
 #include <cstdlib>
@@ -11,6 +13,7 @@ namespace {
 constexpr int32 kKeyLeft = 1;
 constexpr int32 kKeyRight = 2;
 constexpr int32 kKeyUp = 4;
+constexpr KeyBit kHeldKeys[] = {{'a', kKeyLeft}, {'d', kKeyRight}, {'w', kKeyUp}};
 
 // Heights are measured from the middle of the car's underside.
 constexpr float kTargetHeight = 3.0f;
@@ -129,34 +132,10 @@ void dovran_HovercarSuspension::Step(Settings* settings)
 
 void dovran_HovercarSuspension::OnKeyDown(unsigned char key)
 {
-    switch (key) {
-    case 'a':
-        m_keyState |= kKeyLeft;
-        break;
-    case 'd':
-        m_keyState |= kKeyRight;
-        break;
-    case 'w':
-        m_keyState |= kKeyUp;
-        break;
-    default:
-        break;
-    }
+    m_keyState |= BitOfKey(kHeldKeys, key);
 }
 
 void dovran_HovercarSuspension::OnKeyUp(unsigned char key)
 {
-    switch (key) {
-    case 'a':
-        m_keyState &= ~kKeyLeft;
-        break;
-    case 'd':
-        m_keyState &= ~kKeyRight;
-        break;
-    case 'w':
-        m_keyState &= ~kKeyUp;
-        break;
-    default:
-        break;
-    }
+    m_keyState &= ~BitOfKey(kHeldKeys, key);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "framework/key_bits.h"
 #include "engine/user_data.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr float kRampAngle = 0.4363323f; // 25 degrees
 constexpr uint32 kKeyLeft = 1;
 constexpr uint32 kKeyRight = 2;
 constexpr uint32 kKeyJump = 4;
+constexpr KeyBit kHeldKeys[] = {{'a', kKeyLeft}, {'d', kKeyRight}, {'w', kKeyJump}};
 
 constexpr float kMaxRunSpeed = 5.0f;
 constexpr float kRunSpeedStep = 0.5f;
@@ -308,34 +310,10 @@ void dovran_OneWayWalls_demo::Step(Settings* settings)
 
 void dovran_OneWayWalls_demo::OnKeyDown(unsigned char key)
 {
-    switch (key) {
-    case 'a':
-        m_keyState |= kKeyLeft;
-        break;
-    case 'd':
-        m_keyState |= kKeyRight;
-        break;
-    case 'w':
-        m_keyState |= kKeyJump;
-        break;
-    default:
-        break;
-    }
+    m_keyState |= BitOfKey(kHeldKeys, key);
 }
 
 void dovran_OneWayWalls_demo::OnKeyUp(unsigned char key)
 {
-    switch (key) {
-    case 'a':
-        m_keyState &= ~kKeyLeft;
-        break;
-    case 'd':
-        m_keyState &= ~kKeyRight;
-        break;
-    case 'w':
-        m_keyState &= ~kKeyJump;
-        break;
-    default:
-        break;
-    }
+    m_keyState &= ~BitOfKey(kHeldKeys, key);
 }
