@@ -2,7 +2,6 @@
 // message in its .expected file ({file} stands for the path), and the process carries on.
 #include "scene_test_support.h"
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,22 +9,6 @@
 namespace {
 
 const char* const kFilePlaceholder = "{file}";
-
-std::vector<std::string> BadNames()
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(DataPath("bad").c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string file = entry->d_name;
-        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
-            names.push_back(file.substr(0, file.size() - 5));
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
@@ -67,7 +50,7 @@ TEST_P(BadDocument, AsTextNamesTheStringAndTheSerializerStaysUsable)
     EXPECT_EQ(good.world->GetBodyCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, BadDocument, testing::ValuesIn(BadNames()),
+INSTANTIATE_TEST_SUITE_P(Corpus, BadDocument, testing::ValuesIn(DocumentNames("bad")),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(BadInput, ATrailingCarriageReturnStillParses)

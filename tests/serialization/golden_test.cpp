@@ -4,28 +4,11 @@
 
 #include "serialization/scene_comparison.h"
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-std::vector<std::string> GoldenNames()
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(DataPath("golden").c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string file = entry->d_name;
-        if (file.size() > 5 && file.compare(file.size() - 5, 5, ".json") == 0)
-            names.push_back(file.substr(0, file.size() - 5));
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Reads text (which must load, quietly) and writes it again in the serializer's float mode.
 std::string ReadAndWrite(const std::string& text, bool decimal)
@@ -72,12 +55,12 @@ TEST_P(Golden, BothFloatModesReadToTheSameWorld)
     EXPECT_EQ(viaHex, viaDecimal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, Golden, testing::ValuesIn(GoldenNames()),
+INSTANTIATE_TEST_SUITE_P(Documents, Golden, testing::ValuesIn(DocumentNames("golden")),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(GoldenSet, CoversEveryShapeAndJointKind)
 {
-    std::vector<std::string> names = GoldenNames();
+    std::vector<std::string> names = DocumentNames("golden");
     for (const char* kind :
          {"shape_circle", "shape_edge", "shape_polygon", "shape_chain", "shape_loop", "joint_revolute",
           "joint_prismatic", "joint_distance", "joint_pulley", "joint_mouse", "joint_gear", "joint_wheel",

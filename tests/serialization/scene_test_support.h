@@ -5,16 +5,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using WorldPtr = std::unique_ptr<b2World>;
 
 inline std::string DataPath(const std::string& name)
 {
     return std::string(SCENE_TEST_DATA_DIR) + "/" + name;
+}
+
+// The documents of a data folder, by name without ".json", in sorted order.
+inline std::vector<std::string> DocumentNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(DataPath(folder), error)) {
+        if (entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::string ReadTextFile(const std::string& path)
