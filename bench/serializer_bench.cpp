@@ -164,6 +164,17 @@ struct Silence
     std::streambuf* saved;
 };
 
+// jsoncpp's plain parse with its defaults, the reference for reading.
+void RawParse(const std::string& text)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader;
+    Json::Value root;
+    benchmark::DoNotOptimize(reader.parse(text, root, true));
+#pragma GCC diagnostic pop
+}
+
 void BM_SaveToText(benchmark::State& state)
 {
     std::unique_ptr<b2World> world(BuildDirect());
@@ -210,12 +221,7 @@ void BM_LoadReference_ParseAndBuildDirectly(benchmark::State& state)
     const std::string& text = SceneText();
     for (auto _ : state)
     {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        Json::Reader reader;
-        Json::Value root;
-        benchmark::DoNotOptimize(reader.parse(text, root, true));
-#pragma GCC diagnostic pop
+        RawParse(text);
         b2World* world = BuildDirect();
         benchmark::DoNotOptimize(world);
         state.PauseTiming();
@@ -230,12 +236,7 @@ void BM_ParseOnly(benchmark::State& state)
     const std::string& text = SceneText();
     for (auto _ : state)
     {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        Json::Reader reader;
-        Json::Value root;
-        benchmark::DoNotOptimize(reader.parse(text, root, true));
-#pragma GCC diagnostic pop
+        RawParse(text);
     }
 }
 

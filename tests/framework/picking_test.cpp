@@ -158,6 +158,17 @@ TEST(Picking, OtherJointsDestroyedWithABodyAreReported)
 }
 
 // A damped spring of 5 Hz and ratio 0.7 pulling from rest towards a target `d` away.
+// Picks the free box at its origin in a weightless world, the box at the given density.
+b2Vec2 PickWeightless(PickScene& scene, float density)
+{
+    scene.m_world->SetGravity(b2Vec2_zero);
+    scene.m_dynamic->GetFixtureList()->SetDensity(density);
+    scene.m_dynamic->ResetMassData();
+    const b2Vec2 start = scene.m_dynamic->GetPosition();
+    scene.OnMouseDown(start);
+    return start;
+}
+
 float SpringResponse(float d, float t)
 {
     const float omega = 2.0f * kPi * 5.0f;
@@ -174,11 +185,7 @@ TEST(Picking, TheDragFollowsAFiveHertzSpringWithRatioPointSeven)
     for (float density : {1.0f, 7.0f}) {
         SCOPED_TRACE(density);
         PickScene scene;
-        scene.m_world->SetGravity(b2Vec2_zero);
-        scene.m_dynamic->GetFixtureList()->SetDensity(density);
-        scene.m_dynamic->ResetMassData();
-        const b2Vec2 start = scene.m_dynamic->GetPosition();
-        scene.OnMouseDown(start);
+        const b2Vec2 start = PickWeightless(scene, density);
         ASSERT_NE(scene.m_mouseJoint, nullptr);
         const float d = 0.5f;
         scene.OnMouseMove(start + b2Vec2(d, 0.0f));
@@ -206,11 +213,7 @@ TEST(Picking, TheDragForceIsLimitedToAThousandTimesTheMass)
     for (float density : {1.0f, 10.0f}) {
         SCOPED_TRACE(density);
         PickScene scene;
-        scene.m_world->SetGravity(b2Vec2_zero);
-        scene.m_dynamic->GetFixtureList()->SetDensity(density);
-        scene.m_dynamic->ResetMassData();
-        const b2Vec2 start = scene.m_dynamic->GetPosition();
-        scene.OnMouseDown(start);
+        const b2Vec2 start = PickWeightless(scene, density);
         scene.OnMouseMove(start + b2Vec2(1000.0f, 0.0f));
 
         Settings settings;
