@@ -4,6 +4,8 @@
 
 void DestructionListener::SayGoodbye(b2Joint* joint)
 {
+    if (m_test == nullptr)
+        return; // a listener serving a world without a scene
     if (m_test->m_mouseJoint == joint)
         m_test->m_mouseJoint = nullptr; // the drag ends silently
     else

@@ -2,29 +2,24 @@
 // sliding barrels and water that drags the tires. Keys: w/s drive and brake, a/d steer.
 #pragma once
 
+#include "engine/user_data.h"
 #include "framework/test.h"
 #include "scenes/car.h"
 #include "scenes/car_fixture_data.h"
 
 // Frees the fixtures' traction data as the world destroys them. In this scene every non-null
 // fixture user data is a FixtureUserDataR.
-class MyDestructionListenerR : public b2DestructionListener
+class MyDestructionListenerR : public DestructionListener
 {
 public:
-    void SayGoodbye(b2Joint* joint) override
-    {
-        // The world takes a dragged body's mouse joint with it (a bomb replaced mid-drag).
-        if (m_test && m_test->m_mouseJoint == joint)
-            m_test->m_mouseJoint = nullptr;
-    }
+    // Joints are the base's: it keeps the scene's mouse joint valid (a bomb replaced mid-drag).
+    using DestructionListener::SayGoodbye;
 
     void SayGoodbye(b2Fixture* fixture) override
     {
-        delete reinterpret_cast<FixtureUserDataR*>(fixture->GetUserData().pointer);
-        fixture->GetUserData().pointer = 0;
+        delete FixtureData<FixtureUserDataR>(fixture);
+        SetFixtureData<FixtureUserDataR>(fixture, nullptr);
     }
-
-    Test* m_test = nullptr;
 };
 
 class dovran_TopdownCarRaceTrack : public Test
