@@ -7,6 +7,7 @@
 
 #include "app/files_panel.h"
 #include "app/frame_loop.h"
+#include "app/panel_layout.h"
 #include "app/shell_state.h"
 
 namespace {
@@ -138,15 +139,6 @@ void PanelDraw()
 
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-}
-
-void GetViewportArea(int* x, int* y, int* width, int* height)
-{
-    *x = 0;
-    *y = 0;
-    // Never empty: the projection divides by the viewport's size.
-    *width = windowWidth - kPanelWidth > 1 ? windowWidth - kPanelWidth : 1;
-    *height = windowHeight > 1 ? windowHeight : 1;
 }
 
 void PanelNotifyReshape(int width, int height)

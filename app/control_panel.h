@@ -1,16 +1,11 @@
 // The control panel along the right edge of the window, drawn with Dear ImGui after the scene.
 #pragma once
 
-// Width of the panel in pixels; the drawing viewport is the rest of the window.
-constexpr int kPanelWidth = 200;
-
 // Needs the window's GL context: call once the main window exists.
 void PanelInit();
 // Draws the panel for this frame; its controls write their bound variables in place.
 void PanelDraw();
 
-// The drawing area left of the panel, in window pixels from the bottom-left corner.
-void GetViewportArea(int* x, int* y, int* width, int* height);
 void PanelNotifyReshape(int width, int height);
 
 // Event routing: events the panel takes never reach the scene or the shell.

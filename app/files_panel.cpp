@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/control_panel.h"
 #include "app/numbered_file.h"
+#include "app/panel_layout.h"
 #include "app/screenshot.h"
 #include "app/shell_state.h"
 #include "framework/test.h"

@@ -4,7 +4,7 @@
 #include <box2d/box2d.h>
 
 #include "app/scene_registry.h"
-#include "app/settings.h"
+#include "framework/settings.h"
 
 class Test;
 

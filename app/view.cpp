@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include "app/control_panel.h"
+#include "app/panel_layout.h"
 #include "app/shell_state.h"
 
 namespace {

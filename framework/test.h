@@ -4,7 +4,7 @@
 
 #include <box2d/box2d.h>
 
-#include "app/settings.h"
+#include "framework/settings.h"
 #include "framework/contact_point.h"
 #include "framework/destruction_listener.h"
 #include "render/debug_draw.h"

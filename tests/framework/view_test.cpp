@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/control_panel.h"
+#include "app/panel_layout.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 

@@ -1,0 +1,8 @@
+// Where the control panel sits: a fixed-width column along the window's right edge.
+#pragma once
+
+// Width of the panel in pixels; the drawing viewport is the rest of the window.
+constexpr int kPanelWidth = 200;
+
+// The drawing area left of the panel, in window pixels from the bottom-left corner.
+void GetViewportArea(int* x, int* y, int* width, int* height);
