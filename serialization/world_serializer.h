@@ -26,6 +26,8 @@ public:
     b2Body* DecodeBody(b2World* world, const Json::Value& bodyValue);
     b2Fixture* DecodeFixture(b2Body* body, const Json::Value& fixtureValue);
     b2Joint* DecodeJoint(b2World* world, const Json::Value& jointValue);
+    // The message the last failed read or write printed, for callers that show it elsewhere.
+    const std::string& LastMessage() const { return m_lastMessage; }
 
     static float DecodeFloat(const char* key, const Json::Value& object, float defaultValue = 0.0f);
     static b2Vec2 DecodeVector(const char* key, const Json::Value& object, int index = -1,
@@ -67,8 +69,11 @@ public:
     std::map<b2Body*, std::string> m_bodyNames;
     std::map<b2Fixture*, std::string> m_fixtureNames;
     std::map<b2Joint*, std::string> m_jointNames;
+    std::string m_lastMessage;
 
 private:
+    // Prints a failure's message on standard output and keeps it for LastMessage.
+    void Report(const std::string& message);
     b2World* ParseAndDecode(const std::string& text, const std::string& source);
     b2World* DecodeWorldFrom(const Json::Value& root, const std::string& source);
     b2World* BuildWorld(const SceneDescription& scene);

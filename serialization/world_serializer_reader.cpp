@@ -17,12 +17,12 @@ namespace {
 
 const char* const kDocumentSource = "document";
 
-void PrintProblem(const std::string& source, const SceneProblem& problem)
+std::string ProblemText(const std::string& source, const SceneProblem& problem)
 {
-    std::cout << source << ": ";
+    std::string text = source + ": ";
     if (!problem.path.empty())
-        std::cout << problem.path << ": ";
-    std::cout << problem.message << std::endl;
+        text += problem.path + ": ";
+    return text + problem.message + "\n";
 }
 
 // A velocity component that, once the engine adds shift to it, gives wanted exactly if it can.
@@ -64,6 +64,12 @@ JointKind KindOf(b2Joint* joint)
 
 } // namespace
 
+void WorldSerializer::Report(const std::string& message)
+{
+    m_lastMessage = message;
+    std::cout << message << std::flush;
+}
+
 b2World* WorldSerializer::LoadFromFile(const char* path)
 {
     if (!path)
@@ -74,7 +80,7 @@ b2World* WorldSerializer::LoadFromFile(const char* path)
         text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad())
     {
-        std::cout << "Could not open file " << path << " for reading" << std::endl;
+        Report(std::string("Could not open file ") + path + " for reading\n");
         return nullptr;
     }
     file.close();
@@ -111,10 +117,7 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
 #pragma GCC diagnostic pop
     if (!parsed)
     {
-        if (path.empty())
-            std::cout << "Failed to parse string\n" << report << std::flush;
-        else
-            std::cout << "Failed to parse " << path << std::endl << report << std::flush;
+        Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" + report);
         return nullptr;
     }
     return DecodeWorldFrom(root, path.empty() ? std::string("string") : path);
@@ -141,7 +144,7 @@ b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::st
     }
     if (!problems.empty())
     {
-        PrintProblem(source, problems.front());
+        Report(ProblemText(source, problems.front()));
         return nullptr;
     }
     return BuildWorld(scene);
@@ -411,7 +414,7 @@ b2Body* WorldSerializer::DecodeBody(b2World* world, const Json::Value& bodyValue
     }
     if (!problems.empty())
     {
-        PrintProblem(kDocumentSource, problems.front());
+        Report(ProblemText(kDocumentSource, problems.front()));
         return nullptr;
     }
     return BuildBody(world, description);
@@ -434,7 +437,7 @@ b2Fixture* WorldSerializer::DecodeFixture(b2Body* body, const Json::Value& fixtu
     }
     if (!problems.empty())
     {
-        PrintProblem(kDocumentSource, problems.front());
+        Report(ProblemText(kDocumentSource, problems.front()));
         return nullptr;
     }
     return BuildFixture(body, description);
@@ -479,7 +482,7 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
     }
     if (!problems.empty())
     {
-        PrintProblem(kDocumentSource, problems.front());
+        Report(ProblemText(kDocumentSource, problems.front()));
         return nullptr;
     }
     return BuildJoint(world, description);

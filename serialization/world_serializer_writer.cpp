@@ -459,5 +459,5 @@ void WorldSerializer::SaveToFile(b2World* world, const char* path)
         return;
     // The file holds exactly the text SaveToText gives (the stream writer would lay it out differently).
     if (!ReplaceFile(path, SaveToText(world)))
-        std::cout << "Could not open file " << path << " for writing" << std::endl;
+        Report(std::string("Could not open file ") + path + " for writing\n");
 }
