@@ -68,9 +68,10 @@ class TopdownCarTest(unittest.TestCase):
             self.assertGreater(len(mask(during, car_pixels, VIEWPORT)), 100)
             self.assertNotIn("Could not open", app.output())
 
-    def test_started_elsewhere_it_reports_the_missing_track_and_runs_the_car_alone(self):
+    def test_without_a_track_it_reports_the_missing_track_and_runs_the_car_alone(self):
         with tempfile.TemporaryDirectory() as elsewhere:
-            with App(cwd=elsewhere) as app:
+            # A data folder without racetrack.json.
+            with App(args=["--data", elsewhere], cwd=elsewhere) as app:
                 select_scene(app, "Top-down car")
                 app.wait_frames(0.5)
                 self.assertIn("Could not open file racetrack.json for reading\n", app.output())
