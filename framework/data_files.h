@@ -8,5 +8,6 @@
 void SetDataFolders(const std::vector<std::string>& folders);
 const std::vector<std::string>& DataFolders();
 
-// The path of the first folder's `name` that exists, or empty when none has it.
-std::string FindDataFile(const std::string& name);
+// The path of `name` in the first folder that has it; when none has it, `found` is false and the
+// answer is its path in the first folder, so that reading it names where it was looked for.
+std::string FindDataFile(const std::string& name, bool* found);

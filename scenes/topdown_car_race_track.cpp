@@ -2,6 +2,7 @@
 // sliding barrels and water that drags the tires. Keys: w/s drive and brake, a/d steer.
 #include "scenes/topdown_car_race_track.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "engine/user_data.h"
@@ -74,9 +75,9 @@ int ControlBit(unsigned char key)
 dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
 {
     WorldSerializer serializer(false);
-    // Not found in any data folder: reading the bare name gives the reader's usual message.
-    std::string track = FindDataFile(kTrackFile);
-    if (b2World* loaded = serializer.LoadFromFile(track.empty() ? kTrackFile : track.c_str())) {
+    bool found = false;
+    const std::string track = FindDataFile(kTrackFile, &found);
+    if (b2World* loaded = serializer.LoadFromFile(track.c_str())) {
         delete m_world;
         m_world = loaded;
         m_world->SetContactListener(this);
@@ -90,11 +91,13 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
         m_groundBody = m_world->CreateBody(&groundDef);
     } else {
         std::string text = TrimmedMessage(serializer.LastMessage());
-        if (track.empty()) {
+        if (!found) {
             text = std::string("No ") + kTrackFile + " in the data folders (";
             for (size_t i = 0; i < DataFolders().size(); ++i)
                 text += (i ? ", " : "") + (DataFolders()[i].empty() ? std::string(".") : DataFolders()[i]);
             text += "); use --data DIR.";
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
         }
         ShowUserMessage(text + " The car drives alone.", MessageScope::kScene);
     }

@@ -74,7 +74,7 @@ class TopdownCarTest(unittest.TestCase):
             with App(args=["--data", elsewhere], cwd=elsewhere) as app:
                 select_scene(app, "Top-down car")
                 app.wait_frames(0.5)
-                self.assertIn("Could not open file racetrack.json for reading\n", app.output())
+                self.assertIn("Could not open file %s/racetrack.json for reading\n" % elsewhere, app.output())
                 # No walls on the empty field, but the car is there.
                 shot = app.screenshot()
                 self.assertEqual(len(mask(shot, wall_pixels, WORLD)), 0)
