@@ -78,10 +78,11 @@ bool WorldIsFinite(Test& scene, char* what, std::size_t size)
     const std::string name = named == scene.m_bodyNames.end() ? "" : " \"" + named->second + "\"";
     const b2Vec2 p = b->GetPosition();
     const b2Vec2 v = b->GetLinearVelocity();
-    std::snprintf(what, size,
-                  "body %d%s (type %d) after step %d: position (%g, %g), angle %g, velocity (%g, %g), spin %g",
-                  broken.index, name.c_str(), static_cast<int>(b->GetType()), scene.m_stepCount, p.x, p.y,
-                  b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
+    std::snprintf(
+        what, size,
+        "body %d%s (type %d) after step %d: position (%g, %g), angle %g, velocity (%g, %g), spin %g",
+        broken.index, name.c_str(), static_cast<int>(b->GetType()), scene.m_stepCount, p.x, p.y,
+        b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
     return false;
 }
 
