@@ -4,8 +4,8 @@
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
-#include "app/shell_state.h"
 #include "app/panel_layout.h"
+#include "app/shell_state.h"
 #include "app/view.h"
 #include "app/view_framing.h"
 #include "framework/test.h"

@@ -2,7 +2,6 @@
 // sliding barrels and water that drags the tires. Keys: w/s drive and brake, a/d steer.
 #include "scenes/topdown_car_race_track.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/user_data.h"
@@ -96,8 +95,6 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
             for (size_t i = 0; i < DataFolders().size(); ++i)
                 text += (i ? ", " : "") + (DataFolders()[i].empty() ? std::string(".") : DataFolders()[i]);
             text += "); use --data DIR.";
-            std::printf("%s\n", text.c_str());
-            std::fflush(stdout);
         }
         ShowUserMessage(text + " The car drives alone.", MessageScope::kScene);
     }

@@ -45,7 +45,8 @@ class DataFolderTest(unittest.TestCase):
         shot = app.screenshot()
         self.assertEqual(len(mask(shot, wall_pixels, WORLD)), 0)
         self.assertGreater(message_pixels(shot), 2000)
-        self.assertIn("No racetrack.json in the data folders (%s)" % folder, app.output())
+        # The console keeps the reader's message; the window says where the track was looked for.
+        self.assertIn("Could not open file %s/racetrack.json for reading" % folder, app.output())
 
     def test_started_from_another_folder_it_finds_the_track_beside_itself(self):
         with tempfile.TemporaryDirectory() as elsewhere, App(cwd=elsewhere) as app:
