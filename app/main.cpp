@@ -9,23 +9,6 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 
-#ifdef DEMO_COUNT_FRAMES
-// Test build only: reports the frames drawn so far twice a second, for the frame-rate window test.
-static void CountedDisplayCallback()
-{
-    static long frames = 0;
-    static int lastReport = 0;
-    DisplayCallback();
-    ++frames;
-    const int now = glutGet(GLUT_ELAPSED_TIME);
-    if (now - lastReport >= 500) {
-        std::printf("frames %ld at %d ms in %s\n", frames, now, currentEntry->name);
-        std::fflush(stdout);
-        lastReport = now;
-    }
-}
-#endif
-
 int main(int argc, char** argv)
 {
     TakeSceneFileArguments(&argc, argv);
@@ -41,11 +24,7 @@ int main(int argc, char** argv)
              b2_version.revision);
     mainWindow = glutCreateWindow(title);
 
-#ifdef DEMO_COUNT_FRAMES
-    glutDisplayFunc(CountedDisplayCallback);
-#else
     glutDisplayFunc(DisplayCallback);
-#endif
     glutReshapeFunc(ReshapeCallback);
     glutKeyboardFunc(KeyboardCallback);
     glutSpecialFunc(SpecialKeyCallback);

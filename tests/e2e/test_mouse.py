@@ -25,7 +25,7 @@ def around(point, half):
 def fresh_one_way_walls(app):
     select_scene(app, "One-way walls")
     app.key("r")  # the box starts again on the first plank
-    app.wait_frames(0.2)
+    app.wait_frames(12)
 
 
 class MouseTest(unittest.TestCase):
@@ -37,7 +37,7 @@ class MouseTest(unittest.TestCase):
             self.assertGreater(app.screenshot().count(is_dynamic, around(box, 12)), 20)
             self.assertEqual(app.screenshot().count(is_dynamic, around(target, 15)), 0)
             app.drag(box, target, release=False)
-            app.wait_frames(0.8)
+            app.wait_frames(48)
             held = app.screenshot()
             app.release_drag()
             centre = held.centroid(is_dynamic, around(target, 15))
@@ -56,15 +56,15 @@ class MouseTest(unittest.TestCase):
 
             # A plain drag in empty space throws nothing.
             app.drag(spawn, release)
-            app.wait_frames(0.1)
+            app.wait_frames(6)
             self.assertEqual(app.screenshot().count(is_dynamic, region), 0)
 
             app.drag(spawn, release, modifiers=["shift"], release=False)
-            app.wait_frames(0.1)
+            app.wait_frames(6)
             self.assertGreater(app.screenshot().count(lambda r, g, b: near((r, g, b), SPAWN, 30), around(spawn, 4)), 0)
             app.release_drag(modifiers=["shift"])
             first = app.screenshot()
-            app.wait_frames(0.15)
+            app.wait_frames(9)
             second = app.screenshot()
             a = first.centroid(is_dynamic, region)
             b = second.centroid(is_dynamic, region)
