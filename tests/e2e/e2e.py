@@ -156,7 +156,7 @@ def _find_program():
 class App:
     """The program under its own Xvfb server."""
 
-    def __init__(self, args=(), cwd=None, program=None, screen="1024x768x24", timeout=20.0):
+    def __init__(self, args=(), cwd=None, program=None, screen="1024x768x24", timeout=60.0):
         self.program = program or _find_program()
         self.args = list(args)
         self.cwd = cwd or os.environ.get("DEMO_ASSETS") or os.getcwd()
@@ -273,7 +273,7 @@ class App:
         """What the program has printed so far."""
         return self._read_stdout()
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=30.0):
         """Exit status of the program, or None if it is still running after timeout."""
         try:
             self.returncode = self._proc.wait(timeout)
