@@ -346,10 +346,15 @@ class App:
         if release:
             self.release_drag(button, modifiers)
 
-    def release_drag(self, button=1, modifiers=()):
-        self._xdo("mouseup", button)
+    def release_drag(self, button=1, modifiers=(), then_key=None):
+        """Releases the button and modifiers; then_key is pressed in the same instant (one xdotool
+        call), so that the program sees it with the release, p pausing on the frame of the release."""
+        command = ["mouseup", button]
         for m in modifiers:
-            self._xdo("keyup", m)
+            command += ["keyup", m]
+        if then_key:
+            command += ["key", "--delay", 0, then_key]
+        self._xdo(*command)
         self._settle(SETTLE_FRAMES)
 
     def wheel(self, point, up=True, clicks=1):
