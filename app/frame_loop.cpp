@@ -24,6 +24,30 @@ void SwitchToSelectedScene()
     ReshapeCallback(windowWidth, windowHeight);
 }
 
+// Window tests wait for the program rather than for the clock: with DEMO_FRAME_REPORT naming a
+// file, each drawn frame appends "frame N scene-name" to it, flushed at once.
+FILE* OpenFrameReport()
+{
+    const char* path = std::getenv("DEMO_FRAME_REPORT");
+    if (path == nullptr || *path == '\0')
+        return nullptr;
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+        std::fprintf(stderr, "Could not open %s for the frame report\n", path);
+    return file;
+}
+
+void ReportFrame(const char* sceneName)
+{
+    static FILE* const report = OpenFrameReport();
+    static long frame = 0;
+    ++frame;
+    if (report != nullptr) {
+        std::fprintf(report, "frame %ld %s\n", frame, sceneName);
+        std::fflush(report);
+    }
+}
+
 } // namespace
 
 void ChooseStartScene()
@@ -67,6 +91,7 @@ void DisplayCallback()
     PanelDraw();
     CaptureRequestedScreenshot();
     glutSwapBuffers();
+    ReportFrame(currentEntry->name);
 
     if (sceneSelection != sceneIndex)
         SwitchToSelectedScene();

@@ -6,6 +6,7 @@ constexpr int kTimerPeriodMs = 16;
 // Counts the registry and creates the first scene; runs before any window exists.
 void ChooseStartScene();
 
+// Steps and draws one frame; with DEMO_FRAME_REPORT naming a file, appends a line for it there.
 void DisplayCallback();
 void TimerCallback(int value);
 

@@ -14,23 +14,6 @@
 #include "app/view.h"
 #include "framework/user_messages.h"
 
-#ifdef DEMO_COUNT_FRAMES
-// Test build only: reports the frames drawn so far twice a second, for the frame-rate window test.
-static void CountedDisplayCallback()
-{
-    static long frames = 0;
-    static int lastReport = 0;
-    DisplayCallback();
-    ++frames;
-    const int now = glutGet(GLUT_ELAPSED_TIME);
-    if (now - lastReport >= 500) {
-        std::printf("frames %ld at %d ms in %s\n", frames, now, currentEntry->name);
-        std::fflush(stdout);
-        lastReport = now;
-    }
-}
-#endif
-
 namespace {
 
 // The first file that loads becomes the scene list's last row; the others are reported. Returns
@@ -97,11 +80,7 @@ int main(int argc, char** argv)
              b2_version.revision);
     mainWindow = glutCreateWindow(title);
 
-#ifdef DEMO_COUNT_FRAMES
-    glutDisplayFunc(GuardedCallback<CountedDisplayCallback>::Call);
-#else
     glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);
-#endif
     glutReshapeFunc(GuardedCallback<ReshapeCallback>::Call);
     glutKeyboardFunc(GuardedCallback<KeyboardCallback>::Call);
     glutSpecialFunc(GuardedCallback<SpecialKeyCallback>::Call);

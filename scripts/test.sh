@@ -2,10 +2,11 @@
 # Installs what is missing, builds, and runs every check (under Xvfb when there is no display):
 #   1. the normal suite (unit, behaviour, soak, switching and window tests);
 #   2. the same suite built with AddressSanitizer (leaks on) and UndefinedBehaviorSanitizer,
-#      without the window tests, which drive the real program by wall-clock timing;
+#      without the window tests;
 #   3. the 60-second fuzz run of the scene reader;
 #   4. the bad-document corpus once under valgrind, since the system libraries are not instrumented.
-# Any failure or sanitizer report fails the run; the last line counts passed and failed checks.
+# Any failure or sanitizer report fails the run, and so does a missing tool, script or corpus: no
+# check is left out quietly. The last line counts passed and failed checks.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 start=$SECONDS
@@ -20,6 +21,18 @@ summary=()
 with_display() {
   if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi
 }
+
+# A check that cannot run is a failed check, with what is missing.
+missing() {
+  echo "== $1: $2"
+  failed=$((failed + 1)); summary+=("FAILED  $1: $2")
+}
+
+# The window tests start their own Xvfb; every suite needs xvfb-run when there is no display.
+for tool in xvfb-run:xvfb Xvfb:xvfb xdotool:xdotool import:imagemagick valgrind:valgrind; do
+  command -v "${tool%%:*}" >/dev/null ||
+    missing "tools" "${tool%%:*} is not installed: apt-get install ${tool#*:} (scripts/install-deps.sh does)"
+done
 
 # Runs a ctest suite, with the variables in suite_env, and counts its tests from ctest's closing line.
 suite_env=()
@@ -68,7 +81,7 @@ fi
 # name it at exit and apply the suppressions for Mesa's own per-display allocations.
 if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON; then
   driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
-  echo "(window tests are not run under the sanitizers: they pace the real program by wall clock)"
+  echo "(window tests are run by the normal suite only)"
   suite_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0
              UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
              LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp"
@@ -83,16 +96,18 @@ fi
 if [ -f "$root/scripts/fuzz.sh" ]; then
   check "fuzz (60 s)" sh "$root/scripts/fuzz.sh" 60
 else
-  echo "== fuzz: scripts/fuzz.sh does not exist yet, skipped"
+  missing "fuzz" "scripts/fuzz.sh is missing"
 fi
 
 # 4. The bad-document corpus under valgrind: no invalid access, no leak.
-if [ -d "$root/tests/data/bad" ] && [ -x "$root/build/tests/serialization/serialization_tests" ]; then
+if [ -z "$(ls "$root"/tests/data/bad/*.json 2>/dev/null)" ]; then
+  missing "bad documents under valgrind" "no documents in tests/data/bad"
+elif [ ! -x "$root/build/tests/serialization/serialization_tests" ]; then
+  missing "bad documents under valgrind" "build/tests/serialization/serialization_tests was not built"
+else
   check "bad documents under valgrind" valgrind -q --error-exitcode=99 --leak-check=full \
     --errors-for-leak-kinds=definite,indirect \
     "$root/build/tests/serialization/serialization_tests" --gtest_brief=1 --gtest_filter='Corpus/BadDocument.*:BadInput.*'
-else
-  echo "== bad documents under valgrind: no corpus or no serializer tests yet, skipped"
 fi
 
 echo

@@ -5,9 +5,9 @@ share focus or pointer state.
 
     from e2e import App, Image
     with App() as app:                      # program from $DEMO_PROGRAM, cwd from $DEMO_ASSETS
-        app.wait_frames()                   # let the scene run a little
+        app.wait_frames(30)                 # let the scene run 30 frames, counted by the program
         before = app.screenshot()           # Image of the window (640 x 480 by default)
-        app.key("d", hold=1.0)              # press, hold for a second, release
+        app.key("d", hold_frames=60)        # press, hold for 60 frames, release
         app.key("bracketright")             # xdotool key names
         app.drag((300, 200), (350, 150))    # left drag; modifiers=["shift"], button=3
         app.wheel((300, 200), up=True)
@@ -16,6 +16,10 @@ share focus or pointer state.
         assert before.differs(after, box=(0, 0, 440, 480))
         app.key("Escape"); assert app.wait_exit() == 0
     app.stdout  # everything the program printed
+
+Every input returns once the program has drawn a few frames after it (SETTLE_FRAMES), so it has
+noticed the input and a screenshot shows a frame drawn since. The program counts its frames itself
+(DEMO_FRAME_REPORT); waits are in frames, with a time limit only against a program that stopped.
 
 Run a test file as `python3 test_x.py` with DEMO_PROGRAM set (ctest does that).
 """
@@ -27,6 +31,15 @@ import tempfile
 import time
 
 WINDOW_TITLE_PREFIX = "Box2D Version"
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick"}
+
+# After an input event: the frame being drawn may have missed it, the next one sees it, and the one
+# after that has put the next one on the screen.
+NOTICE_FRAMES = 2
+SETTLE_FRAMES = 3
+# A wait gives up only when the program draws fewer than this many frames a second: it has stopped.
+SLOWEST_FRAMES_PER_SECOND = 2.0
+POLL_SECONDS = 0.005
 
 
 class Image:
@@ -106,6 +119,29 @@ class Image:
             f.write(self.data)
 
 
+class FrameReport:
+    """Reads the program's frame report ("frame N scene-name" lines) as it grows."""
+
+    def __init__(self, path):
+        self._file = open(path, "rb")
+        self._partial = b""
+        self.frame = 0
+        self.scene = None
+
+    def poll(self):
+        chunk = self._file.read()
+        if chunk:
+            lines = (self._partial + chunk).split(b"\n")
+            self._partial = lines.pop()
+            for line in lines:
+                _, number, scene = line.decode(errors="replace").split(" ", 2)
+                self.frame, self.scene = int(number), scene
+        return self.frame
+
+    def close(self):
+        self._file.close()
+
+
 class DisplayLost(RuntimeError):
     """The program could not connect to the server started for it."""
 
@@ -120,7 +156,7 @@ def _find_program():
 class App:
     """The program under its own Xvfb server."""
 
-    def __init__(self, args=(), cwd=None, program=None, screen="1024x768x24", timeout=20.0):
+    def __init__(self, args=(), cwd=None, program=None, screen="1024x768x24", timeout=60.0):
         self.program = program or _find_program()
         self.args = list(args)
         self.cwd = cwd or os.environ.get("DEMO_ASSETS") or os.getcwd()
@@ -131,6 +167,8 @@ class App:
         self._xvfb = None
         self._proc = None
         self._outfile = None
+        self._report_dir = None
+        self._report = None
         self.window = None
 
     # -- lifetime ---------------------------------------------------------
@@ -150,8 +188,14 @@ class App:
                 raise
 
     def _start(self):
+        require_tools()
         self._start_xvfb()
         self._outfile = tempfile.TemporaryFile()
+        self._report_dir = tempfile.TemporaryDirectory()
+        report_path = os.path.join(self._report_dir.name, "frames")
+        open(report_path, "wb").close()
+        self._report = FrameReport(report_path)
+        self.env["DEMO_FRAME_REPORT"] = report_path
         self._proc = subprocess.Popen([self.program] + self.args, cwd=self.cwd, env=self.env,
                                       stdout=self._outfile, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
@@ -159,7 +203,8 @@ class App:
         # Without a window manager the window lands at (-1, -1), one pixel off the screen.
         self._xdo("windowmove", "--sync", self.window, 0, 0, check=False)
         self._xdo("windowfocus", "--sync", self.window, check=False)
-        self.wait_frames()
+        # The panel sizes itself over its first frames.
+        self.wait_frames(10)
         return self
 
     def __exit__(self, *exc):
@@ -181,6 +226,12 @@ class App:
         if self._outfile:
             self._outfile.close()
             self._outfile = None
+        if self._report:
+            self._report.close()
+            self._report = None
+        if self._report_dir:
+            self._report_dir.cleanup()
+            self._report_dir = None
         return False
 
     def _start_xvfb(self):
@@ -199,6 +250,7 @@ class App:
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
 
     def _wait_for_window(self):
+        # A limit only: the loop ends as soon as the window is there.
         deadline = time.time() + self.timeout
         while time.time() < deadline:
             if self._proc.poll() is not None:
@@ -209,7 +261,7 @@ class App:
                                  capture_output=True, text=True).stdout.split()
             if out:
                 return out[0]
-            time.sleep(0.1)
+            time.sleep(0.05)
         raise RuntimeError("no window appeared")
 
     def _read_stdout(self):
@@ -221,7 +273,7 @@ class App:
         """What the program has printed so far."""
         return self._read_stdout()
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=30.0):
         """Exit status of the program, or None if it is still running after timeout."""
         try:
             self.returncode = self._proc.wait(timeout)
@@ -241,68 +293,125 @@ class App:
     def title(self):
         return self._xdo("getwindowname", self.window).strip()
 
-    def key(self, name, hold=0.0):
-        """Presses a key (xdotool name: a, d, bracketright, space, Escape, Left, Home ...)."""
-        if hold > 0:
-            self._xdo("keydown", name)
-            time.sleep(hold)
-            self._xdo("keyup", name)
+    # xdotool closes its display connection before it exits, which waits until the server has
+    # handled its requests: when a call returns, the event is on its way to the program.
+    def key(self, name, hold_frames=0):
+        """Presses a key (xdotool name: a, d, bracketright, space, Escape, Left, Home ...), held down
+        for hold_frames frames if given."""
+        if hold_frames > 0:
+            self.keydown(name)
+            self._settle(hold_frames)
+            self.keyup(name)
         else:
             self._xdo("key", name)
-        time.sleep(0.1)
+            self._settle(SETTLE_FRAMES)
 
     def keydown(self, name):
+        """Presses a key and returns once a frame has seen it down."""
         self._xdo("keydown", name)
+        self._settle(NOTICE_FRAMES)
 
     def keyup(self, name):
         self._xdo("keyup", name)
+        self._settle(SETTLE_FRAMES)
 
     def move(self, point):
         self._xdo("mousemove", "--window", self.window, point[0], point[1])
+        # The panel decides hovering from where the pointer was at the start of a frame.
+        self._settle(SETTLE_FRAMES)
 
     def click(self, point, button=1):
         self.move(point)
-        time.sleep(0.05)
-        # Held across a few frames: the panel samples the button state once per frame.
+        # Down for at least one frame: the panel samples the button state once per frame.
         self._xdo("mousedown", button)
-        time.sleep(0.06)
+        self._settle(NOTICE_FRAMES)
         self._xdo("mouseup", button)
-        time.sleep(0.15)
+        self._settle(SETTLE_FRAMES)
 
-    def drag(self, start, end, button=1, modifiers=(), steps=10, pause=0.03, release=True):
-        """Presses at start, moves in steps to end, releases; modifiers like ["shift"].
+    def drag(self, start, end, button=1, modifiers=(), steps=10, step_frames=2, release=True):
+        """Presses at start, moves in steps to end (step_frames frames each), releases; modifiers
+        like ["shift"].
 
         With release=False the button (and modifiers) stay down until release_drag()."""
         self.move(start)
-        time.sleep(0.05)
         for m in modifiers:
             self._xdo("keydown", m)
         self._xdo("mousedown", button)
-        time.sleep(pause)
+        self._settle(step_frames)
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            self.move((x, y))
-            time.sleep(pause)
+            self._xdo("mousemove", "--window", self.window, x, y)
+            self._settle(step_frames)
         if release:
             self.release_drag(button, modifiers)
 
-    def release_drag(self, button=1, modifiers=()):
-        self._xdo("mouseup", button)
+    def release_drag(self, button=1, modifiers=(), then_key=None):
+        """Releases the button and modifiers; then_key is pressed in the same instant (one xdotool
+        call), so that the program sees it with the release, p pausing on the frame of the release."""
+        command = ["mouseup", button]
         for m in modifiers:
-            self._xdo("keyup", m)
-        time.sleep(0.1)
+            command += ["keyup", m]
+        if then_key:
+            command += ["key", "--delay", 0, then_key]
+        self._xdo(*command)
+        self._settle(SETTLE_FRAMES)
 
     def wheel(self, point, up=True, clicks=1):
         self.move(point)
         for _ in range(clicks):
             self._xdo("click", 4 if up else 5)
-        time.sleep(0.15)
+        self._settle(SETTLE_FRAMES)
+
+    # -- frames -----------------------------------------------------------
+    def frame(self):
+        """Number of frames the program has drawn so far."""
+        return self._report.poll()
+
+    def scene(self):
+        """Name of the scene the program drew last."""
+        self._report.poll()
+        return self._report.scene
+
+    def _settle(self, frames):
+        # After an input the program may rightly have quit (Escape, Quit): the test checks that.
+        self.wait_for_frame(self.frame() + frames, exit_ok=True)
+
+    def wait_frames(self, frames=SETTLE_FRAMES):
+        """Waits until the program has drawn `frames` more frames; answers the frame number reached."""
+        return self.wait_for_frame(self.frame() + frames)
+
+    def wait_for_frame(self, target, exit_ok=False):
+        """Waits until the program has drawn frame `target`; answers the frame number reached.
+        A program that exits first fails the wait unless exit_ok."""
+        start = self.frame()
+        limit = 10.0 + max(0, target - start) / SLOWEST_FRAMES_PER_SECOND
+        deadline = time.time() + limit
+        while True:
+            reached = self.frame()
+            if reached >= target:
+                return reached
+            if self._proc.poll() is not None:
+                if exit_ok:
+                    return reached
+                raise AssertionError("the program exited with %d at frame %d, waiting for frame %d:\n%s"
+                                     % (self._proc.returncode, reached, target, self._read_stdout()))
+            if time.time() > deadline:
+                raise AssertionError("the program drew frames %d to %d of %d in %.0f s: it has stopped"
+                                     % (start, reached, target, limit))
+            time.sleep(POLL_SECONDS)
+
+    def watch(self, frames, condition):
+        """Calls condition() again and again until it answers something true or `frames` frames have
+        been drawn since the start; answers the last answer."""
+        end = self.frame() + frames
+        while True:
+            result = condition()
+            if result or self.frame() >= end:
+                return result
+            self.wait_frames(1)
 
     # -- output -----------------------------------------------------------
-    def wait_frames(self, seconds=0.5):
-        time.sleep(seconds)
-
     def geometry(self):
         """(x, y, width, height) of the window on the screen."""
         values = dict(line.split("=", 1) for line in
@@ -318,9 +427,10 @@ class App:
 
 
 def require_tools():
-    missing = [t for t in ("Xvfb", "xdotool", "import") if shutil.which(t) is None]
+    missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
-        raise RuntimeError("missing tools: " + ", ".join(missing))
+        raise RuntimeError("the window tests need %s: install them with apt-get install %s (scripts/install-deps.sh does)"
+                           % (", ".join(missing), " ".join(sorted({TOOLS[t] for t in missing}))))
 
 
 # -- what the program draws ----------------------------------------------------
@@ -409,7 +519,8 @@ def select_scene(app, name):
     layout = PanelLayout(app.screenshot())
     app.click(layout.scene_row(names.index(name), len(names)))
     app.move((220, 470))  # off the panel, so nothing stays hovered
-    app.wait_frames(0.3)
+    # The switch happens at the end of the frame that saw the click; the next one draws the scene.
+    app.wait_frames(SETTLE_FRAMES)
 
 
 def transformed_match(before, after, transform, predicate, box, radius=1):

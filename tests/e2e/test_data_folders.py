@@ -33,7 +33,7 @@ def environment(**values):
 class DataFolderTest(unittest.TestCase):
     def assert_track_shown(self, app):
         select_scene(app, "Top-down car")
-        app.wait_frames(0.5)
+        app.wait_frames(30)
         shot = app.screenshot()
         self.assertGreater(len(mask(shot, wall_pixels, WORLD)), 200)
         self.assertEqual(message_pixels(shot), 0)
@@ -41,7 +41,7 @@ class DataFolderTest(unittest.TestCase):
 
     def assert_track_missing(self, app, folder):
         select_scene(app, "Top-down car")
-        app.wait_frames(0.5)
+        app.wait_frames(30)
         shot = app.screenshot()
         self.assertEqual(len(mask(shot, wall_pixels, WORLD)), 0)
         self.assertGreater(message_pixels(shot), 2000)

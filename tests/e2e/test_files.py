@@ -45,7 +45,6 @@ def open_files_section(app):
     header = next((a, b) for a, b in runs(shot, 620, last_buttons + 8, grey) if b - a >= 10)
     app.click((500, (header[0] + header[1]) // 2))
     app.move((220, HEIGHT - 10))
-    app.wait_frames(0.3)
     shot = app.screenshot()
     rows = [(a + b) // 2 for a, b in runs(shot, 620, header[1], bluish) if b - a >= 10]
     return rows[0]
@@ -98,12 +97,11 @@ class FilesSectionTest(unittest.TestCase):
     def test_save_world_writes_numbered_scene_files_and_never_overwrites(self):
         with tempfile.TemporaryDirectory() as cwd, App(cwd=cwd) as app:
             app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
-            app.wait_frames(0.5)
+            app.wait_frames(10)
             buttons = open_files_section(app)
             before = app.screenshot()
             app.click((490, buttons))
             app.move((220, HEIGHT - 10))
-            app.wait_frames(0.3)
             scene = read_scene(os.path.join(cwd, "world-1.json"))
             # The platformer's world: gravity down and its bodies, the player among them.
             self.assertEqual(scene["gravity"]["y"], "C1200000")
@@ -115,7 +113,6 @@ class FilesSectionTest(unittest.TestCase):
             with open(os.path.join(cwd, "world-2.json"), "w") as f:
                 f.write("mine")
             app.click((490, buttons))
-            app.wait_frames(0.3)
             with open(os.path.join(cwd, "world-2.json")) as f:
                 self.assertEqual(f.read(), "mine")
             self.assertIn("body", read_scene(os.path.join(cwd, "world-3.json")))
@@ -125,14 +122,12 @@ class FilesSectionTest(unittest.TestCase):
     def test_screenshot_writes_the_drawing_area_as_png(self):
         with tempfile.TemporaryDirectory() as cwd, App(cwd=cwd) as app:
             app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
-            app.wait_frames(0.5)
+            app.wait_frames(10)
             buttons = open_files_section(app)
             app.key("p")  # still, so the window and the file show the same frame
-            app.wait_frames(0.3)
             window = app.screenshot()
             app.click((585, buttons))
             app.move((220, HEIGHT - 10))
-            app.wait_frames(0.3)
             width, height, rows = read_png(os.path.join(cwd, "screenshot-1.png"))
             self.assertEqual((width, height), (440, HEIGHT))
             # Top row first: the scene's name is in the title band, as on the screen.
@@ -144,7 +139,6 @@ class FilesSectionTest(unittest.TestCase):
             total = len(range(0, height, 7)) * len(range(0, width, 7))
             self.assertGreater(same / total, 0.95)
             app.click((585, buttons))
-            app.wait_frames(0.3)
             self.assertTrue(os.path.exists(os.path.join(cwd, "screenshot-2.png")))
 
 
@@ -161,11 +155,11 @@ class SceneFileRowTest(unittest.TestCase):
                 f.write(self.BOX)
             with App(args=[path], cwd=cwd) as app:
                 app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
-                app.wait_frames(0.5)
+                app.wait_frames(10)
                 layout = PanelLayout(app.screenshot())
                 # The new row is last in the list; [ from the first scene reaches it too.
                 app.key("bracketleft")
-                app.wait_frames(0.5)
+                app.wait_frames(10)
                 shot = app.screenshot()
                 # The view is centred on the file's world: the 20 m block fills the middle.
                 lit_middle = shot.lit((200, 280, 240, 320))
@@ -179,7 +173,7 @@ class SceneFileRowTest(unittest.TestCase):
                 above = (150, 40, 290, 175)
                 self.assertEqual(shot.lit(above), 0)
                 app.drag((220, 60), (221, 61), modifiers=["shift"], steps=1)
-                app.wait_frames(0.3)
+                app.wait_frames(18)
                 self.assertGreater(app.screenshot().lit(above), 10)
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(), 0)

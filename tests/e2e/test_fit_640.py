@@ -39,7 +39,7 @@ class FitTest(unittest.TestCase):
             save = (rows[0][0] + rows[0][1]) // 2
             app.click((490, save))
             app.move((220, 300))
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             self.assertTrue(os.path.exists(os.path.join(cwd, "world-1.json")))
             shot = app.screenshot()
             rows = files_rows_now(shot)

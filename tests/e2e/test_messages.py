@@ -54,7 +54,7 @@ def files_rows(app):
     header = next((a, b) for a, b in runs(shot, 620, last_buttons + 8, grey) if b - a >= 10)
     app.click((500, (header[0] + header[1]) // 2))
     app.move((220, 300))
-    app.wait_frames(0.3)
+    app.wait_frames(18)
     return files_rows_now(app.screenshot())
 
 
@@ -71,7 +71,7 @@ def load_from_panel(app, path):
     app._xdo("type", "--delay", "20", path)
     app.click((620, load_row))  # "Load"
     app.move((220, 300))
-    app.wait_frames(0.5)
+    app.wait_frames(30)
 
 
 class MessageTest(unittest.TestCase):
@@ -83,11 +83,11 @@ class MessageTest(unittest.TestCase):
                 self.assertIn("Could not open file missing.json for reading", app.output())
                 # The first scene runs behind the message: its title is drawn and its world moves.
                 self.assertGreater(shot.count(is_text, TITLE_BAND), 60)
-                app.wait_frames(0.5)
+                app.wait_frames(30)
                 self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 380)))
                 # Return dismisses it.
                 app.key("Return")
-                app.wait_frames(0.2)
+                app.wait_frames(12)
                 self.assertEqual(message_pixels(app.screenshot()), 0)
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(), 0)
@@ -98,7 +98,7 @@ class MessageTest(unittest.TestCase):
                 f.write(BROKEN)
             with App(args=["broken.json"], cwd=cwd) as app:
                 self.assertIn("Failed to parse broken.json\n* Line 1, Column 11", app.output())
-                app.wait_frames(1.0)
+                app.wait_frames(60)
                 shot = app.screenshot()
                 self.assertGreater(message_pixels(shot), 2000)
                 # The box's button is its last row, the panel's blue over the box's red.
@@ -107,7 +107,7 @@ class MessageTest(unittest.TestCase):
                 self.assertIsNotNone(button)
                 app.click((60, button))
                 app.move((220, 100))
-                app.wait_frames(0.2)
+                app.wait_frames(12)
                 self.assertEqual(message_pixels(app.screenshot()), 0)
                 self.assertTrue(app.running())
 
@@ -130,7 +130,7 @@ class MessageTest(unittest.TestCase):
                 self.assertIn("Failed to parse broken.json\n* Line 1, Column 11", app.output())
                 # Still the first scene, and still running.
                 self.assertEqual(shot.count(is_text, TITLE_BAND), title)
-                app.wait_frames(0.5)
+                app.wait_frames(30)
                 self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 380)))
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(), 0)
@@ -146,7 +146,7 @@ class MessageTest(unittest.TestCase):
                 self.assertEqual(message_pixels(shot), 0)
                 # "File: block.json" is the title now, and the block falls in the view.
                 self.assertNotEqual(shot.count(is_text, TITLE_BAND), before)
-                app.wait_frames(0.5)
+                app.wait_frames(30)
                 self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 480)))
                 self.assertNotIn("Could not", app.output())
 
@@ -156,18 +156,18 @@ class MessageTest(unittest.TestCase):
             shutil.copy(os.path.join(ROOT, "assets", "racetrack.json"), track)
             with App(args=["--data", data], cwd=data) as app:
                 select_scene(app, "Top-down car")
-                app.wait_frames(0.5)
+                app.wait_frames(30)
                 self.assertEqual(message_pixels(app.screenshot()), 0)
                 os.remove(track)
                 os.mkdir(track)
                 for restart in ("r", "r"):
                     app.key(restart)
-                    app.wait_frames(0.5)
+                    app.wait_frames(30)
                     self.assertTrue(app.running())
                     self.assertGreater(message_pixels(app.screenshot()), 2000)
                 # Still answering: the scene list switches, and Escape quits cleanly.
                 app.key("bracketright")
-                app.wait_frames(0.3)
+                app.wait_frames(18)
                 self.assertTrue(app.running())
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(), 0)

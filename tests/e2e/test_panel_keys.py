@@ -35,13 +35,13 @@ class PanelKeysTest(unittest.TestCase):
             self.assertGreater(shot.count(label_white, PANEL), 500)
             self.assertEqual(shot.count(static_green, PANEL), 0)
             app.key("Tab")
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             hidden = app.screenshot()
             # No panel left, and the room's right wall is drawn where the panel was.
             self.assertLess(hidden.count(label_white, PANEL), 10)
             self.assertGreater(hidden.count(static_green, PANEL), 500)
             app.key("Tab")
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             back = app.screenshot()
             self.assertEqual(len(PanelLayout(back).checkboxes), 14)
             self.assertEqual(back.count(static_green, PANEL), 0)
@@ -52,12 +52,12 @@ class PanelKeysTest(unittest.TestCase):
                 f.write(two_blocks(400))
             with App(args=["apart.json"], cwd=cwd) as app:
                 app.key("bracketleft")  # the file's row, last in the list
-                app.wait_frames(0.5)
+                app.wait_frames(30)
                 left, right = (0, 0, 60, 480), (380, 0, 440, 480)
                 shot = app.screenshot()
                 self.assertEqual(shot.count(static_green, left) + shot.count(static_green, right), 0)
                 app.key("End")
-                app.wait_frames(0.3)
+                app.wait_frames(18)
                 framed = app.screenshot()
                 self.assertGreater(framed.count(static_green, left), 20)
                 self.assertGreater(framed.count(static_green, right), 20)
@@ -67,7 +67,7 @@ class PanelKeysTest(unittest.TestCase):
                 self.assertEqual(framed.count(static_green, (440, 0, 640, 480)), 0)
                 # Home goes back to the start view.
                 app.key("Home")
-                app.wait_frames(0.3)
+                app.wait_frames(18)
                 home = app.screenshot()
                 self.assertEqual(home.count(static_green, left) + home.count(static_green, right), 0)
 

@@ -1,6 +1,5 @@
 """The start-up scene: the one-way walls platformer, steered with d and w."""
 
-import time
 import unittest
 
 from e2e import App
@@ -31,8 +30,8 @@ class PlatformerTest(unittest.TestCase):
     def test_holding_d_moves_the_player_right(self):
         with App() as app:
             start = player_position(app.screenshot())
-            app.key("d", hold=1.0)
-            app.wait_frames(0.3)
+            app.key("d", hold_frames=60)
+            app.wait_frames(18)
             end = player_position(app.screenshot())
             self.assertIsNotNone(start)
             self.assertIsNotNone(end)
@@ -44,22 +43,25 @@ class PlatformerTest(unittest.TestCase):
         with App() as app:
             start = player_position(app.screenshot())
             self.assertIsNotNone(start)
-            # Held for a few frames so that a frame sees it; the jump rises 6 m (about 58 pixels).
+            # Held for a few frames so that a frame sees it. The jump rises 6 m (about 58 pixels)
+            # against 10 m/s² and is in the air for about 2.2 s, 132 frames.
             app.keydown("w")
-            time.sleep(0.1)
+            jumped = app.frame()
             app.keyup("w")
-            highest = start[1]
-            deadline = time.time() + 1.5
-            while time.time() < deadline:
+            highest = [start[1]]
+
+            def risen():
                 where = player_position(app.screenshot())
                 if where:
-                    highest = min(highest, where[1])
-            self.assertLess(highest, start[1] - 20)
-            # It comes back down to the floor.
-            app.wait_frames(1.5)
+                    highest[0] = min(highest[0], where[1])
+                return highest[0] < start[1] - 20
+
+            app.watch(90, risen)
+            self.assertLess(highest[0], start[1] - 20)
+            # It comes back down to the floor and stays there.
+            app.wait_for_frame(jumped + 200)
             end = player_position(app.screenshot())
             self.assertAlmostEqual(end[1], start[1], delta=3)
-
 
 if __name__ == "__main__":
     unittest.main()

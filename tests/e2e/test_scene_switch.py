@@ -6,7 +6,7 @@ from e2e import App, TITLE_BAND, registry_names, select_scene, text_mask
 
 
 def title(app):
-    app.wait_frames(0.3)  # the switch happens at the end of a frame
+    # Switching keys and clicks return once the frame after the switch is on the screen.
     return text_mask(app.screenshot(), TITLE_BAND)
 
 

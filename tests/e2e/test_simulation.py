@@ -19,21 +19,20 @@ class SimulationTest(unittest.TestCase):
         with App() as app:
             select_scene(app, "One-way walls")
             a = app.screenshot()
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             b = app.screenshot()
             self.assertTrue(a.differs(b, BELOW_TEXT, min_pixels=50))
             self.assertEqual(a.count(is_text, PAUSED_LINE), 0)
 
             app.key("p")
-            app.wait_frames(0.2)
             c = app.screenshot()
-            app.wait_frames(0.5)
+            app.wait_frames(30)
             d = app.screenshot()
             self.assertEqual(c.diff_count(d, VIEWPORT), 0)
             self.assertGreater(c.count(is_text, PAUSED_LINE), 80)
 
             app.key("p")
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             e = app.screenshot()
             self.assertTrue(d.differs(e, BELOW_TEXT, min_pixels=50))
             self.assertEqual(e.count(is_text, PAUSED_LINE), 0)
@@ -42,9 +41,9 @@ class SimulationTest(unittest.TestCase):
         with App() as app:
             select_scene(app, "One-way walls")
             app.key("shift+p")
-            app.wait_frames(0.2)
+            app.wait_frames(12)
             a = app.screenshot()
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             b = app.screenshot()
             self.assertTrue(a.differs(b, BELOW_TEXT, min_pixels=50))
             self.assertEqual(b.count(is_text, PAUSED_LINE), 0)
@@ -57,11 +56,9 @@ class SimulationTest(unittest.TestCase):
             box = PanelLayout(shot).checkbox("AABBs")
             app.click(box)
             app.move((220, 470))
-            app.wait_frames(0.3)
             self.assertGreater(app.screenshot().count(is_aabb, VIEWPORT), 500)
             app.click(box)
             app.move((220, 470))
-            app.wait_frames(0.3)
             self.assertEqual(app.screenshot().count(is_aabb, VIEWPORT), 0)
 
 

@@ -24,19 +24,19 @@ class StickyProjectilesTest(unittest.TestCase):
     def test_q_fires_an_arrow_that_sticks_in_the_plank(self):
         with App() as app:
             select_scene(app, "Sticky projectiles")
-            app.wait_frames(0.5)
+            app.wait_frames(30)
             before = app.screenshot()
             self.assertEqual(before.count(arrow_red, WORLD_AREA), 0)
 
             app.key("q")
-            app.wait_frames(1.5)
+            app.wait_frames(90)
             after = app.screenshot()
             self.assertGreater(after.count(arrow_red, PLANK_AREA), 8)
             self.assertGreater(after.diff_count(before, PLANK_AREA), 15)
             self.assertNotEqual(text_mask(before, ARROW_COUNT_BAND), text_mask(after, ARROW_COUNT_BAND))
 
             # Stuck: it stays where it is.
-            app.wait_frames(0.5)
+            app.wait_frames(30)
             later = app.screenshot()
             self.assertFalse(after.differs(later, box=PLANK_AREA))
             self.assertTrue(app.running())

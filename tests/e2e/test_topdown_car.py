@@ -2,7 +2,6 @@
 "Speed:" line shows a rising speed."""
 
 import tempfile
-import time
 import unittest
 
 from e2e import App, VIEWPORT, is_text, select_scene
@@ -43,13 +42,13 @@ class TopdownCarTest(unittest.TestCase):
     def test_holding_w_moves_the_view_and_raises_the_speed(self):
         with App() as app:
             select_scene(app, "Top-down car")
-            app.wait_frames(1.0)  # the car assembles and the view settles on it
+            app.wait_frames(60)  # the car assembles and the view settles on it
             before = app.screenshot()
             stopped = text_right_edge(before, SPEED_BAND)
             self.assertIsNotNone(stopped, "no speed line")
 
             app.keydown("w")
-            time.sleep(0.8)
+            app.wait_frames(48)
             during = app.screenshot()
             app.keyup("w")
 
@@ -73,7 +72,7 @@ class TopdownCarTest(unittest.TestCase):
             # A data folder without racetrack.json.
             with App(args=["--data", elsewhere], cwd=elsewhere) as app:
                 select_scene(app, "Top-down car")
-                app.wait_frames(0.5)
+                app.wait_frames(30)
                 self.assertIn("Could not open file %s/racetrack.json for reading\n" % elsewhere, app.output())
                 # No walls on the empty field, but the car is there.
                 shot = app.screenshot()

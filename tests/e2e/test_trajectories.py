@@ -32,7 +32,7 @@ class TrajectoriesTest(unittest.TestCase):
     def test_the_path_follows_the_launch_speed(self):
         with App() as app:
             select_scene(app, "Trajectories")
-            app.wait_frames(0.5)
+            app.wait_frames(30)
             start = app.screenshot()
             start_end, start_hit = far_end(start), start.centroid(cyan, WORLD_AREA)
             self.assertIsNotNone(start_end, "no predicted path")
@@ -41,7 +41,6 @@ class TrajectoriesTest(unittest.TestCase):
             # 15 presses: 10 m/s becomes 13.5 m/s, and the landing moves about 3 m to the right.
             for _ in range(15):
                 app.key("a")
-            app.wait_frames(0.3)
             faster = app.screenshot()
             faster_end, faster_hit = far_end(faster), faster.centroid(cyan, WORLD_AREA)
             self.assertGreater(faster_end - start_end, 15)
@@ -49,7 +48,6 @@ class TrajectoriesTest(unittest.TestCase):
 
             for _ in range(30):
                 app.key("s")
-            app.wait_frames(0.3)
             slower = app.screenshot()
             self.assertLess(far_end(slower) - start_end, -10)
             self.assertLess(slower.centroid(cyan, WORLD_AREA)[0] - start_hit[0], -10)

@@ -21,7 +21,6 @@ def scaled(factor):
 def paused_one_way_walls(app):
     select_scene(app, "One-way walls")
     app.key("p")
-    app.wait_frames(0.3)
     return app.screenshot()
 
 
@@ -45,10 +44,8 @@ class ViewTest(unittest.TestCase):
             for name, action, factor in cases:
                 with self.subTest(name):
                     action(app)
-                    app.wait_frames(0.2)
                     self.assert_scaled(before, app.screenshot(), factor)
                     app.key("Home")
-                    app.wait_frames(0.2)
                     self.assertEqual(app.screenshot().diff_count(before, VIEWPORT), 0)
 
     def test_wheel_over_the_panel_does_not_zoom(self):
@@ -56,7 +53,6 @@ class ViewTest(unittest.TestCase):
             before = paused_one_way_walls(app)
             app.wheel((540, 440), up=True, clicks=3)
             app.move((220, 470))
-            app.wait_frames(0.2)
             self.assertEqual(app.screenshot().diff_count(before, (0, 40, 440, 480)), 0)
 
     def test_right_drag_pans_with_the_world_under_the_pointer(self):
@@ -64,7 +60,6 @@ class ViewTest(unittest.TestCase):
             before = paused_one_way_walls(app)
             app.drag((200, 300), (230, 320), button=3)
             app.move((220, 470))
-            app.wait_frames(0.2)
             after = app.screenshot()
             shifted = transformed_match(before, after, lambda x, y: (x + 30, y + 20), outline, INTERIOR)
             unchanged = transformed_match(before, after, lambda x, y: (x, y), outline, INTERIOR)
@@ -76,12 +71,10 @@ class ViewTest(unittest.TestCase):
             before = paused_one_way_walls(app)
             for _ in range(4):
                 app.key("Left")  # the view goes left, so the world moves right on screen
-            app.wait_frames(0.2)
             moved = app.screenshot()
             pixels = 4 * 0.5 * 480 / 50.0
             self.assertGreater(transformed_match(before, moved, lambda x, y: (x + pixels, y), outline, INTERIOR), 0.9)
             app.key("Home")
-            app.wait_frames(0.2)
             self.assertEqual(app.screenshot().diff_count(before, VIEWPORT), 0)
 
 

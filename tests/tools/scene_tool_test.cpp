@@ -175,8 +175,7 @@ TEST(SceneFileTool, BadUsageExitsWithTwoAndSaysWhyOnStandardError)
 TEST(SceneFileTool, DocumentsThatLoadValidateAndSurviveSaving)
 {
     const std::vector<std::string> files = GoodDocuments();
-    if (files.empty())
-        GTEST_SKIP() << "no golden documents yet";
+    ASSERT_FALSE(files.empty()) << "no documents in tests/data/golden and no assets/racetrack.json";
     for (const std::string& file : files) {
         ToolResult validate = RunSceneFile({"validate", file});
         EXPECT_EQ(validate.status, 0) << file;
@@ -269,8 +268,7 @@ TEST(SceneFileTool, InfoOnAKnownDocument)
 TEST(SceneFileTool, BadDocumentsFailEveryCommandWithTheReadersMessageAndItsPlace)
 {
     const std::vector<std::string> files = JsonFiles(kRoot + "/tests/data/bad");
-    if (files.empty())
-        GTEST_SKIP() << "no bad documents yet";
+    ASSERT_FALSE(files.empty()) << "no documents in tests/data/bad";
     ScratchDirectory scratch;
     for (const std::string& file : files) {
         const std::string wanted = WantedLineEnd(ReadFile(file.substr(0, file.size() - 5) + ".expected"));
