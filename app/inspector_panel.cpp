@@ -253,9 +253,10 @@ void DrawSelected(Test& scene)
     ImGui::TextWrapped("Name: %s", name == scene.m_bodyNames.end() ? "(none)" : name->second.c_str());
     const auto fileIndex = scene.m_bodyFileIndices.find(body);
     if (fileIndex != scene.m_bodyFileIndices.end())
-        ImGui::Text("body[%d] in the file, %s", fileIndex->second, TypeName(body->GetType()));
+        ImGui::Text("body[%d] in the file", fileIndex->second);
     else
-        ImGui::Text("Body %d of the world, %s", ListIndex(scene, body), TypeName(body->GetType()));
+        ImGui::Text("Body %d of the world", ListIndex(scene, body));
+    ImGui::Text("Type: %s", TypeName(body->GetType()));
 
     // A stopped world is shown as it broke; changing it would hide why.
     ImGui::BeginDisabled(scene.IsStopped());

@@ -62,7 +62,7 @@ bool dovran_SceneFile::Reload(std::string* message)
 
 const char* dovran_SceneFile::Description()
 {
-    return "The scene file's world as it stands: r reads the file again.";
+    return "The scene file's world as it stands: saving the file or r reads it again.";
 }
 
 dovran_SceneFile::dovran_SceneFile()
