@@ -8,6 +8,7 @@ import time
 import unittest
 
 from e2e import App
+from test_files import HEIGHT, bluish, open_files_section, runs
 
 # The drawing area below the text lines and above the message box.
 WORLD_BOX = (0, 60, 440, 390)
@@ -70,9 +71,11 @@ class LiveReloadTest(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def start(self):
+    def start(self, height=480):
         app = App(args=[self.path], cwd=self.folder.name).__enter__()
         self.addCleanup(app.__exit__, None, None, None)
+        if height != 480:
+            app._xdo("windowsize", "--sync", app.window, 640, height)
         app.key("bracketleft")  # the file's row is the last one
         app.wait_frames(0.5)
         return app
@@ -111,6 +114,28 @@ class LiveReloadTest(unittest.TestCase):
         good = wait_for(app, lambda s: s.count(message_red, MESSAGE_BOX) == 0)
         self.assertIsNotNone(good, "the message stayed after a good save")
         self.assertGreater(centroid_x(good), centroid_x(before) + 25)
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_the_files_switch_turns_watching_off_and_on_again_shows_the_save_made_meanwhile(self):
+        app = self.start(height=HEIGHT)
+        buttons = open_files_section(app)
+        # Below the two buttons and the path field (its hint text breaks it up in this column),
+        # the switch is the one square box.
+        rows = [(a + b) // 2 for a, b in runs(app.screenshot(), 452, buttons + 8, bluish) if b - a >= 10]
+        switch = (452, rows[-1])
+        app.click(switch)
+        app.move((220, HEIGHT - 10))
+        before = app.screenshot()
+        save_by_rename(self.path, level(8))
+        app.wait_frames(1.5)
+        self.assertNotIn("Reloaded", app.output())
+        self.assertLess(before.diff_count(app.screenshot(), WORLD_BOX), 50)
+
+        app.click(switch)
+        app.move((220, HEIGHT - 10))
+        moved = wait_for(app, lambda s: centroid_x(s) > centroid_x(before) + 55)
+        self.assertIsNotNone(moved, "the save made while the switch was off did not show")
         app.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
