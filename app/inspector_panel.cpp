@@ -15,6 +15,8 @@ namespace {
 // Edges and chains are hit this many pixels away, whatever the zoom.
 constexpr int kReachPixels = 4;
 constexpr float kFieldWidth = 90.0f;
+// Nearly all of a float's digits: a field entered and left unchanged must not round the value.
+constexpr const char* kNumberFormat = "%.6g";
 
 // Edited values stay where the engine copes with them: finite, and non-negative where a
 // negative value means nothing (the engine aborts on negative damping, for one). Positions and
@@ -38,7 +40,7 @@ bool EditFloat(const char* label, float* value, float lower, float upper)
 {
     float edited = *value;
     ImGui::SetNextItemWidth(kFieldWidth);
-    if (!ImGui::InputFloat(label, &edited, 0.0f, 0.0f, "%.4g") || !std::isfinite(edited))
+    if (!ImGui::InputFloat(label, &edited, 0.0f, 0.0f, kNumberFormat) || !std::isfinite(edited))
         return false;
     edited = b2Clamp(edited, lower, upper);
     if (edited == *value)
@@ -53,7 +55,8 @@ bool EditVector(const char* label, const char* id, b2Vec2* value, float limit)
     ImGui::TextUnformatted(label);
     float edited[2] = {value->x, value->y};
     ImGui::SetNextItemWidth(-1.0f);
-    if (!ImGui::InputFloat2(id, edited, "%.4g") || !std::isfinite(edited[0]) || !std::isfinite(edited[1]))
+    if (!ImGui::InputFloat2(id, edited, kNumberFormat) || !std::isfinite(edited[0]) ||
+        !std::isfinite(edited[1]))
         return false;
     const b2Vec2 clamped(b2Clamp(edited[0], -limit, limit), b2Clamp(edited[1], -limit, limit));
     if (clamped == *value)

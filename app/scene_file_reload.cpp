@@ -1,6 +1,6 @@
 #include "app/scene_file_reload.h"
 
-#include <GL/freeglut.h>
+#include <chrono>
 #include <cstdio>
 
 #include "app/file_watch.h"
@@ -77,7 +77,8 @@ bool& SceneFileWatchEnabled()
 
 void PollSceneFileWatch()
 {
-    const double now = glutGet(GLUT_ELAPSED_TIME) / 1000.0;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Another scene running reads the file afresh when the user comes back to it.
     const bool shown = currentScene && currentEntry && currentEntry->factory == dovran_SceneFile::Create;
     if (g_watch.Poll(now) && shown)
