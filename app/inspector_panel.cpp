@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <string>
 
+#include "app/body_edits.h"
 #include "app/files_panel.h"
 #include "app/shell_state.h"
 #include "app/view.h"
@@ -40,13 +41,8 @@ bool EditFloat(const char* label, float* value, float lower, float upper)
 {
     float edited = *value;
     ImGui::SetNextItemWidth(kFieldWidth);
-    if (!ImGui::InputFloat(label, &edited, 0.0f, 0.0f, kNumberFormat) || !std::isfinite(edited))
-        return false;
-    edited = b2Clamp(edited, lower, upper);
-    if (edited == *value)
-        return false;
-    *value = edited;
-    return true;
+    return ImGui::InputFloat(label, &edited, 0.0f, 0.0f, kNumberFormat) &&
+           AcceptEdit(edited, lower, upper, value);
 }
 
 // A vector on its own line under its label, so both parts have room.
@@ -55,13 +51,15 @@ bool EditVector(const char* label, const char* id, b2Vec2* value, float limit)
     ImGui::TextUnformatted(label);
     float edited[2] = {value->x, value->y};
     ImGui::SetNextItemWidth(-1.0f);
-    if (!ImGui::InputFloat2(id, edited, kNumberFormat) || !std::isfinite(edited[0]) ||
-        !std::isfinite(edited[1]))
+    if (!ImGui::InputFloat2(id, edited, kNumberFormat))
         return false;
-    const b2Vec2 clamped(b2Clamp(edited[0], -limit, limit), b2Clamp(edited[1], -limit, limit));
-    if (clamped == *value)
+    // Both parts or neither.
+    b2Vec2 accepted = *value;
+    const bool x = AcceptEdit(edited[0], -limit, limit, &accepted.x);
+    const bool y = AcceptEdit(edited[1], -limit, limit, &accepted.y);
+    if (!std::isfinite(edited[0]) || !std::isfinite(edited[1]) || !(x || y))
         return false;
-    *value = clamped;
+    *value = accepted;
     return true;
 }
 
@@ -108,45 +106,6 @@ int ListIndex(const Test& scene, const b2Body* body)
     return i;
 }
 
-// The engine leaves a dynamic body whose densities are all 0 without mass, so it would hang
-// still; it gets the mass of 1 a file's body without mass data gets.
-void KeepDynamicMass(b2Body* body)
-{
-    if (body->GetType() != b2_dynamicBody || body->GetMass() > 0.0f)
-        return;
-    b2MassData mass;
-    mass.mass = 1.0f;
-    mass.center = body->GetLocalCenter();
-    mass.I = 0.0f;
-    body->SetMassData(&mass);
-}
-
-// A new mass with the rotational inertia about the centre scaled with it, so the body turns
-// as before relative to its weight.
-void SetMass(b2Body* body, float newMass)
-{
-    b2MassData mass;
-    body->GetMassData(&mass);
-    const float centreSquared = b2Dot(mass.center, mass.center);
-    const float centralInertia = mass.I - mass.mass * centreSquared;
-    const float scaled = mass.mass > 0.0f ? centralInertia * (newMass / mass.mass) : 0.0f;
-    mass.I = scaled > 0.0f && std::isfinite(scaled) ? scaled + newMass * centreSquared : 0.0f;
-    mass.mass = newMass;
-    body->SetMassData(&mass);
-}
-
-// Contacts mix friction and restitution when they begin; existing ones take the new value now.
-void RemixContacts(b2Fixture* fixture)
-{
-    for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
-        b2Contact* contact = edge->contact;
-        if (contact->GetFixtureA() == fixture || contact->GetFixtureB() == fixture) {
-            contact->ResetFriction();
-            contact->ResetRestitution();
-        }
-    }
-}
-
 void DrawBodyFields(b2Body* body)
 {
     const bool isStatic = body->GetType() == b2_staticBody;
@@ -173,7 +132,7 @@ void DrawBodyFields(b2Body* body)
     if (body->GetType() == b2_dynamicBody) {
         float mass = body->GetMass();
         if (EditFloat("Mass", &mass, kMinMass, kMaxMass)) {
-            SetMass(body, mass);
+            SetBodyMass(body, mass);
             moved = true;
         }
     } else {
@@ -214,23 +173,14 @@ void DrawFixtureFields(b2Fixture* fixture)
 {
     ImGui::Text("%s%s", ShapeName(fixture->GetType()), fixture->IsSensor() ? ", sensor" : "");
     float density = fixture->GetDensity();
-    if (EditFloat("Density", &density, 0.0f, kMaxDensity)) {
-        fixture->SetDensity(density);
-        // The mass follows the densities, as it did when the body was built.
-        fixture->GetBody()->ResetMassData();
-        KeepDynamicMass(fixture->GetBody());
-        fixture->GetBody()->SetAwake(true);
-    }
+    if (EditFloat("Density", &density, 0.0f, kMaxDensity))
+        SetFixtureDensity(fixture, density);
     float friction = fixture->GetFriction();
-    if (EditFloat("Friction", &friction, 0.0f, kMaxFriction)) {
-        fixture->SetFriction(friction);
-        RemixContacts(fixture);
-    }
+    if (EditFloat("Friction", &friction, 0.0f, kMaxFriction))
+        SetFixtureFriction(fixture, friction);
     float restitution = fixture->GetRestitution();
-    if (EditFloat("Restitution", &restitution, 0.0f, kMaxRestitution)) {
-        fixture->SetRestitution(restitution);
-        RemixContacts(fixture);
-    }
+    if (EditFloat("Restitution", &restitution, 0.0f, kMaxRestitution))
+        SetFixtureRestitution(fixture, restitution);
     bool sensor = fixture->IsSensor();
     if (ImGui::Checkbox("Sensor", &sensor))
         fixture->SetSensor(sensor);
