@@ -36,31 +36,40 @@ constexpr float kMaxRestitution = 1.0e3f;
 // The selection changed: open the section and bring it into view.
 bool g_reveal = false;
 
-// True when the user entered a finite value; it is clamped to [lower, upper].
+// What the field being typed in holds, parsed at each keystroke. It applies when the user leaves
+// the field (Return, Tab or a click elsewhere), so that "120" does not fling the body to 1, then
+// 12 on the way.
+float g_typed = 0.0f;
+
+// True when the user left the field with a finite value; it is clamped to [lower, upper].
+bool TypedFloat(const char* label, float* value, float lower, float upper)
+{
+    float shown = *value;
+    if (ImGui::InputFloat(label, &shown, 0.0f, 0.0f, kNumberFormat))
+        g_typed = shown;
+    return ImGui::IsItemDeactivatedAfterEdit() && AcceptEdit(g_typed, lower, upper, value);
+}
+
 bool EditFloat(const char* label, float* value, float lower, float upper)
 {
-    float edited = *value;
     ImGui::SetNextItemWidth(kFieldWidth);
-    return ImGui::InputFloat(label, &edited, 0.0f, 0.0f, kNumberFormat) &&
-           AcceptEdit(edited, lower, upper, value);
+    return TypedFloat(label, value, lower, upper);
 }
 
 // A vector on its own line under its label, so both parts have room.
 bool EditVector(const char* label, const char* id, b2Vec2* value, float limit)
 {
     ImGui::TextUnformatted(label);
-    float edited[2] = {value->x, value->y};
-    ImGui::SetNextItemWidth(-1.0f);
-    if (!ImGui::InputFloat2(id, edited, kNumberFormat))
-        return false;
-    // Both parts or neither.
-    b2Vec2 accepted = *value;
-    const bool x = AcceptEdit(edited[0], -limit, limit, &accepted.x);
-    const bool y = AcceptEdit(edited[1], -limit, limit, &accepted.y);
-    if (!std::isfinite(edited[0]) || !std::isfinite(edited[1]) || !(x || y))
-        return false;
-    *value = accepted;
-    return true;
+    ImGui::PushID(id);
+    const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+    const float half = (ImGui::GetContentRegionAvail().x - spacing) / 2.0f;
+    ImGui::SetNextItemWidth(half);
+    const bool x = TypedFloat("##x", &value->x, -limit, limit);
+    ImGui::SameLine(0.0f, spacing);
+    ImGui::SetNextItemWidth(half);
+    const bool y = TypedFloat("##y", &value->y, -limit, limit);
+    ImGui::PopID();
+    return x || y;
 }
 
 const char* TypeName(b2BodyType type)

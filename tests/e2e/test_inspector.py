@@ -131,7 +131,8 @@ class InspectorTest(unittest.TestCase):
             app.click((480, gravity_scale))
             app.key("minus")
             app.key("1")
-            app.key("Return")
+            # Held across frames: the panel sees Return as a key state, sampled once a frame.
+            app.key("Return", hold=0.1)
             app.move((220, HEIGHT - 10))
             risen = wait_for(app, lambda s: (s.centroid(outline, VIEWPORT) or resting)[1] < resting[1] - 40)
             self.assertIsNotNone(risen, "the crate did not rise")
@@ -140,6 +141,36 @@ class InspectorTest(unittest.TestCase):
             app.move((220, HEIGHT - 10))
             cleared = wait_for(app, lambda s: s.count(outline, VIEWPORT) == 0)
             self.assertIsNotNone(cleared, "the selection stayed")
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+
+    def test_values_the_engine_cannot_take_are_refused_or_clamped_and_the_world_runs_on(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            path = os.path.join(cwd, "crate.json")
+            with open(path, "w") as f:
+                f.write(crate_level())
+            app = self.start(args=[path], cwd=cwd)
+            app.key("bracketleft")
+            app.wait_frames(1.0)
+            app.click((220, HEIGHT // 2 - 20), button=2)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(0.3)
+            shot = app.screenshot()
+            resting = shot.centroid(outline, VIEWPORT)
+            fields = body_fields(shot)
+            # An infinite position, a negative mass, a negative damping.
+            for field, typed in ((fields[0], "1e999"), (fields[4], "-5"), (fields[5], "-3")):
+                app.click((480, field))
+                for key in typed:
+                    app.key({"-": "minus", "e": "e"}.get(key, key))
+                app.key("Return", hold=0.1)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(1.0)
+            self.assertTrue(app.running())
+            now = app.screenshot().centroid(outline, VIEWPORT)
+            self.assertIsNotNone(now)
+            # Still where it rested: the infinite x was refused.
+            self.assertLess(abs(now[0] - resting[0]) + abs(now[1] - resting[1]), 3)
             app.key("Escape")
             self.assertEqual(app.wait_exit(), 0)
 
