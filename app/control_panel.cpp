@@ -8,6 +8,7 @@
 #include "app/callback_guard.h"
 #include "app/files_panel.h"
 #include "app/frame_loop.h"
+#include "app/inspector_panel.h"
 #include "app/message_box.h"
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
@@ -152,6 +153,7 @@ void PanelDraw()
         DrawDrawSwitches();
         DrawButtons();
         DrawFilesSection();
+        DrawInspectorSection();
         ImGui::End();
     }
     DrawMessageBox();

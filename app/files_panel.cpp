@@ -11,6 +11,7 @@
 #include "app/numbered_file.h"
 #include "app/panel_layout.h"
 #include "app/scene_file_loading.h"
+#include "app/scene_file_reload.h"
 #include "app/screenshot.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
@@ -51,7 +52,26 @@ void LoadTypedPath()
     g_scrollToEnd = true;
 }
 
-void SaveWorld()
+// The world's text with the names its file gave, so a level saved after editing keeps them.
+std::string SavedText(const Test& scene)
+{
+    WorldSerializer serializer;
+    for (b2Body* body = scene.m_world->GetBodyList(); body; body = body->GetNext()) {
+        const auto name = scene.m_bodyNames.find(body);
+        if (name != scene.m_bodyNames.end())
+            serializer.NameBody(body, name->second.c_str());
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            const auto part = scene.m_fixtureNames.find(fixture);
+            if (part != scene.m_fixtureNames.end())
+                serializer.NameFixture(fixture, part->second.c_str());
+        }
+    }
+    return serializer.SaveToText(scene.m_world);
+}
+
+} // namespace
+
+void SaveRunningWorld()
 {
     // Its bodies are not finite: the file could not be read back.
     if (currentScene->IsStopped()) {
@@ -66,7 +86,7 @@ void SaveWorld()
         ShowStatus("world-N.json", false, errno);
         return;
     }
-    const std::string text = WorldSerializer().SaveToText(currentScene->m_world);
+    const std::string text = SavedText(*currentScene);
     bool written = WriteAllBytes(fd, text.data(), text.size());
     int error = errno;
     if (::close(fd) != 0 && written) {
@@ -79,19 +99,22 @@ void SaveWorld()
     ShowStatus(name, written, error);
 }
 
-// Colours that are not the blue of the buttons above, so the header reads as a section title.
-void PushHeaderColours()
+void PushSectionHeaderColours()
 {
+    // Not the blue of the buttons above, so the header reads as a section title.
     ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(0.30f, 0.30f, 0.30f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImVec4(0.38f, 0.38f, 0.38f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(0.45f, 0.45f, 0.45f, 1.0f));
 }
 
-} // namespace
+const char* FilesStatus()
+{
+    return g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil ? g_status : "";
+}
 
 void DrawFilesSection()
 {
-    PushHeaderColours();
+    PushSectionHeaderColours();
     const bool open = ImGui::CollapsingHeader("Files");
     ImGui::PopStyleColor(3);
     if (ImGui::IsItemToggledOpen())
@@ -100,7 +123,7 @@ void DrawFilesSection()
         return;
     const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
     if (ImGui::Button("Save world", half))
-        SaveWorld();
+        SaveRunningWorld();
     ImGui::SameLine();
     if (ImGui::Button("Screenshot", half))
         g_screenshotRequested = true;
@@ -114,6 +137,8 @@ void DrawFilesSection()
     ImGui::SameLine();
     if (ImGui::Button("Load") || entered)
         LoadTypedPath();
+    // Off, a saved file shows only after r.
+    ImGui::Checkbox("Reload file on save", &SceneFileWatchEnabled());
     if (g_scrollToEnd) {
         ImGui::SetScrollHereY(1.0f);
         g_scrollToEnd = false;

@@ -3,6 +3,14 @@
 // scene file by its path.
 #pragma once
 
+// Writes the running scene's world, with the names its file gave, as the next world-N.json.
+void SaveRunningWorld();
+// What was written, or why not, while it is shown; otherwise empty.
+const char* FilesStatus();
+
+// The header colours of the panel's sections; pop them with ImGui::PopStyleColor(3).
+void PushSectionHeaderColours();
+
 // Draws the collapsed-by-default section; call inside the panel's window.
 void DrawFilesSection();
 

@@ -6,6 +6,7 @@
 
 #include "app/control_panel.h"
 #include "app/files_panel.h"
+#include "app/scene_file_reload.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "engine/world_health.h"
@@ -95,6 +96,7 @@ void DisplayCallback()
 
     if (sceneSelection != sceneIndex)
         SwitchToSelectedScene();
+    PollSceneFileWatch();
 }
 
 void TimerCallback(int)

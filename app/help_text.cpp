@@ -13,7 +13,7 @@ struct Line
 };
 
 const Line kArguments[] = {
-    {"FILE.json", "show a scene file as the last row of the scene list"},
+    {"FILE.json", "show a scene file as the last row of the scene list, again after each save"},
     {"--data DIR", "find racetrack.json in DIR (also DOVRAN_DEMOS_DATA=DIR)"},
     {"--strict-load", "exit with status 1 if a scene file does not load"},
     {"--help, --version", "print this text, or the program's and the engine's version"},
@@ -25,6 +25,7 @@ const Line kKeys[] = {
     {"Shift + left drag", "pull out a bomb and let it fly"},
     {"space", "drop a bomb from above"},
     {"right drag", "pan the view"},
+    {"middle click", "inspect the body under the pointer in the panel's Body section"},
     {"wheel, z, x", "zoom (the keys stop at 0.02 and 20)"},
     {"arrow keys, Home", "pan by 0.5 m, reset the view"},
     {"End", "frame the whole world"},

@@ -4,6 +4,7 @@
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
+#include "app/inspector_panel.h"
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
 #include "app/view.h"
@@ -147,6 +148,9 @@ void MouseCallback(int button, int state, int x, int y)
         } else if (state == GLUT_UP) {
             currentScene->OnMouseUp(p);
         }
+    } else if (button == GLUT_MIDDLE_BUTTON && state == GLUT_DOWN && SceneTakesInput()) {
+        // The left button stays with dragging; the middle one picks the body to inspect.
+        SelectBodyAtPixel(x, y);
     } else if (button == GLUT_RIGHT_BUTTON) {
         if (state == GLUT_DOWN) {
             rightDragAnchor = ScreenToWorld(x, y);

@@ -1,6 +1,7 @@
 #include "app/scene_file_loading.h"
 
 #include "app/frame_loop.h"
+#include "app/scene_file_reload.h"
 #include "app/shell_state.h"
 #include "framework/user_messages.h"
 #include "scenes/scene_file.h"
@@ -9,6 +10,7 @@ bool OpenSceneFile(const char* path, std::string* message)
 {
     if (!dovran_SceneFile::Open(path, message))
         return false;
+    WatchSceneFile(path);
     const int row = FindRegistryRow(dovran_SceneFile::Create);
     if (row >= 0) {
         // The name's text moved with the new file.

@@ -12,4 +12,9 @@ void DestructionListener::SayGoodbye(b2Joint* joint)
         m_test->OnJointDestroyed(joint);
 }
 
-void DestructionListener::SayGoodbye(b2Fixture*) {}
+void DestructionListener::SayGoodbye(b2Fixture* fixture)
+{
+    // The world calls this for each fixture of a body it destroys: the inspector lets go of it.
+    if (m_test != nullptr && m_test->m_selectedBody == fixture->GetBody())
+        m_test->m_selectedBody = nullptr;
+}

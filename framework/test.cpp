@@ -91,6 +91,7 @@ void Test::Step(Settings* settings)
 
     m_world->Step(timeStep, settings->velocityIterations, settings->positionIterations);
     m_world->DebugDraw();
+    DrawSelection();
 
     if (timeStep > 0.0f)
         ++m_stepCount;
@@ -157,6 +158,7 @@ void Test::DrawStopped(Settings* settings)
     ApplyDrawFlags(*settings);
     // Drawing only reads the world; stepping it again is what the engine cannot do.
     m_world->DebugDraw();
+    DrawSelection();
     DebugDraw::RestorePointSize();
 }
 

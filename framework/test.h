@@ -4,8 +4,10 @@
 
 #include <box2d/box2d.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/settings.h"
 #include "framework/contact_point.h"
@@ -63,8 +65,22 @@ public:
     int32 m_stepCount;
     b2Profile m_maxProfile;
     b2Profile m_totalProfile;
-    // Names of bodies, for saying which one broke; scenes loaded from scene files fill it.
+    // Names of bodies and fixtures and the bodies' places in their file, for saying which body
+    // broke and for the inspector; scenes loaded from scene files fill them through KeepNames.
     std::map<const b2Body*, std::string> m_bodyNames;
+    std::map<const b2Fixture*, std::string> m_fixtureNames;
+    std::map<const b2Body*, int> m_bodyFileIndices;
+    // The body the inspector shows, or null; the destruction listener clears it with its body.
+    b2Body* m_selectedBody = nullptr;
+
+    // Keeps what a loader knows of the world: `loaded` in the file's order, and the names.
+    void KeepNames(const std::vector<b2Body*>& loaded, const std::function<std::string(b2Body*)>& bodyName,
+                   const std::function<std::string(b2Fixture*)>& fixtureName);
+    // Selects the body under p, of any type, or clears the selection over empty space. Edges and
+    // chains enclose nothing: they are hit within `reach` metres of a segment.
+    void SelectBodyAt(const b2Vec2& p, float reach);
+    // Outlines the selected body's fixtures; the base step calls it after drawing the world.
+    void DrawSelection();
 
 private:
     // Stops the world if a body is no longer finite; shows which and at which step.

@@ -34,6 +34,13 @@ const std::vector<UserMessage>& UserMessages()
     return g_messages;
 }
 
+void WithdrawUserMessage(const std::string& shown)
+{
+    const std::string text = TrimmedMessage(shown);
+    auto same = [&](const UserMessage& m) { return m.text == text; };
+    g_messages.erase(std::remove_if(g_messages.begin(), g_messages.end(), same), g_messages.end());
+}
+
 void DismissUserMessages()
 {
     g_messages.clear();

@@ -21,6 +21,8 @@ struct UserMessage
 
 void ShowUserMessage(const std::string& text, MessageScope scope = MessageScope::kProgram);
 const std::vector<UserMessage>& UserMessages();
+// Takes back a message that no longer holds, as shown (trailing line breaks aside).
+void WithdrawUserMessage(const std::string& text);
 void DismissUserMessages();
 // The text without its trailing line breaks, for joining a reader's message with more words.
 std::string TrimmedMessage(std::string text);

@@ -1,6 +1,8 @@
 // A scene file named on the command line or loaded from the panel, shown as it is, with picking
-// and bombs; restarting reads the file again, so edits show at once. Keys: only the shell's.
+// and bombs; restarting reads the file again, as does saving it while watched. Keys: the shell's.
 #include "scenes/scene_file.h"
+
+#include <memory>
 
 #include "framework/user_messages.h"
 #include "framework/world_extent.h"
@@ -11,6 +13,9 @@ namespace {
 // Changed only between scenes, by Open, on the GUI thread.
 std::string g_path;
 std::string g_rowName;
+// A reload that loaded, waiting for the scene that shows it; with the names of its objects.
+std::unique_ptr<b2World> g_reloaded;
+std::unique_ptr<WorldSerializer> g_reloadedNames;
 
 } // namespace
 
@@ -23,6 +28,9 @@ bool dovran_SceneFile::Open(const char* path, std::string* message)
         return false;
     }
     delete world;
+    // A reload of the file shown before is no longer wanted.
+    g_reloaded.reset();
+    g_reloadedNames.reset();
     g_path = path;
     const size_t slash = g_path.find_last_of('/');
     g_rowName = "File: " + (slash == std::string::npos ? g_path : g_path.substr(slash + 1));
@@ -34,9 +42,27 @@ const char* dovran_SceneFile::RowName()
     return g_rowName.c_str();
 }
 
+const std::string& dovran_SceneFile::Path()
+{
+    return g_path;
+}
+
+bool dovran_SceneFile::Reload(std::string* message)
+{
+    auto serializer = std::make_unique<WorldSerializer>();
+    b2World* world = serializer->LoadFromFile(g_path.c_str());
+    if (!world) {
+        *message = serializer->LastMessage();
+        return false;
+    }
+    g_reloaded.reset(world);
+    g_reloadedNames = std::move(serializer);
+    return true;
+}
+
 const char* dovran_SceneFile::Description()
 {
-    return "The scene file's world as it stands: r reads the file again.";
+    return "The scene file's world as it stands: saving the file or r reads it again.";
 }
 
 dovran_SceneFile::dovran_SceneFile()
@@ -44,6 +70,13 @@ dovran_SceneFile::dovran_SceneFile()
     m_loaded = false;
     m_viewPlaced = false;
     m_center.Set(0.0f, 20.0f);
+    if (g_reloaded) {
+        // The file changed under a running scene: the user's view stays.
+        m_viewPlaced = true;
+        Adopt(g_reloaded.release(), *g_reloadedNames);
+        g_reloadedNames.reset();
+        return;
+    }
     WorldSerializer serializer;
     b2World* loaded = serializer.LoadFromFile(g_path.c_str());
     if (!loaded) {
@@ -51,16 +84,19 @@ dovran_SceneFile::dovran_SceneFile()
         ShowUserMessage(serializer.LastMessage(), MessageScope::kScene);
         return;
     }
+    Adopt(loaded, serializer);
+}
+
+void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer)
+{
     delete m_world;
     m_world = loaded;
     m_world->SetDestructionListener(&m_destructionListener);
     m_world->SetContactListener(this);
     m_world->SetDebugDraw(&m_debugDraw);
-    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
-        const std::string name = serializer.BodyName(body);
-        if (!name.empty())
-            m_bodyNames[body] = name;
-    }
+    KeepNames(
+        serializer.m_loadedBodies, [&](b2Body* body) { return serializer.BodyName(body); },
+        [&](b2Fixture* fixture) { return serializer.FixtureName(fixture); });
     // Picking pulls against a ground body of the scene's own.
     b2BodyDef groundDef;
     m_groundBody = m_world->CreateBody(&groundDef);

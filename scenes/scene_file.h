@@ -1,10 +1,12 @@
 // A scene file named on the command line or loaded from the panel, shown as it is, with picking
-// and bombs; restarting reads the file again, so edits show at once. Keys: only the shell's.
+// and bombs; restarting reads the file again, as does saving it while watched. Keys: the shell's.
 #pragma once
 
 #include <string>
 
 #include "framework/test.h"
+
+class WorldSerializer;
 
 class dovran_SceneFile : public Test
 {
@@ -19,6 +21,11 @@ public:
     // next successful Open.
     static const char* RowName();
     static const char* Description();
+    // Path of the file the scene shows; empty before the first successful Open.
+    static const std::string& Path();
+    // Reads the file again for a scene made next, which keeps the view where it is. False
+    // when it does not load, with the reader's message in `message`: nothing is kept then.
+    static bool Reload(std::string* message);
 
     void Step(Settings* settings) override;
 
@@ -26,4 +33,7 @@ public:
     // Centre of the fixtures' bounding box, where the view goes on the first frame.
     b2Vec2 m_center;
     bool m_viewPlaced;
+
+private:
+    void Adopt(b2World* loaded, const WorldSerializer& serializer);
 };

@@ -81,11 +81,9 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
         m_world = loaded;
         m_world->SetContactListener(this);
         m_world->SetDebugDraw(&m_debugDraw);
-        for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
-            const std::string name = serializer.BodyName(body);
-            if (!name.empty())
-                m_bodyNames[body] = name;
-        }
+        KeepNames(
+            serializer.m_loadedBodies, [&](b2Body* body) { return serializer.BodyName(body); },
+            [&](b2Fixture* fixture) { return serializer.FixtureName(fixture); });
         b2BodyDef groundDef;
         m_groundBody = m_world->CreateBody(&groundDef);
     } else {

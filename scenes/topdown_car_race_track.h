@@ -12,11 +12,13 @@
 class MyDestructionListenerR : public DestructionListener
 {
 public:
-    // Joints are the base's: it keeps the scene's mouse joint valid (a bomb replaced mid-drag).
+    // Joints are the base's: it keeps the scene's mouse joint valid (a bomb replaced mid-drag);
+    // so is the inspector's selection.
     using DestructionListener::SayGoodbye;
 
     void SayGoodbye(b2Fixture* fixture) override
     {
+        DestructionListener::SayGoodbye(fixture);
         delete FixtureData<FixtureUserDataR>(fixture);
         SetFixtureData<FixtureUserDataR>(fixture, nullptr);
     }

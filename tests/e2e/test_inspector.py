@@ -1,0 +1,179 @@
+"""The middle button selects a body for the panel's "Body" section: the body is outlined, the
+section shows its names from the file, and a value edited there changes how the body moves."""
+
+import json
+import os
+import tempfile
+import time
+import unittest
+
+from e2e import App, PanelLayout, select_scene
+
+HEIGHT = 900  # tall enough that the whole section is on the screen
+VIEWPORT = (0, 30, 440, HEIGHT)
+TIMEOUT = 10.0
+FIELD_COLUMN = 531  # near the right end of the panel's narrow fields, clear of their digits
+
+
+def outline(r, g, b):
+    return r > 200 and g > 200 and b < 80
+
+
+def bluish(pixel):
+    r, g, b = pixel
+    return b > r + 20 and pixel != (255, 255, 255)
+
+
+def grey_header(pixel):
+    r, g, b = pixel
+    return abs(r - g) < 6 and abs(g - b) < 6 and 60 < r < 130
+
+
+def sleeping_grey(r, g, b):
+    return abs(r - 153) < 8 and abs(g - 153) < 8 and abs(b - 153) < 8
+
+
+def runs(shot, x, y0, predicate):
+    found, start = [], None
+    for y in range(y0, shot.height + 1):
+        inside = y < shot.height and predicate(shot.pixel(x, y))
+        if inside and start is None:
+            start = y
+        elif not inside and start is not None:
+            found.append((start, y))
+            start = None
+    return [(a, b) for a, b in found if b - a >= 10]
+
+
+def body_fields(shot):
+    """Middle rows of the section's framed fields, in order: position, angle, velocity, angular
+    velocity, mass, linear damping, angular damping, gravity scale, ..."""
+    buttons = PanelLayout(shot).button_rows[1]  # Restart and Quit; fields below are bluish too
+    headers = runs(shot, 620, buttons + 8, grey_header)
+    body_header = headers[1]  # below "Files"
+    return [(a + b) // 2 for a, b in runs(shot, FIELD_COLUMN, body_header[1], bluish)]
+
+
+def crate_level():
+    def box(name, kind, y, hx, hy, part):
+        return {"name": name, "type": kind, "position": {"x": 0, "y": y}, "awake": True,
+                "fixture": [{"name": part, "density": 1, "friction": 0.5,
+                             "polygon": {"vertices": {"x": [-hx, hx, hx, -hx], "y": [-hy, -hy, hy, hy]}}}]}
+    return json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": -10},
+                       "body": [box("ground", 0, 0, 20, 1, "floor"), box("crate", 2, 3, 2, 2, "wood")]})
+
+
+def wait_for(app, condition, timeout=TIMEOUT):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        shot = app.screenshot()
+        if condition(shot):
+            return shot
+        time.sleep(0.1)
+    return None
+
+
+class InspectorTest(unittest.TestCase):
+    def start(self, args=(), cwd=None):
+        app = App(args=args, cwd=cwd, screen="1280x1024x24").__enter__()
+        self.addCleanup(app.__exit__, None, None, None)
+        app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
+        app.wait_frames(0.5)
+        return app
+
+    def test_middle_click_on_a_race_track_barrel_shows_its_name_and_outlines_it(self):
+        app = self.start()
+        select_scene(app, "Top-down car")
+        for _ in range(10):
+            app.key("z")  # far enough out to see barrels around the car's start
+        app.wait_frames(1.5)
+        shot = app.screenshot()
+        grey = [(x, y) for y in range(VIEWPORT[1], VIEWPORT[3]) for x in range(VIEWPORT[0], VIEWPORT[2])
+                if sleeping_grey(*shot.pixel(x, y))]
+        self.assertTrue(grey, "no resting barrel in view")
+        x0, y0 = grey[0]
+        barrel = [(x, y) for x, y in grey if abs(x - x0) < 12 and abs(y - y0) < 12]
+        centre = (sum(x for x, _ in barrel) // len(barrel), sum(y for _, y in barrel) // len(barrel))
+        self.assertEqual(shot.count(outline, VIEWPORT), 0)
+
+        app.click(centre, button=2)
+        app.move((220, HEIGHT - 10))
+        app.wait_frames(0.3)
+        self.assertIn('"barrel"', app.output())
+        selected = app.screenshot()
+        near = (centre[0] - 15, centre[1] - 15, centre[0] + 15, centre[1] + 15)
+        self.assertGreater(selected.count(outline, near), 10)
+        # The section opened below the others and shows the body's fields.
+        self.assertGreater(len(body_fields(selected)), 7)
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_an_edited_gravity_scale_lifts_the_body_and_empty_space_clears_the_selection(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            path = os.path.join(cwd, "crate.json")
+            with open(path, "w") as f:
+                f.write(crate_level())
+            app = self.start(args=[path], cwd=cwd)
+            app.key("bracketleft")  # the file's row
+            app.wait_frames(1.0)
+            # The crate rests on the ground in the middle of the view.
+            app.click((220, HEIGHT // 2 - 20), button=2)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(0.3)
+            self.assertIn('body[1] "crate"', app.output())
+            shot = app.screenshot()
+            resting = shot.centroid(outline, VIEWPORT)
+            self.assertIsNotNone(resting)
+            app.wait_frames(0.5)
+            self.assertLess(abs(app.screenshot().centroid(outline, VIEWPORT)[1] - resting[1]), 2)
+
+            gravity_scale = body_fields(shot)[7]
+            app.click((480, gravity_scale))
+            app.key("minus")
+            app.key("1")
+            # Held across frames: the panel sees Return as a key state, sampled once a frame.
+            app.key("Return", hold=0.1)
+            app.move((220, HEIGHT - 10))
+            risen = wait_for(app, lambda s: (s.centroid(outline, VIEWPORT) or resting)[1] < resting[1] - 40)
+            self.assertIsNotNone(risen, "the crate did not rise")
+
+            app.click((60, 100), button=2)
+            app.move((220, HEIGHT - 10))
+            cleared = wait_for(app, lambda s: s.count(outline, VIEWPORT) == 0)
+            self.assertIsNotNone(cleared, "the selection stayed")
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+
+    def test_values_the_engine_cannot_take_are_refused_or_clamped_and_the_world_runs_on(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            path = os.path.join(cwd, "crate.json")
+            with open(path, "w") as f:
+                f.write(crate_level())
+            app = self.start(args=[path], cwd=cwd)
+            app.key("bracketleft")
+            app.wait_frames(1.0)
+            app.click((220, HEIGHT // 2 - 20), button=2)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(0.3)
+            shot = app.screenshot()
+            resting = shot.centroid(outline, VIEWPORT)
+            fields = body_fields(shot)
+            # An infinite position, a negative mass, a negative damping.
+            for field, typed in ((fields[0], "1e999"), (fields[4], "-5"), (fields[5], "-3")):
+                app.click((480, field))
+                for key in typed:
+                    app.key({"-": "minus", "e": "e"}.get(key, key))
+                app.key("Return", hold=0.1)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(1.0)
+            self.assertTrue(app.running())
+            now = app.screenshot().centroid(outline, VIEWPORT)
+            self.assertIsNotNone(now)
+            # Still where it rested: the infinite x was refused.
+            self.assertLess(abs(now[0] - resting[0]) + abs(now[1] - resting[1]), 3)
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

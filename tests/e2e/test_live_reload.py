@@ -1,0 +1,144 @@
+"""A scene file shown by the program is read again when it is saved, without r and without
+moving the view; a save that does not load keeps the last good world and says why."""
+
+import json
+import os
+import tempfile
+import time
+import unittest
+
+from e2e import App
+from test_files import HEIGHT, bluish, open_files_section, runs
+
+# The drawing area below the text lines and above the message box.
+WORLD_BOX = (0, 60, 440, 390)
+MESSAGE_BOX = (0, 300, 440, 480)
+TIMEOUT = 10.0
+
+
+def level(block_x, ground_x=0):
+    """A static 20 m block and a small marker block, both well inside the view."""
+    def box(name, x, y, half):
+        return {"name": name, "type": 0, "position": {"x": x, "y": y},
+                "fixture": [{"polygon": {"vertices": {"x": [-half, half, half, -half],
+                                                      "y": [-half, -half, half, half]}}}]}
+    return json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": -10},
+                       "body": [box("block", block_x, 20, 5), box("anchor", ground_x, 0, 1)]})
+
+
+def lit(r, g, b):
+    return r + g + b > 40
+
+
+def message_red(r, g, b):
+    return r > 100 and g < 60 and b < 60
+
+
+def centroid_x(shot):
+    c = shot.centroid(lit, WORLD_BOX)
+    return c[0] if c else None
+
+
+def save_by_rename(path, text):
+    fresh = path + ".tmp"
+    with open(fresh, "w") as f:
+        f.write(text)
+    os.replace(fresh, path)
+
+
+def save_in_place(path, text):
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def wait_for(app, condition, timeout=TIMEOUT):
+    """The first screenshot for which condition holds, or None when none did before timeout."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        shot = app.screenshot()
+        if condition(shot):
+            return shot
+        time.sleep(0.1)
+    return None
+
+
+class LiveReloadTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = os.path.join(self.folder.name, "level.json")
+        save_in_place(self.path, level(0))
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def start(self, height=480):
+        app = App(args=[self.path], cwd=self.folder.name).__enter__()
+        self.addCleanup(app.__exit__, None, None, None)
+        if height != 480:
+            app._xdo("windowsize", "--sync", app.window, 640, height)
+        app.key("bracketleft")  # the file's row is the last one
+        app.wait_frames(0.5)
+        return app
+
+    def test_saves_by_rename_and_in_place_show_without_moving_the_view(self):
+        app = self.start()
+        start = centroid_x(app.screenshot())
+        self.assertIsNotNone(start)
+        # 8 m to the right is about 77 pixels at the default zoom if the view stays where it was;
+        # centred on the new world again, the block would move by only 19.
+        save_by_rename(self.path, level(8))
+        moved = wait_for(app, lambda s: centroid_x(s) is not None and centroid_x(s) > start + 55)
+        self.assertIsNotNone(moved, "a save by rename did not show")
+        self.assertIn("Reloaded " + self.path, app.output())
+        right = centroid_x(moved)
+
+        save_in_place(self.path, level(-8))
+        back = wait_for(app, lambda s: centroid_x(s) is not None and centroid_x(s) < right - 110)
+        self.assertIsNotNone(back, "a save in place did not show")
+        self.assertTrue(app.running())
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_a_bad_save_keeps_the_last_good_world_and_shows_why_until_a_good_one(self):
+        app = self.start()
+        before = app.screenshot()
+        self.assertEqual(before.count(message_red, MESSAGE_BOX), 0)
+        save_in_place(self.path, '{"body": [{"type": "dynamic"}]}')
+        shown = wait_for(app, lambda s: s.count(message_red, MESSAGE_BOX) > 500)
+        self.assertIsNotNone(shown, "no message for a bad save")
+        self.assertIn("body[0].type: expected an integer, found a string", app.output())
+        # The old world still runs: the same blocks in the same places.
+        self.assertLess(before.diff_count(shown, WORLD_BOX), 50)
+
+        save_by_rename(self.path, level(8))
+        good = wait_for(app, lambda s: s.count(message_red, MESSAGE_BOX) == 0)
+        self.assertIsNotNone(good, "the message stayed after a good save")
+        self.assertGreater(centroid_x(good), centroid_x(before) + 25)
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_the_files_switch_turns_watching_off_and_on_again_shows_the_save_made_meanwhile(self):
+        app = self.start(height=HEIGHT)
+        buttons = open_files_section(app)
+        # Below the two buttons and the path field (its hint text breaks it up in this column),
+        # the switch is the one square box.
+        rows = [(a + b) // 2 for a, b in runs(app.screenshot(), 452, buttons + 8, bluish) if b - a >= 10]
+        switch = (452, rows[-1])
+        app.click(switch)
+        app.move((220, HEIGHT - 10))
+        before = app.screenshot()
+        save_by_rename(self.path, level(8))
+        app.wait_frames(1.5)
+        self.assertNotIn("Reloaded", app.output())
+        self.assertLess(before.diff_count(app.screenshot(), WORLD_BOX), 50)
+
+        app.click(switch)
+        app.move((220, HEIGHT - 10))
+        moved = wait_for(app, lambda s: centroid_x(s) > centroid_x(before) + 55)
+        self.assertIsNotNone(moved, "the save made while the switch was off did not show")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
