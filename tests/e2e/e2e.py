@@ -411,6 +411,14 @@ class App:
                 return result
             self.wait_frames(1)
 
+    def wait_for_picture(self, condition, frames=600):
+        """The first screenshot for which condition holds, or None when none did within `frames`
+        frames (about ten seconds at the timer's rate: a bound on waiting, never what is tested)."""
+        def attempt():
+            shot = self.screenshot()
+            return shot if condition(shot) else None
+        return self.watch(frames, attempt)
+
     # -- output -----------------------------------------------------------
     def geometry(self):
         """(x, y, width, height) of the window on the screen."""

@@ -4,14 +4,12 @@ section shows its names from the file, and a value edited there changes how the 
 import json
 import os
 import tempfile
-import time
 import unittest
 
 from e2e import App, PanelLayout, select_scene
 
 HEIGHT = 900  # tall enough that the whole section is on the screen
 VIEWPORT = (0, 30, 440, HEIGHT)
-TIMEOUT = 10.0
 FIELD_COLUMN = 531  # near the right end of the panel's narrow fields, clear of their digits
 
 
@@ -63,22 +61,12 @@ def crate_level():
                        "body": [box("ground", 0, 0, 20, 1, "floor"), box("crate", 2, 3, 2, 2, "wood")]})
 
 
-def wait_for(app, condition, timeout=TIMEOUT):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        shot = app.screenshot()
-        if condition(shot):
-            return shot
-        time.sleep(0.1)
-    return None
-
-
 class InspectorTest(unittest.TestCase):
     def start(self, args=(), cwd=None):
         app = App(args=args, cwd=cwd, screen="1280x1024x24").__enter__()
         self.addCleanup(app.__exit__, None, None, None)
         app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
-        app.wait_frames(0.5)
+        app.wait_frames(30)
         return app
 
     def test_middle_click_on_a_race_track_barrel_shows_its_name_and_outlines_it(self):
@@ -86,7 +74,7 @@ class InspectorTest(unittest.TestCase):
         select_scene(app, "Top-down car")
         for _ in range(10):
             app.key("z")  # far enough out to see barrels around the car's start
-        app.wait_frames(1.5)
+        app.wait_frames(90)
         shot = app.screenshot()
         grey = [(x, y) for y in range(VIEWPORT[1], VIEWPORT[3]) for x in range(VIEWPORT[0], VIEWPORT[2])
                 if sleeping_grey(*shot.pixel(x, y))]
@@ -98,7 +86,7 @@ class InspectorTest(unittest.TestCase):
 
         app.click(centre, button=2)
         app.move((220, HEIGHT - 10))
-        app.wait_frames(0.3)
+        app.wait_frames(18)
         self.assertIn('"barrel"', app.output())
         selected = app.screenshot()
         near = (centre[0] - 15, centre[1] - 15, centre[0] + 15, centre[1] + 15)
@@ -115,16 +103,16 @@ class InspectorTest(unittest.TestCase):
                 f.write(crate_level())
             app = self.start(args=[path], cwd=cwd)
             app.key("bracketleft")  # the file's row
-            app.wait_frames(1.0)
+            app.wait_frames(60)
             # The crate rests on the ground in the middle of the view.
             app.click((220, HEIGHT // 2 - 20), button=2)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             self.assertIn('body[1] "crate"', app.output())
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             self.assertIsNotNone(resting)
-            app.wait_frames(0.5)
+            app.wait_frames(30)
             self.assertLess(abs(app.screenshot().centroid(outline, VIEWPORT)[1] - resting[1]), 2)
 
             gravity_scale = body_fields(shot)[7]
@@ -132,14 +120,14 @@ class InspectorTest(unittest.TestCase):
             app.key("minus")
             app.key("1")
             # Held across frames: the panel sees Return as a key state, sampled once a frame.
-            app.key("Return", hold=0.1)
+            app.key("Return", hold_frames=6)
             app.move((220, HEIGHT - 10))
-            risen = wait_for(app, lambda s: (s.centroid(outline, VIEWPORT) or resting)[1] < resting[1] - 40)
+            risen = app.wait_for_picture(lambda s: (s.centroid(outline, VIEWPORT) or resting)[1] < resting[1] - 40)
             self.assertIsNotNone(risen, "the crate did not rise")
 
             app.click((60, 100), button=2)
             app.move((220, HEIGHT - 10))
-            cleared = wait_for(app, lambda s: s.count(outline, VIEWPORT) == 0)
+            cleared = app.wait_for_picture(lambda s: s.count(outline, VIEWPORT) == 0)
             self.assertIsNotNone(cleared, "the selection stayed")
             app.key("Escape")
             self.assertEqual(app.wait_exit(), 0)
@@ -151,10 +139,10 @@ class InspectorTest(unittest.TestCase):
                 f.write(crate_level())
             app = self.start(args=[path], cwd=cwd)
             app.key("bracketleft")
-            app.wait_frames(1.0)
+            app.wait_frames(60)
             app.click((220, HEIGHT // 2 - 20), button=2)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(0.3)
+            app.wait_frames(18)
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             fields = body_fields(shot)
@@ -163,9 +151,9 @@ class InspectorTest(unittest.TestCase):
                 app.click((480, field))
                 for key in typed:
                     app.key({"-": "minus", "e": "e"}.get(key, key))
-                app.key("Return", hold=0.1)
+                app.key("Return", hold_frames=6)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(1.0)
+            app.wait_frames(60)
             self.assertTrue(app.running())
             now = app.screenshot().centroid(outline, VIEWPORT)
             self.assertIsNotNone(now)

@@ -4,7 +4,6 @@ moving the view; a save that does not load keeps the last good world and says wh
 import json
 import os
 import tempfile
-import time
 import unittest
 
 from e2e import App
@@ -13,7 +12,6 @@ from test_files import HEIGHT, bluish, open_files_section, runs
 # The drawing area below the text lines and above the message box.
 WORLD_BOX = (0, 60, 440, 390)
 MESSAGE_BOX = (0, 300, 440, 480)
-TIMEOUT = 10.0
 
 
 def level(block_x, ground_x=0):
@@ -51,17 +49,6 @@ def save_in_place(path, text):
         f.write(text)
 
 
-def wait_for(app, condition, timeout=TIMEOUT):
-    """The first screenshot for which condition holds, or None when none did before timeout."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        shot = app.screenshot()
-        if condition(shot):
-            return shot
-        time.sleep(0.1)
-    return None
-
-
 class LiveReloadTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -77,7 +64,7 @@ class LiveReloadTest(unittest.TestCase):
         if height != 480:
             app._xdo("windowsize", "--sync", app.window, 640, height)
         app.key("bracketleft")  # the file's row is the last one
-        app.wait_frames(0.5)
+        app.wait_frames(30)
         return app
 
     def test_saves_by_rename_and_in_place_show_without_moving_the_view(self):
@@ -87,13 +74,13 @@ class LiveReloadTest(unittest.TestCase):
         # 8 m to the right is about 77 pixels at the default zoom if the view stays where it was;
         # centred on the new world again, the block would move by only 19.
         save_by_rename(self.path, level(8))
-        moved = wait_for(app, lambda s: centroid_x(s) is not None and centroid_x(s) > start + 55)
+        moved = app.wait_for_picture(lambda s: centroid_x(s) is not None and centroid_x(s) > start + 55)
         self.assertIsNotNone(moved, "a save by rename did not show")
         self.assertIn("Reloaded " + self.path, app.output())
         right = centroid_x(moved)
 
         save_in_place(self.path, level(-8))
-        back = wait_for(app, lambda s: centroid_x(s) is not None and centroid_x(s) < right - 110)
+        back = app.wait_for_picture(lambda s: centroid_x(s) is not None and centroid_x(s) < right - 110)
         self.assertIsNotNone(back, "a save in place did not show")
         self.assertTrue(app.running())
         app.key("Escape")
@@ -104,14 +91,14 @@ class LiveReloadTest(unittest.TestCase):
         before = app.screenshot()
         self.assertEqual(before.count(message_red, MESSAGE_BOX), 0)
         save_in_place(self.path, '{"body": [{"type": "dynamic"}]}')
-        shown = wait_for(app, lambda s: s.count(message_red, MESSAGE_BOX) > 500)
+        shown = app.wait_for_picture(lambda s: s.count(message_red, MESSAGE_BOX) > 500)
         self.assertIsNotNone(shown, "no message for a bad save")
         self.assertIn("body[0].type: expected an integer, found a string", app.output())
         # The old world still runs: the same blocks in the same places.
         self.assertLess(before.diff_count(shown, WORLD_BOX), 50)
 
         save_by_rename(self.path, level(8))
-        good = wait_for(app, lambda s: s.count(message_red, MESSAGE_BOX) == 0)
+        good = app.wait_for_picture(lambda s: s.count(message_red, MESSAGE_BOX) == 0)
         self.assertIsNotNone(good, "the message stayed after a good save")
         self.assertGreater(centroid_x(good), centroid_x(before) + 25)
         app.key("Escape")
@@ -128,13 +115,13 @@ class LiveReloadTest(unittest.TestCase):
         app.move((220, HEIGHT - 10))
         before = app.screenshot()
         save_by_rename(self.path, level(8))
-        app.wait_frames(1.5)
+        app.wait_frames(90)
         self.assertNotIn("Reloaded", app.output())
         self.assertLess(before.diff_count(app.screenshot(), WORLD_BOX), 50)
 
         app.click(switch)
         app.move((220, HEIGHT - 10))
-        moved = wait_for(app, lambda s: centroid_x(s) > centroid_x(before) + 55)
+        moved = app.wait_for_picture(lambda s: centroid_x(s) > centroid_x(before) + 55)
         self.assertIsNotNone(moved, "the save made while the switch was off did not show")
         app.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
