@@ -42,19 +42,21 @@ void DisplayCallback()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // The scene's drawing and the title are held and drawn together after the title.
+    DebugDraw::BeginFrame();
 
     currentScene->m_textLine = 30;
     const b2Vec2 oldCenter = settings.viewCenter;
     settings.hz = panelHertz;
 
     currentScene->Step(&settings);
-    DebugDraw::RestorePointSize();
 
     // A scene that follows an actor moved the view: the next frame draws with it.
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y)
         ReshapeCallback(windowWidth, windowHeight);
 
     currentScene->DrawTitle(5, 15, currentEntry->name);
+    DebugDraw::EndFrame();
 
     PanelDraw();
     CaptureRequestedScreenshot();

@@ -327,7 +327,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     ChooseStartScene();
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);
     mainWindow = glutCreateWindow("Box2D Version frame cost");
     glutDisplayFunc([] {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -151,8 +152,13 @@ TEST_P(ScenePictures, MatchReferencesOnAFixedFrame)
         ASSERT_EQ(shown.width, reference.width) << path;
         ASSERT_EQ(shown.height, reference.height) << path;
         int x = -1, y = -1;
-        EXPECT_EQ(CountMismatches(shown, reference, &x, &y), 0)
-            << path << ": first at (" << x << ", " << y << ") from the top left";
+        const int mismatches = CountMismatches(shown, reference, &x, &y);
+        EXPECT_EQ(mismatches, 0) << path << ": first at (" << x << ", " << y << ") from the top left";
+        if (mismatches > 0) {
+            const std::string kept = testing::TempDir() + "shown_" + path.substr(path.rfind('/') + 1);
+            stbi_write_png(kept.c_str(), shown.width, shown.height, 3, shown.rgb.data(), 3 * shown.width);
+            std::printf("picture as shown: %s\n", kept.c_str());
+        }
     }
 }
 
