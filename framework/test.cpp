@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/draw_flags.h"
+
 Test::Test()
 {
     m_world = new b2World(b2Vec2(0.0f, -10.0f));
@@ -72,16 +74,10 @@ void Test::Step(Settings* settings)
             settings->singleStep = 0;
         else
             timeStep = 0.0f;
-        m_debugDraw.DrawString(5, m_textLine, "****PAUSED****");
-        m_textLine += 15;
+        DrawTextLine("****PAUSED****");
     }
 
-    uint32 flags = 0;
-    flags += settings->drawShapes * b2Draw::e_shapeBit;
-    flags += settings->drawJoints * b2Draw::e_jointBit;
-    flags += settings->drawAABBs * b2Draw::e_aabbBit;
-    flags += settings->drawCentersOfMass * b2Draw::e_centerOfMassBit;
-    m_debugDraw.SetFlags(flags);
+    m_debugDraw.SetFlags(DrawFlags(*settings));
 
     m_world->SetAllowSleeping(settings->enableSleep > 0);
     m_world->SetWarmStarting(settings->enableWarmStarting > 0);
@@ -101,18 +97,14 @@ void Test::Step(Settings* settings)
 
     UpdateAndDrawProfile(*settings);
     DrawOverlays(*settings);
-    DebugDraw::RestorePointSize();
 }
 
 void Test::DrawStatistics()
 {
-    m_debugDraw.DrawString(5, m_textLine, "bodies/contacts/joints = %d/%d/%d", m_world->GetBodyCount(),
-                           m_world->GetContactCount(), m_world->GetJointCount());
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "proxies/height/balance/quality = %d/%d/%d/%g",
-                           m_world->GetProxyCount(), m_world->GetTreeHeight(), m_world->GetTreeBalance(),
-                           m_world->GetTreeQuality());
-    m_textLine += 15;
+    DrawTextLine("bodies/contacts/joints = %d/%d/%d", m_world->GetBodyCount(), m_world->GetContactCount(),
+                 m_world->GetJointCount());
+    DrawTextLine("proxies/height/balance/quality = %d/%d/%d/%g", m_world->GetProxyCount(),
+                 m_world->GetTreeHeight(), m_world->GetTreeBalance(), m_world->GetTreeQuality());
 }
 
 void Test::UpdateAndDrawProfile(const Settings& settings)
@@ -156,10 +148,8 @@ void Test::UpdateAndDrawProfile(const Settings& settings)
     for (const Line& line : kLines) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        m_debugDraw.DrawString(5, m_textLine, line.format, p.*line.field, average.*line.field,
-                               m_maxProfile.*line.field);
+        DrawTextLine(line.format, p.*line.field, average.*line.field, m_maxProfile.*line.field);
 #pragma GCC diagnostic pop
-        m_textLine += 15;
     }
 }
 

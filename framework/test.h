@@ -31,6 +31,9 @@ public:
     virtual void OnJointDestroyed(b2Joint* /*joint*/) {}
 
     void DrawTitle(int x, int y, const char* title);
+    // A help or status line at the next text row (printf-style), and an empty row.
+    void DrawTextLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SkipTextLine();
 
     void OnShiftMouseDown(const b2Vec2& p);
     void OnMouseMove(const b2Vec2& p);

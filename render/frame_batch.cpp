@@ -52,10 +52,12 @@ float FrameBatch::PixelsPerMetre()
 
 int FrameBatch::TextColumns(int x)
 {
-    Capture();
     // Text positions are window pixels mapped onto the viewport; glyphs keep their size.
-    const float width = static_cast<float>(m_viewport[2]);
-    const float start = m_windowWidth > 0 ? x * width / m_windowWidth : 0.0f;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int windowWidth = glutGet(GLUT_WINDOW_WIDTH);
+    const float width = static_cast<float>(viewport[2]);
+    const float start = windowWidth > 0 ? x * width / windowWidth : 0.0f;
     return static_cast<int>((width - start) / kGlyphWidth);
 }
 

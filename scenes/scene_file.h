@@ -24,4 +24,7 @@ public:
     // Centre of the fixtures' bounding box, where the view goes on the first frame.
     b2Vec2 m_center;
     bool m_viewPlaced;
+
+private:
+    void Draw();
 };

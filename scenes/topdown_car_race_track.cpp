@@ -148,13 +148,16 @@ void dovran_TopdownCarRaceTrack::Step(Settings* settings)
     const b2Vec2 ahead = chassis->GetPosition() + kCameraLead * velocity;
     settings->viewCenter = (1.0f - kCameraFollow) * settings->viewCenter + kCameraFollow * ahead;
 
-    m_debugDraw.DrawString(5, m_textLine, "Press w/a/s/d to control the car");
-    m_textLine += 15;
+    Draw();
+}
 
+void dovran_TopdownCarRaceTrack::Draw()
+{
+    DrawTextLine("Press w/a/s/d to control the car");
+    // The speed along the car's heading, sideways sliding left out.
+    const b2Body* chassis = m_raceCar->m_chassis;
     const b2Vec2 forward = chassis->GetWorldVector(b2Vec2(0.0f, 1.0f));
-    const float speed = (b2Dot(forward, velocity) * forward).Length();
-    m_debugDraw.DrawString(5, m_textLine, "Speed: %.2f", speed);
-    m_textLine += 15;
+    DrawTextLine("Speed: %.2f", (b2Dot(forward, chassis->GetLinearVelocity()) * forward).Length());
 }
 
 void dovran_TopdownCarRaceTrack::OnKeyDown(unsigned char key)
