@@ -342,7 +342,7 @@ int main(int argc, char** argv)
     const struct
     {
         int bodies, frames;
-    } worlds[] = {{100, kTimedFrames}, {1000, kTimedFrames}, {5000, 300}, {20000, 100}};
+    } worlds[] = {{100, kTimedFrames}, {1000, kTimedFrames}, {5000, 120}, {20000, 30}};
     for (const auto& w : worlds)
         benchmark::RegisterBenchmark(("bodies/" + std::to_string(w.bodies)).c_str(), BM_Generated, w.bodies,
                                      w.frames)
