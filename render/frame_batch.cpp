@@ -117,9 +117,9 @@ char* FrameBatch::AddText(int x, int y, const float rgb[3])
 float FrameBatch::NextDepth()
 {
     if (m_underlay && m_underlaySequence < kUnderlayCapacity)
-        m_depth = -1.0f + kDepthStep * m_underlaySequence++;
+        m_depth = -1.0f + kDepthStep * ++m_underlaySequence;
     else
-        m_depth = -1.0f + kDepthStep * (kUnderlayCapacity + m_sequence++);
+        m_depth = -1.0f + kDepthStep * (kUnderlayCapacity + ++m_sequence);
     return m_depth;
 }
 

@@ -26,6 +26,7 @@ namespace {
 constexpr int kFrames = 120;
 // Channel levels a pixel may be off from its reference.
 constexpr int kLevels = 24;
+constexpr int kEdge = 2;
 
 struct Variant
 {
@@ -102,25 +103,40 @@ bool Near(const unsigned char* a, const unsigned char* b)
     return true;
 }
 
-// Pixels of `shown` that match no reference pixel at or beside their place.
-int CountMismatches(const Picture& shown, const Picture& reference, int* firstX, int* firstY)
+// Pixels of `a` that match no pixel of `b` at or beside their place. The outermost columns and
+// rows are left out: a wide point whose centre lies just outside the viewport shows there in one
+// way of drawing and not in another.
+int CountUnmatched(const Picture& a, const Picture& b, int* firstX, int* firstY)
 {
-    int mismatches = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x) {
+    int unmatched = 0;
+    for (int y = kEdge; y < a.height - kEdge; ++y)
+        for (int x = kEdge; x < a.width - kEdge; ++x) {
             bool matched = false;
             for (int dy = -1; dy <= 1 && !matched; ++dy)
                 for (int dx = -1; dx <= 1 && !matched; ++dx) {
-                    const int rx = x + dx, ry = y + dy;
-                    if (rx >= 0 && ry >= 0 && rx < reference.width && ry < reference.height)
-                        matched = Near(shown.At(x, y), reference.At(rx, ry));
+                    const int bx = x + dx, by = y + dy;
+                    if (bx >= 0 && by >= 0 && bx < b.width && by < b.height)
+                        matched = Near(a.At(x, y), b.At(bx, by));
                 }
-            if (!matched && mismatches++ == 0) {
+            if (!matched && unmatched++ == 0) {
                 *firstX = x;
                 *firstY = y;
             }
         }
-    return mismatches;
+    return unmatched;
+}
+
+// Both ways, so that what is missing counts as well as what was added.
+int CountMismatches(const Picture& shown, const Picture& reference, int* firstX, int* firstY)
+{
+    const int added = CountUnmatched(shown, reference, firstX, firstY);
+    int x = -1, y = -1;
+    const int missing = CountUnmatched(reference, shown, &x, &y);
+    if (added == 0) {
+        *firstX = x;
+        *firstY = y;
+    }
+    return added + missing;
 }
 
 class ScenePictures : public testing::TestWithParam<int>
