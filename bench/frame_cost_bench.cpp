@@ -4,13 +4,15 @@
 // rasterises on threads of its own, and for the main thread alone. Beside each, in the same run:
 // the same frame's world geometry replayed as one vertex-array draw per kind of primitive, which
 // is what drawing costs the driver at the least. Run under Xvfb from assets/ (the race track reads
-// its file).
+// its file). `frame_cost_bench --write-world N PATH` writes the generated world of N bodies as a
+// scene file instead, for timing the real program on it.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -21,6 +23,7 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
+#include "serialization/world_serializer.h"
 
 namespace {
 
@@ -324,6 +327,11 @@ std::string BenchName(const char* scene)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--write-world") == 0) {
+        GeneratedWorld world(std::atoi(argv[2]));
+        WorldSerializer().SaveToFile(world.m_world, argv[3]);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     ChooseStartScene();
     glutInit(&argc, argv);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/user_data.h"
+#include "framework/key_bits.h"
 #include "serialization/world_serializer.h"
 
 namespace {
@@ -50,22 +51,8 @@ void HandleTireContact(b2Contact* contact, bool began)
         tire->RemoveGroundArea(area);
 }
 
-// The driving bit of a key; other keys, upper case included, have none.
-int ControlBit(unsigned char key)
-{
-    switch (key) {
-    case 'a':
-        return kControlLeft;
-    case 'd':
-        return kControlRight;
-    case 'w':
-        return kControlUp;
-    case 's':
-        return kControlDown;
-    default:
-        return 0;
-    }
-}
+constexpr KeyBit kHeldKeys[] = {
+    {'a', kControlLeft}, {'d', kControlRight}, {'w', kControlUp}, {'s', kControlDown}};
 
 } // namespace
 
@@ -162,10 +149,10 @@ void dovran_TopdownCarRaceTrack::Draw()
 
 void dovran_TopdownCarRaceTrack::OnKeyDown(unsigned char key)
 {
-    m_controlState |= ControlBit(key);
+    m_controlState |= BitOfKey(kHeldKeys, key);
 }
 
 void dovran_TopdownCarRaceTrack::OnKeyUp(unsigned char key)
 {
-    m_controlState &= ~ControlBit(key);
+    m_controlState &= ~BitOfKey(kHeldKeys, key);
 }

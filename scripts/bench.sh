@@ -18,6 +18,13 @@ echo "== machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/
 # The race track reads racetrack.json from the working directory.
 cd "$root/assets"
 under_xvfb "$build/bench/frame_cost_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
+# The real program on a generated world of 1,000 bodies, driven by its 16 ms timer.
+world="$(mktemp --suffix=.json)"
+"$build/bench/frame_cost_bench" --write-world 1000 "$world"
+echo "== the program on a 1,000-body world: $(under_xvfb python3 "$root/bench/program_frame_rate.py" \
+  "$build/app/dovran-demos-counted" "$world")"
+rm -f "$world"
+
 if [ -x "$build/bench/serializer_bench" ]; then
   # Interleaved repetitions put the machine's drift on the measured and the reference side alike.
   "$build/bench/serializer_bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
