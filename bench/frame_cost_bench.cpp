@@ -61,12 +61,13 @@ Settings WithShapes(bool shapes)
     return s;
 }
 
-// A room 40 m wide of four walls, filled in a grid with `count` boxes and circles that fall and
-// pile up; the cells shrink as the count grows so the pile stays in the default view.
+// A room 40 m wide, filled in a grid with `count` boxes and circles; the cells shrink as the
+// count grows so that all stay in the default view. Awake, they fall and pile up; asleep, they
+// stay where they are and the engine has nothing to do, so the frame is the drawing.
 class GeneratedWorld : public Test
 {
 public:
-    explicit GeneratedWorld(int count)
+    GeneratedWorld(int count, bool awake)
     {
         b2BodyDef roomDef;
         b2Body* room = m_world->CreateBody(&roomDef);
@@ -85,6 +86,7 @@ public:
         circle.m_radius = 0.35f * cell;
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
+        bd.awake = awake;
         for (int i = 0; i < count; ++i) {
             bd.position.Set(-19.0f + cell * (0.5f + i % columns), 0.5f * cell + cell * (i / columns));
             bd.angle = 0.1f * (i % 7);
@@ -96,6 +98,7 @@ public:
 
 TestEntry g_generatedEntry = {"Generated world", nullptr};
 int g_generatedCount = 0;
+bool g_generatedAwake = true;
 
 // The shell as after a fresh start on a row (or on a generated world when `row` is negative).
 void StartShell(int row, const Settings& start)
@@ -112,7 +115,7 @@ void StartShell(int row, const Settings& start)
     } else {
         sceneIndex = sceneSelection = 0;
         currentEntry = &g_generatedEntry;
-        currentScene = new GeneratedWorld(g_generatedCount);
+        currentScene = new GeneratedWorld(g_generatedCount, g_generatedAwake);
     }
     ReshapeCallback(windowWidth, windowHeight);
 }
@@ -310,9 +313,10 @@ void BM_Frame(benchmark::State& state, int row, int frames)
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-void BM_Generated(benchmark::State& state, int count, int frames)
+void BM_Generated(benchmark::State& state, int count, bool awake, int frames)
 {
     g_generatedCount = count;
+    g_generatedAwake = awake;
     BM_Frame(state, -1, frames);
 }
 
@@ -328,7 +332,7 @@ std::string BenchName(const char* scene)
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--write-world") == 0) {
-        GeneratedWorld world(std::atoi(argv[2]));
+        GeneratedWorld world(std::atoi(argv[2]), true);
         WorldSerializer().SaveToFile(world.m_world, argv[3]);
         return 0;
     }
@@ -346,14 +350,19 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(BenchName(sceneRegistry[i].name).c_str(), BM_Frame, i, kTimedFrames)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    // The scaling run: the same world at four sizes.
+    // Falling piles, and the scaling run on the same worlds at rest.
     const struct
     {
-        int bodies, frames;
-    } worlds[] = {{100, kTimedFrames}, {1000, kTimedFrames}, {5000, 120}, {20000, 30}};
+        const char* kind;
+        int bodies;
+        bool awake;
+        int frames;
+    } worlds[] = {{"falling", 1000, true, kTimedFrames}, {"falling", 5000, true, 120},
+                  {"resting", 100, false, kTimedFrames}, {"resting", 1000, false, kTimedFrames},
+                  {"resting", 5000, false, 300},         {"resting", 20000, false, 120}};
     for (const auto& w : worlds)
-        benchmark::RegisterBenchmark(("bodies/" + std::to_string(w.bodies)).c_str(), BM_Generated, w.bodies,
-                                     w.frames)
+        benchmark::RegisterBenchmark((std::string(w.kind) + "/" + std::to_string(w.bodies)).c_str(),
+                                     BM_Generated, w.bodies, w.awake, w.frames)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
