@@ -68,6 +68,8 @@ void DisplayCallback()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // The scene's drawing and the title are held and drawn together after the title.
+    DebugDraw::BeginFrame();
 
     currentScene->m_textLine = 30;
     const b2Vec2 oldCenter = settings.viewCenter;
@@ -78,7 +80,6 @@ void DisplayCallback()
         currentScene->DrawStopped(&settings);
     else
         currentScene->Step(&settings);
-    DebugDraw::RestorePointSize();
     // A scene following a body that went non-finite keeps the last sound view.
     if (!IsFiniteVector(settings.viewCenter))
         settings.viewCenter = oldCenter;
@@ -88,6 +89,7 @@ void DisplayCallback()
         ReshapeCallback(windowWidth, windowHeight);
 
     currentScene->DrawTitle(5, 15, currentEntry->name);
+    DebugDraw::EndFrame();
 
     PanelDraw();
     CaptureRequestedScreenshot();

@@ -5,6 +5,7 @@
 #include "app/control_panel.h"
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
+#include "render/debug_draw.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void ReshapeCallback(int width, int height)
 {
     windowWidth = width;
     windowHeight = height;
+    DebugDraw::SetWindowSize(width, height);
     PanelNotifyReshape(width, height);
     GetViewportArea(&viewportX, &viewportY, &viewportWidth, &viewportHeight);
     glViewport(viewportX, viewportY, viewportWidth, viewportHeight);

@@ -1,11 +1,20 @@
-// Cost of one frame of every scene as the program runs it (scene step with the world step and
-// all drawing, the panel, the swap), at default settings and with every draw switch on, beside
-// the cost of the world step alone. Run under Xvfb from assets/ (the race track reads its file).
+// Cost of one frame as the program runs it (scene step with the world step and all drawing, the
+// title, the panel, the swap), for every scene and for generated worlds of many bodies, with shapes
+// drawn and with nothing drawn. CPU is counted for the whole process, since the software GL driver
+// rasterises on threads of its own, and for the main thread alone. Beside each, in the same run:
+// the same frame's world geometry replayed as one vertex-array draw per kind of primitive, which
+// is what drawing costs the driver at the least. Run under Xvfb from assets/ (the race track reads
+// its file). `frame_cost_bench --write-world N PATH` writes the generated world of N bodies as a
+// scene file instead, for timing the real program on it.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,103 +23,306 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
+#include "serialization/world_serializer.h"
 
 namespace {
 
 // One second of the program before timing starts: bodies settle, caches fill.
 constexpr int kWarmUpFrames = 60;
-// Ten seconds of the program per run.
+// Ten seconds of the program per run for the scenes; big worlds get fewer frames.
 constexpr int kTimedFrames = 600;
 
-double ThreadCpuMs()
+double ClockMs(clockid_t clock)
 {
     timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
-double Median(std::vector<double> values)
+// CPU of every thread of the process, of the main thread, and wall time, in ms.
+struct Clocks
 {
-    if (values.empty())
-        return 0.0;
-    const auto middle = values.begin() + values.size() / 2;
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
+    double process, thread, wall;
 
-Settings NoDrawSwitch()
+    static Clocks Now()
+    {
+        // The driver's threads finish the frames already handed to them.
+        glFinish();
+        return {ClockMs(CLOCK_PROCESS_CPUTIME_ID), ClockMs(CLOCK_THREAD_CPUTIME_ID),
+                ClockMs(CLOCK_MONOTONIC)};
+    }
+};
+
+Settings WithShapes(bool shapes)
 {
     Settings s;
-    s.drawShapes = s.drawJoints = 0;
+    s.drawShapes = shapes ? 1 : 0;
+    s.drawJoints = shapes ? 1 : 0;
     return s;
 }
 
-Settings EveryDrawSwitch()
+// A room 40 m wide, filled in a grid with `count` boxes and circles; the cells shrink as the
+// count grows so that all stay in the default view. Awake, they fall and pile up; asleep, they
+// stay where they are and the engine has nothing to do, so the frame is the drawing.
+class GeneratedWorld : public Test
 {
-    Settings s;
-    s.drawShapes = s.drawJoints = s.drawAABBs = s.drawContactPoints = s.drawContactNormals = 1;
-    s.drawContactImpulses = s.drawFrictionImpulses = s.drawCentersOfMass = 1;
-    s.drawStatistics = s.drawProfile = 1;
-    return s;
-}
+public:
+    GeneratedWorld(int count, bool awake)
+    {
+        b2BodyDef roomDef;
+        b2Body* room = m_world->CreateBody(&roomDef);
+        b2PolygonShape wall;
+        const b2Vec2 halfSizes[] = {{20.0f, 1.0f}, {1.0f, 25.0f}, {1.0f, 25.0f}};
+        const b2Vec2 centers[] = {{0.0f, -1.0f}, {-20.0f, 24.0f}, {20.0f, 24.0f}};
+        for (int i = 0; i < 3; ++i) {
+            wall.SetAsBox(halfSizes[i].x, halfSizes[i].y, centers[i], 0.0f);
+            room->CreateFixture(&wall, 0.0f);
+        }
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+        const float cell = 38.0f / columns;
+        b2PolygonShape box;
+        box.SetAsBox(0.35f * cell, 0.35f * cell);
+        b2CircleShape circle;
+        circle.m_radius = 0.35f * cell;
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.awake = awake;
+        for (int i = 0; i < count; ++i) {
+            bd.position.Set(-19.0f + cell * (0.5f + i % columns), 0.5f * cell + cell * (i / columns));
+            bd.angle = 0.1f * (i % 7);
+            b2Body* body = m_world->CreateBody(&bd);
+            body->CreateFixture(i % 2 ? static_cast<b2Shape*>(&circle) : &box, 1.0f);
+        }
+    }
+};
 
-// The shell as after a fresh start on row `index` with the given settings, warmed up.
-void StartScene(int index, const Settings& start)
+TestEntry g_generatedEntry = {"Generated world", nullptr, "A room filled with a grid of boxes and circles."};
+int g_generatedCount = 0;
+bool g_generatedAwake = true;
+
+// The shell as after a fresh start on a row (or on a generated world when `row` is negative).
+void StartShell(int row, const Settings& start)
 {
     settings = start;
     panelHertz = start.hz;
     viewZoom = 1.0f;
     std::srand(1);
     delete currentScene;
-    sceneIndex = sceneSelection = index;
-    currentEntry = sceneRegistry + index;
-    currentScene = currentEntry->factory();
+    if (row >= 0) {
+        sceneIndex = sceneSelection = row;
+        currentEntry = sceneRegistry + row;
+        currentScene = currentEntry->factory();
+    } else {
+        sceneIndex = sceneSelection = 0;
+        currentEntry = &g_generatedEntry;
+        currentScene = new GeneratedWorld(g_generatedCount, g_generatedAwake);
+    }
     ReshapeCallback(windowWidth, windowHeight);
+}
+
+// The world's debug geometry of one frame, kept as it would be handed to the driver in one
+// vertex-array draw per kind: filled triangles, lines, and points of each size.
+class GeometryRecorder : public b2Draw
+{
+public:
+    struct Vertex
+    {
+        float x, y;
+        float r, g, b, a;
+    };
+
+    void DrawPolygon(const b2Vec2* v, int32 n, const b2Color& c) override { Outline(v, n, c); }
+
+    void DrawSolidPolygon(const b2Vec2* v, int32 n, const b2Color& c) override
+    {
+        Fill(v, n, c);
+        Outline(v, n, c);
+    }
+
+    void DrawCircle(const b2Vec2& center, float radius, const b2Color& c) override
+    {
+        b2Vec2 v[16];
+        CircleVertices(center, radius, v);
+        Outline(v, 16, c);
+    }
+
+    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& c) override
+    {
+        b2Vec2 v[16];
+        CircleVertices(center, radius, v);
+        Fill(v, 16, c);
+        Outline(v, 16, c);
+        DrawSegment(center, center + radius * axis, c);
+    }
+
+    void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c) override
+    {
+        m_lines.push_back({p1.x, p1.y, c.r, c.g, c.b, 1.0f});
+        m_lines.push_back({p2.x, p2.y, c.r, c.g, c.b, 1.0f});
+    }
+
+    void DrawTransform(const b2Transform& xf) override
+    {
+        DrawSegment(xf.p, xf.p + 0.4f * xf.q.GetXAxis(), b2Color(1.0f, 0.0f, 0.0f));
+        DrawSegment(xf.p, xf.p + 0.4f * xf.q.GetYAxis(), b2Color(0.0f, 1.0f, 0.0f));
+    }
+
+    void DrawPoint(const b2Vec2& p, float size, const b2Color& c) override
+    {
+        m_points[size].push_back({p.x, p.y, c.r, c.g, c.b, 1.0f});
+    }
+
+    void Replay() const
+    {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Draw(GL_TRIANGLES, m_triangles);
+        glDisable(GL_BLEND);
+        Draw(GL_LINES, m_lines);
+        for (const auto& run : m_points) {
+            glPointSize(run.first);
+            Draw(GL_POINTS, run.second);
+        }
+        glPointSize(1.0f);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+
+    size_t VertexCount() const
+    {
+        size_t n = m_triangles.size() + m_lines.size();
+        for (const auto& run : m_points)
+            n += run.second.size();
+        return n;
+    }
+
+private:
+    static void CircleVertices(const b2Vec2& center, float radius, b2Vec2* v)
+    {
+        float theta = 0.0f;
+        for (int i = 0; i < 16; ++i) {
+            v[i] = center + radius * b2Vec2(cosf(theta), sinf(theta));
+            theta += 2.0f * b2_pi / 16.0f;
+        }
+    }
+
+    void Fill(const b2Vec2* v, int32 n, const b2Color& c)
+    {
+        for (int32 i = 1; i + 1 < n; ++i)
+            for (const b2Vec2& p : {v[0], v[i], v[i + 1]})
+                m_triangles.push_back({p.x, p.y, 0.5f * c.r, 0.5f * c.g, 0.5f * c.b, 0.5f});
+    }
+
+    void Outline(const b2Vec2* v, int32 n, const b2Color& c)
+    {
+        for (int32 i = 0; i < n; ++i)
+            DrawSegment(v[i], v[(i + 1) % n], c);
+    }
+
+    static void Draw(GLenum mode, const std::vector<Vertex>& v)
+    {
+        if (v.empty())
+            return;
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &v[0].x);
+        glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v[0].r);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(v.size()));
+    }
+
+    std::vector<Vertex> m_triangles;
+    std::vector<Vertex> m_lines;
+    std::map<float, std::vector<Vertex>> m_points;
+};
+
+struct Cost
+{
+    double process = 0.0, thread = 0.0, wall = 0.0; // per frame, ms
+};
+
+Cost PerFrame(const Clocks& start, const Clocks& end, int frames)
+{
+    return {(end.process - start.process) / frames, (end.thread - start.thread) / frames,
+            (end.wall - start.wall) / frames};
+}
+
+// Frames of the program from a fresh start with or without shapes.
+Cost RunFrames(int row, bool shapes, int frames)
+{
+    StartShell(row, WithShapes(shapes));
     for (int i = 0; i < kWarmUpFrames; ++i)
         DisplayCallback();
-}
-
-void BM_Frame(benchmark::State& state, int index, Settings start)
-{
-    StartScene(index, start);
-    std::vector<double> frame, step;
-    frame.reserve(kTimedFrames);
-    step.reserve(kTimedFrames);
-    for (auto _ : state) {
-        const double t0 = ThreadCpuMs();
+    const Clocks start = Clocks::Now();
+    for (int i = 0; i < frames; ++i)
         DisplayCallback();
-        frame.push_back(ThreadCpuMs() - t0);
-        // The engine times its own step inside the frame.
-        step.push_back(currentScene->m_world->GetProfile().step);
-    }
-    std::vector<double> rest(frame.size());
-    for (size_t i = 0; i < frame.size(); ++i)
-        rest[i] = frame[i] - step[i];
-    state.counters["frame_ms"] = Median(frame);
-    state.counters["in_frame_step_ms"] = Median(step);
-    state.counters["rest_ms"] = Median(rest);
-    state.counters["max_frame_ms"] = *std::max_element(frame.begin(), frame.end());
-    state.counters["bodies"] = currentScene->m_world->GetBodyCount();
+    return PerFrame(start, Clocks::Now(), frames);
 }
 
-// The same world from the same state, stepped with nothing else: no scene logic, no drawing.
-void BM_WorldStep(benchmark::State& state, int index)
+// Clear, the recorded geometry (or nothing) and the swap, `frames` times.
+Cost RunReplay(const GeometryRecorder* geometry, int frames)
 {
-    StartScene(index, Settings());
+    const Clocks start = Clocks::Now();
+    for (int i = 0; i < frames; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (geometry)
+            geometry->Replay();
+        glutSwapBuffers();
+    }
+    return PerFrame(start, Clocks::Now(), frames);
+}
+
+// The geometry of the running scene's world in its current state, with the default draw flags.
+void RecordWorld(GeometryRecorder* recorder)
+{
+    recorder->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit);
     b2World* world = currentScene->m_world;
-    std::vector<double> step;
-    step.reserve(kTimedFrames);
-    for (auto _ : state) {
-        const double t0 = ThreadCpuMs();
-        world->Step(1.0f / settings.hz, settings.velocityIterations, settings.positionIterations);
-        step.push_back(ThreadCpuMs() - t0);
-    }
-    state.counters["step_ms"] = Median(step);
+    world->SetDebugDraw(recorder);
+    world->DebugDraw();
+    world->SetDebugDraw(&currentScene->m_debugDraw);
 }
 
-std::string BenchName(const char* kind, const char* scene, const char* variant)
+// Shapes on and off, and the replay of the frame after the shapes-on run, all per frame:
+// drawing costs the program on - off; it costs the replay replay - empty.
+void BM_Frame(benchmark::State& state, int row, int frames)
 {
-    std::string name = std::string(kind) + "/" + scene + variant;
+    Cost on, off, replay, empty;
+    size_t vertices = 0;
+    for (auto _ : state) {
+        off = RunFrames(row, false, frames);
+        on = RunFrames(row, true, frames);
+        GeometryRecorder geometry;
+        RecordWorld(&geometry);
+        vertices = geometry.VertexCount();
+        empty = RunReplay(nullptr, frames);
+        replay = RunReplay(&geometry, frames);
+    }
+    const double drawing = on.process - off.process;
+    const double replayDrawing = replay.process - empty.process;
+    state.counters["on_process_ms"] = on.process;
+    state.counters["on_thread_ms"] = on.thread;
+    state.counters["on_wall_ms"] = on.wall;
+    state.counters["off_process_ms"] = off.process;
+    state.counters["off_thread_ms"] = off.thread;
+    state.counters["on_over_off"] = on.process / off.process;
+    state.counters["draw_ms"] = drawing;
+    state.counters["replay_draw_ms"] = replayDrawing;
+    state.counters["draw_over_replay"] = replayDrawing > 0.0 ? drawing / replayDrawing : 0.0;
+    state.counters["bodies"] = currentScene->m_world->GetBodyCount();
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+
+void BM_Generated(benchmark::State& state, int count, bool awake, int frames)
+{
+    g_generatedCount = count;
+    g_generatedAwake = awake;
+    BM_Frame(state, -1, frames);
+}
+
+std::string BenchName(const char* scene)
+{
+    std::string name = std::string("frame/") + scene;
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 }
@@ -119,34 +331,40 @@ std::string BenchName(const char* kind, const char* scene, const char* variant)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--write-world") == 0) {
+        GeneratedWorld world(std::atoi(argv[2]), true);
+        WorldSerializer().SaveToFile(world.m_world, argv[3]);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     ChooseStartScene();
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);
     mainWindow = glutCreateWindow("Box2D Version frame cost");
     glutDisplayFunc([] {});
     PanelInit();
     ReshapeCallback(windowWidth, windowHeight);
 
-    for (int i = 0; i < sceneCount; ++i) {
-        const char* name = sceneRegistry[i].name;
-        benchmark::RegisterBenchmark(BenchName("frame", name, "/default").c_str(), BM_Frame, i, Settings())
-            ->Iterations(kTimedFrames)
+    for (int i = 0; i < sceneCount; ++i)
+        benchmark::RegisterBenchmark(BenchName(sceneRegistry[i].name).c_str(), BM_Frame, i, kTimedFrames)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        // The fixed part of a frame: the scene's text, the title, the panel and the swap.
-        benchmark::RegisterBenchmark(BenchName("frame", name, "/no_draw").c_str(), BM_Frame, i,
-                                     NoDrawSwitch())
-            ->Iterations(kTimedFrames)
+    // Falling piles, and the scaling run on the same worlds at rest.
+    const struct
+    {
+        const char* kind;
+        int bodies;
+        bool awake;
+        int frames;
+    } worlds[] = {{"falling", 1000, true, kTimedFrames}, {"falling", 5000, true, 120},
+                  {"resting", 100, false, kTimedFrames}, {"resting", 1000, false, kTimedFrames},
+                  {"resting", 5000, false, 300},         {"resting", 20000, false, 120}};
+    for (const auto& w : worlds)
+        benchmark::RegisterBenchmark((std::string(w.kind) + "/" + std::to_string(w.bodies)).c_str(),
+                                     BM_Generated, w.bodies, w.awake, w.frames)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(BenchName("frame", name, "/all_draw").c_str(), BM_Frame, i,
-                                     EveryDrawSwitch())
-            ->Iterations(kTimedFrames)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(BenchName("world_step", name, "").c_str(), BM_WorldStep, i)
-            ->Iterations(kTimedFrames)
-            ->Unit(benchmark::kMillisecond);
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete currentScene;

@@ -5,6 +5,7 @@
 
 #include "engine/world_health.h"
 #include "framework/user_messages.h"
+#include "framework/draw_flags.h"
 
 Test::Test()
 {
@@ -76,11 +77,10 @@ void Test::Step(Settings* settings)
             settings->singleStep = 0;
         else
             timeStep = 0.0f;
-        m_debugDraw.DrawString(5, m_textLine, "****PAUSED****");
-        m_textLine += 15;
+        DrawTextLine("****PAUSED****");
     }
 
-    ApplyDrawFlags(*settings);
+    m_debugDraw.SetFlags(DrawFlags(*settings));
 
     m_world->SetAllowSleeping(settings->enableSleep > 0);
     m_world->SetWarmStarting(settings->enableWarmStarting > 0);
@@ -104,17 +104,6 @@ void Test::Step(Settings* settings)
 
     UpdateAndDrawProfile(*settings);
     DrawOverlays(*settings);
-    DebugDraw::RestorePointSize();
-}
-
-void Test::ApplyDrawFlags(const Settings& settings)
-{
-    uint32 flags = 0;
-    flags += settings.drawShapes * b2Draw::e_shapeBit;
-    flags += settings.drawJoints * b2Draw::e_jointBit;
-    flags += settings.drawAABBs * b2Draw::e_aabbBit;
-    flags += settings.drawCentersOfMass * b2Draw::e_centerOfMassBit;
-    m_debugDraw.SetFlags(flags);
 }
 
 void Test::StopIfNotFinite()
@@ -148,29 +137,24 @@ void Test::StopIfNotFinite()
 
 void Test::DrawStoppedLine()
 {
-    m_debugDraw.DrawString(5, m_textLine, "%s", m_stoppedLine.c_str());
-    m_textLine += 15;
+    DrawTextLine("%s", m_stoppedLine.c_str());
 }
 
 void Test::DrawStopped(Settings* settings)
 {
     DrawStoppedLine();
-    ApplyDrawFlags(*settings);
+    m_debugDraw.SetFlags(DrawFlags(*settings));
     // Drawing only reads the world; stepping it again is what the engine cannot do.
     m_world->DebugDraw();
     DrawSelection();
-    DebugDraw::RestorePointSize();
 }
 
 void Test::DrawStatistics()
 {
-    m_debugDraw.DrawString(5, m_textLine, "bodies/contacts/joints = %d/%d/%d", m_world->GetBodyCount(),
-                           m_world->GetContactCount(), m_world->GetJointCount());
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "proxies/height/balance/quality = %d/%d/%d/%g",
-                           m_world->GetProxyCount(), m_world->GetTreeHeight(), m_world->GetTreeBalance(),
-                           m_world->GetTreeQuality());
-    m_textLine += 15;
+    DrawTextLine("bodies/contacts/joints = %d/%d/%d", m_world->GetBodyCount(), m_world->GetContactCount(),
+                 m_world->GetJointCount());
+    DrawTextLine("proxies/height/balance/quality = %d/%d/%d/%g", m_world->GetProxyCount(),
+                 m_world->GetTreeHeight(), m_world->GetTreeBalance(), m_world->GetTreeQuality());
 }
 
 void Test::UpdateAndDrawProfile(const Settings& settings)
@@ -214,10 +198,8 @@ void Test::UpdateAndDrawProfile(const Settings& settings)
     for (const Line& line : kLines) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        m_debugDraw.DrawString(5, m_textLine, line.format, p.*line.field, average.*line.field,
-                               m_maxProfile.*line.field);
+        DrawTextLine(line.format, p.*line.field, average.*line.field, m_maxProfile.*line.field);
 #pragma GCC diagnostic pop
-        m_textLine += 15;
     }
 }
 

@@ -36,6 +36,9 @@ public:
     virtual void OnJointDestroyed(b2Joint* /*joint*/) {}
 
     void DrawTitle(int x, int y, const char* title);
+    // A help or status line at the next text row (printf-style), and an empty row.
+    void DrawTextLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SkipTextLine();
 
     // True once a step left a body whose position, angle or velocity is not finite: the engine
     // cannot step such a world soundly, so the shell no longer calls Step, only DrawStopped.
@@ -86,7 +89,6 @@ private:
     // Stops the world if a body is no longer finite; shows which and at which step.
     void StopIfNotFinite();
     void DrawStoppedLine();
-    void ApplyDrawFlags(const Settings& settings);
 
     bool m_stopped = false;
     std::string m_stoppedLine;

@@ -1,164 +1,231 @@
 #include "render/debug_draw.h"
 
-#include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "render/frame_batch.h"
+
 namespace {
 
-constexpr int kCircleSegments = 16;
-constexpr float kCircleIncrement = 2.0f * b2_pi / kCircleSegments;
-constexpr float kAxisScale = 0.4f;
+using Vertex = FrameBatch::Vertex;
 
-// The same θ sequence (accumulated in float) for every circle primitive.
-void EmitCircleVertices(const b2Vec2& center, float radius)
+// Circles get 16 segments, or as many more as keep the outline within this many pixels of the
+// true circle when zoomed in; circles a few pixels across get 8, which look the same there.
+constexpr float kCircleTolerancePixels = 0.4f;
+constexpr float kSmallCirclePixels = 2.0f;
+constexpr int kSmallCircleSegments = 8;
+constexpr int kCircleSegments = 16;
+constexpr int kMaxCircleSegments = 128;
+constexpr float kAxisScale = 0.4f;
+constexpr float kTextColor[3] = {0.9f, 0.6f, 0.6f};
+
+static_assert(DebugDraw::kTextBufferSize == FrameBatch::kTextBufferSize, "one text size");
+static_assert(DebugDraw::kGlyphWidth == FrameBatch::kGlyphWidth, "one font");
+
+// The one window's frame, shared by every drawer.
+FrameBatch& Batch()
 {
-    float theta = 0.0f;
-    for (int i = 0; i < kCircleSegments; ++i) {
-        const b2Vec2 v = center + radius * b2Vec2(cosf(theta), sinf(theta));
-        glVertex2f(v.x, v.y);
-        theta += kCircleIncrement;
-    }
+    static FrameBatch batch;
+    return batch;
 }
 
-void BeginTranslucentFill(const b2Color& color)
+unsigned char Channel(float c)
 {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
+    return static_cast<unsigned char>(b2Clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+void Put(Vertex* v, const b2Vec2& p, float z, const b2Color& c)
+{
+    *v = {p.x, p.y, z, {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}};
+}
+
+// The unit circle in n steps, θ accumulated in float from 0 as the outline is walked.
+const b2Vec2* UnitCircle(int n)
+{
+    static b2Vec2 tables[kMaxCircleSegments + 1][kMaxCircleSegments];
+    static bool made[kMaxCircleSegments + 1];
+    if (!made[n]) {
+        const float increment = 2.0f * b2_pi / n;
+        float theta = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            tables[n][i].Set(cosf(theta), sinf(theta));
+            theta += increment;
+        }
+        made[n] = true;
+    }
+    return tables[n];
+}
+
+int CircleSegments(float radius)
+{
+    const float pixels = radius * Batch().PixelsPerMetre();
+    if (!(pixels >= kSmallCirclePixels))
+        return kSmallCircleSegments;
+    const float n = b2_pi / acosf(1.0f - kCircleTolerancePixels / pixels);
+    if (!(n < kMaxCircleSegments))
+        return kMaxCircleSegments;
+    return b2Max(kCircleSegments, static_cast<int>(ceilf(n)));
+}
+
+void Outline(const b2Vec2* vertices, int32 count, const b2Color& color)
+{
+    if (count < 2)
+        return;
+    FrameBatch& batch = Batch();
+    const float z = batch.NextDepth();
+    Vertex* v = batch.AddOpaqueLines(2 * count);
+    for (int32 i = 0; i < count; ++i) {
+        Put(v++, vertices[i], z, color);
+        Put(v++, vertices[i + 1 < count ? i + 1 : 0], z, color);
+    }
+    batch.Finish();
+}
+
+// Filled shapes are translucent: half the colour at alpha 0.5, as a fan from the first vertex.
+void Fill(const b2Vec2* vertices, int32 count, const b2Color& color)
+{
+    if (count < 3)
+        return;
+    FrameBatch& batch = Batch();
+    const b2Color fill(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
+    const float z = batch.NextDepth();
+    Vertex* v = batch.AddTranslucent(GL_TRIANGLES, 3 * (count - 2));
+    for (int32 i = 1; i + 1 < count; ++i) {
+        Put(v++, vertices[0], z, fill);
+        Put(v++, vertices[i], z, fill);
+        Put(v++, vertices[i + 1], z, fill);
+    }
+    batch.Finish();
+}
+
+// The circle's outline points, in a buffer that lasts until the next call.
+const b2Vec2* CirclePoints(const b2Vec2& center, float radius, int* count)
+{
+    static b2Vec2 points[kMaxCircleSegments];
+    const int n = CircleSegments(radius);
+    const b2Vec2* unit = UnitCircle(n);
+    for (int i = 0; i < n; ++i)
+        points[i] = center + radius * unit[i];
+    *count = n;
+    return points;
 }
 
 } // namespace
 
-void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
+void DebugDraw::BeginFrame()
 {
-    glColor3f(color.r, color.g, color.b);
-    glBegin(GL_LINE_LOOP);
-    for (int32 i = 0; i < vertexCount; ++i)
-        glVertex2f(vertices[i].x, vertices[i].y);
-    glEnd();
+    Batch().BeginFrame();
 }
 
-void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
+void DebugDraw::EndFrame()
 {
-    BeginTranslucentFill(color);
-    glBegin(GL_TRIANGLE_FAN);
-    for (int32 i = 0; i < vertexCount; ++i)
-        glVertex2f(vertices[i].x, vertices[i].y);
-    glEnd();
-    glDisable(GL_BLEND);
-
-    glColor4f(color.r, color.g, color.b, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    for (int32 i = 0; i < vertexCount; ++i)
-        glVertex2f(vertices[i].x, vertices[i].y);
-    glEnd();
+    Batch().EndFrame();
 }
 
-void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
+void DebugDraw::SetUnderlay(bool underlay)
 {
-    glColor3f(color.r, color.g, color.b);
-    glBegin(GL_LINE_LOOP);
-    EmitCircleVertices(center, radius);
-    glEnd();
+    Batch().SetUnderlay(underlay);
 }
 
-void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color)
+void DebugDraw::EnablePointSmoothing()
 {
-    BeginTranslucentFill(color);
-    glBegin(GL_TRIANGLE_FAN);
-    EmitCircleVertices(center, radius);
-    glEnd();
-    glDisable(GL_BLEND);
-
-    glColor4f(color.r, color.g, color.b, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    EmitCircleVertices(center, radius);
-    glEnd();
-
-    const b2Vec2 p = center + radius * axis;
-    glBegin(GL_LINES);
-    glVertex2f(center.x, center.y);
-    glVertex2f(p.x, p.y);
-    glEnd();
-}
-
-void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
-{
-    glColor3f(color.r, color.g, color.b);
-    glBegin(GL_LINES);
-    glVertex2f(p1.x, p1.y);
-    glVertex2f(p2.x, p2.y);
-    glEnd();
-}
-
-void DebugDraw::DrawTransform(const b2Transform& xf)
-{
-    const b2Vec2 p1 = xf.p;
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex2f(p1.x, p1.y);
-    const b2Vec2 px = p1 + kAxisScale * xf.q.GetXAxis();
-    glVertex2f(px.x, px.y);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex2f(p1.x, p1.y);
-    const b2Vec2 py = p1 + kAxisScale * xf.q.GetYAxis();
-    glVertex2f(py.x, py.y);
-    glEnd();
-}
-
-float DebugDraw::s_pointSize = kPointSizeUnknown;
-
-void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
-{
-    // Changing the point size makes the driver flush, so runs of points of one size (the two
-    // ends of every edge) share one change; RestorePointSize puts it back to 1 afterwards.
-    if (size != s_pointSize) {
-        glPointSize(size);
-        s_pointSize = size;
-    }
-    glBegin(GL_POINTS);
-    glColor3f(color.r, color.g, color.b);
-    glVertex2f(p.x, p.y);
-    glEnd();
+    glEnable(GL_POINT_SMOOTH);
 }
 
 void DebugDraw::RestorePointSize()
 {
     glPointSize(1.0f);
-    // Other code may change the size behind our back: set it again at the next point.
-    s_pointSize = kPointSizeUnknown;
+}
+
+int DebugDraw::TextColumns(int x)
+{
+    return Batch().TextColumns(x);
+}
+
+void DebugDraw::SetWindowSize(int width, int height)
+{
+    Batch().SetWindowSize(width, height);
+}
+
+void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
+{
+    Outline(vertices, vertexCount, color);
+}
+
+void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
+{
+    Fill(vertices, vertexCount, color);
+    Outline(vertices, vertexCount, color);
+}
+
+void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
+{
+    int n = 0;
+    const b2Vec2* points = CirclePoints(center, radius, &n);
+    Outline(points, n, color);
+}
+
+void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color)
+{
+    int n = 0;
+    const b2Vec2* points = CirclePoints(center, radius, &n);
+    Fill(points, n, color);
+    Outline(points, n, color);
+    DrawSegment(center, center + radius * axis, b2Color(color.r, color.g, color.b, 1.0f));
+}
+
+void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
+{
+    FrameBatch& batch = Batch();
+    const float z = batch.NextDepth();
+    Vertex* v = color.a < 1.0f ? batch.AddTranslucent(GL_LINES, 2) : batch.AddOpaqueLines(2);
+    Put(v, p1, z, color);
+    Put(v + 1, p2, z, color);
+    batch.Finish();
+}
+
+void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec2& p2, const b2Color& color2)
+{
+    FrameBatch& batch = Batch();
+    const float z = batch.NextDepth();
+    Vertex* v = batch.AddOpaqueLines(2);
+    Put(v, p1, z, color1);
+    Put(v + 1, p2, z, color2);
+    batch.Finish();
+}
+
+void DebugDraw::DrawTransform(const b2Transform& xf)
+{
+    // The x axis red, the y axis green.
+    FrameBatch& batch = Batch();
+    const float z = batch.NextDepth();
+    Vertex* v = batch.AddOpaqueLines(4);
+    const b2Color red(1.0f, 0.0f, 0.0f), green(0.0f, 1.0f, 0.0f);
+    Put(v, xf.p, z, red);
+    Put(v + 1, xf.p + kAxisScale * xf.q.GetXAxis(), z, red);
+    Put(v + 2, xf.p, z, green);
+    Put(v + 3, xf.p + kAxisScale * xf.q.GetYAxis(), z, green);
+    batch.Finish();
+}
+
+void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
+{
+    FrameBatch& batch = Batch();
+    const float z = batch.NextDepth();
+    Put(batch.AddPoints(size, 1), p, z, b2Color(color.r, color.g, color.b, 1.0f));
+    batch.Finish();
 }
 
 void DebugDraw::DrawString(int x, int y, const char* format, ...)
 {
-    char buffer[kTextBufferSize];
+    FrameBatch& batch = Batch();
+    batch.NextDepth();
+    char* text = batch.AddText(x, y, kTextColor);
     va_list args;
     va_start(args, format);
     // vsnprintf cuts text that does not fit and always terminates it.
-    vsnprintf(buffer, sizeof(buffer), format, args);
+    vsnprintf(text, kTextBufferSize, format, args);
     va_end(args);
-
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, width, height, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    glColor3f(0.9f, 0.6f, 0.6f);
-    glRasterPos2i(x, y);
-    for (const char* c = buffer; *c; ++c)
-        glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
-
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    batch.Finish();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/user_data.h"
+#include "framework/room.h"
 
 namespace {
 
@@ -76,14 +77,7 @@ dovran_Conveyors::dovran_Conveyors()
 
     b2BodyDef roomDef;
     b2Body* room = m_world->CreateBody(&roomDef);
-    b2PolygonShape box;
-    const b2Vec2 halfSizes[] = {{20.0f, 1.0f}, {20.0f, 1.0f}, {1.0f, 20.0f}, {1.0f, 20.0f}};
-    const b2Vec2 centers[] = {{0.0f, 0.0f}, {0.0f, 40.0f}, {-20.0f, 20.0f}, {20.0f, 20.0f}};
-    fd.shape = &box;
-    for (int i = 0; i < 4; ++i) {
-        box.SetAsBox(halfSizes[i].x, halfSizes[i].y, centers[i], 0.0f);
-        room->CreateFixture(&fd);
-    }
+    AddRoomWalls(room, 20.0f, 0.0f, true, fd);
 
     m_circleConveyor = {kUndersideMin, kUndersideMax, 0.0f};
     m_polygonConveyor = {kUndersideMin, kUndersideMax, 0.0f};
@@ -127,9 +121,19 @@ void dovran_Conveyors::PreSolve(b2Contact* contact, const b2Manifold* /*oldManif
 
 void dovran_Conveyors::Step(Settings* settings)
 {
-    m_debugDraw.DrawString(5, m_textLine, "Use q/w/e to control circle, a/d to control polygon");
-    m_textLine += 15;
+    // The help line comes first, above the base's lines: its row is kept before the base step.
+    const int32 helpRow = m_textLine;
+    SkipTextLine();
     Test::Step(settings);
+    Draw(helpRow);
+}
+
+void dovran_Conveyors::Draw(int32 helpRow)
+{
+    const int32 nextRow = m_textLine;
+    m_textLine = helpRow;
+    DrawTextLine("Use q/w/e to control circle, a/d to control polygon");
+    m_textLine = nextRow;
 }
 
 void dovran_Conveyors::OnKeyDown(unsigned char key)

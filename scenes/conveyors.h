@@ -30,4 +30,7 @@ public:
     ConveyorData m_upperBelt;
     ConveyorData m_lowerBelt;
     b2Body* m_circleBody;
+
+private:
+    void Draw(int32 helpRow);
 };

@@ -4,7 +4,6 @@
 
 #include "framework/key_bits.h"
 
-#include <GL/gl.h>
 #include <cfloat>
 #include <cstdlib>
 
@@ -85,13 +84,6 @@ void dovran_HovercarSuspension::Step(Settings* settings)
     const b2Vec2 p1 = m_car->GetWorldPoint(b2Vec2(0.0f, -0.5f));
     const b2Vec2 p2 = m_car->GetWorldPoint(b2Vec2(0.0f, -5.0f));
 
-    // Drawn before the world, so the shapes cover it.
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_LINES);
-    glVertex2f(p1.x, p1.y);
-    glVertex2f(p2.x, p2.y);
-    glEnd();
-
     HovercarRayCastClosestCallback callback;
     m_world->RayCast(&callback, p1, p2);
 
@@ -120,14 +112,21 @@ void dovran_HovercarSuspension::Step(Settings* settings)
     m_car->ApplyForce(force, m_car->GetWorldCenter(), true);
 
     Test::Step(settings);
+    Draw(p1, p2, distance);
+}
 
-    m_debugDraw.DrawString(5, m_textLine, "Press a/d to move left/right, w to fly upwards");
-    m_textLine += 15;
+void dovran_HovercarSuspension::Draw(const b2Vec2& rayStart, const b2Vec2& rayEnd, float distance)
+{
+    // The ray where it was cast, beneath the world so that the shapes cover it.
+    DebugDraw::SetUnderlay(true);
+    m_debugDraw.DrawSegment(rayStart, rayEnd, b2Color(1.0f, 1.0f, 1.0f));
+    DebugDraw::SetUnderlay(false);
+
+    DrawTextLine("Press a/d to move left/right, w to fly upwards");
     if (distance == kOutOfRange)
-        m_debugDraw.DrawString(5, m_textLine, "Distance above ground: (out of range)");
+        DrawTextLine("Distance above ground: (out of range)");
     else
-        m_debugDraw.DrawString(5, m_textLine, "Distance above ground: %.3f", distance);
-    m_textLine += 15;
+        DrawTextLine("Distance above ground: %.3f", distance);
 }
 
 void dovran_HovercarSuspension::OnKeyDown(unsigned char key)

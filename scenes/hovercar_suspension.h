@@ -23,4 +23,7 @@ public:
     b2Body* m_car;
     // Held keys: 1 = a, 2 = d, 4 = w.
     int32 m_keyState;
+
+private:
+    void Draw(const b2Vec2& rayStart, const b2Vec2& rayEnd, float distance);
 };

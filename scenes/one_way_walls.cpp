@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/user_data.h"
+#include "framework/path_follower.h"
+#include "framework/room.h"
 
 namespace {
 
@@ -50,13 +52,7 @@ dovran_OneWayWalls::dovran_OneWayWalls()
     // The room: floor and two side walls, no ceiling.
     b2BodyDef bd;
     b2Body* room = m_world->CreateBody(&bd);
-    b2PolygonShape box;
-    box.SetAsBox(20.0f, 1.0f, b2Vec2(0.0f, 0.0f), 0.0f);
-    room->CreateFixture(&box, 0.0f);
-    box.SetAsBox(1.0f, 20.0f, b2Vec2(-20.0f, 20.0f), 0.0f);
-    room->CreateFixture(&box, 0.0f);
-    box.SetAsBox(1.0f, 20.0f, b2Vec2(20.0f, 20.0f), 0.0f);
-    room->CreateFixture(&box, 0.0f);
+    AddRoomWalls(room, 20.0f, 0.0f, false, b2FixtureDef());
 
     MakePlank(m_world, b2_staticBody, b2Vec2(0.0f, 7.55f), 0.0f);
     MakePlank(m_world, b2_staticBody, b2Vec2(-10.0f, 7.5f), 0.0f);
@@ -109,8 +105,8 @@ void dovran_OneWayWalls::Step(Settings* settings)
     const float t = m_stepCount * 0.025f;
     const b2Vec2 target1(2.0f * sinf(t), 10.0f + 2.55f * cosf(t));
     const b2Vec2 target2(0.0f, 15.0f - 2.55f * cosf(t));
-    m_movingWall1->SetLinearVelocity(60.0f * (target1 - m_movingWall1->GetPosition()));
-    m_movingWall2->SetLinearVelocity(60.0f * (target2 - m_movingWall2->GetPosition()));
+    FollowPath(m_movingWall1, target1);
+    FollowPath(m_movingWall2, target2);
 
     Test::Step(settings);
 }

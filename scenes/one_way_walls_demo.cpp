@@ -5,8 +5,11 @@
 #include <climits>
 #include <cmath>
 
-#include "framework/key_bits.h"
 #include "engine/user_data.h"
+#include "framework/jump_speed.h"
+#include "framework/key_bits.h"
+#include "framework/path_follower.h"
+#include "framework/room.h"
 
 namespace {
 
@@ -49,13 +52,9 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     // The room: the inside spans x -19 to 19 and y 0 to 39.
     b2BodyDef roomDef;
     b2Body* room = m_world->CreateBody(&roomDef);
-    b2PolygonShape box;
-    const b2Vec2 halfSizes[] = {{20.0f, 1.0f}, {20.0f, 1.0f}, {1.0f, 20.0f}, {1.0f, 20.0f}};
-    const b2Vec2 centers[] = {{0.0f, -1.0f}, {0.0f, 40.0f}, {-20.0f, 20.0f}, {20.0f, 20.0f}};
-    for (int i = 0; i < 4; ++i) {
-        box.SetAsBox(halfSizes[i].x, halfSizes[i].y, centers[i], 0.0f);
-        room->CreateFixture(&box, 0.0f)->SetFriction(0.8f);
-    }
+    b2FixtureDef wall;
+    wall.friction = 0.8f;
+    AddRoomWalls(room, 20.0f, -1.0f, true, wall);
 
     MakeOneWayWall(b2_staticBody, 15.0f, 12.55f, 0.0f, 1);
     MakeOneWayWall(b2_staticBody, -15.0f, 2.5f, kThreeHalvesPi, 1);
@@ -235,16 +234,7 @@ void dovran_OneWayWalls_demo::CountFootContacts(b2Contact* contact, int32 delta)
 
 float dovran_OneWayWalls_demo::JumpSpeedForHeight(float height) const
 {
-    // Solve the stepped rise (one step = 1/60 s) for the launch speed per step.
-    const float g = m_world->GetGravity().y * 0.00027777781f;
-    const float a = 0.5f / g;
-    const float b = 0.5f;
-    const float c = height;
-    const float root = sqrtf(b * b - 4.0f * a * c);
-    float v = (-b - root) / (2.0f * a);
-    if (v < 0.0f)
-        v = (-b + root) / (2.0f * a);
-    return v * 60.0f;
+    return StepSpeedForHeight(height, m_world->GetGravity().y) * 60.0f;
 }
 
 void dovran_OneWayWalls_demo::Step(Settings* settings)
@@ -253,8 +243,8 @@ void dovran_OneWayWalls_demo::Step(Settings* settings)
     const float t = m_stepCount * 0.025f;
     const b2Vec2 target1(15.0f + 2.0f * sinf(t), 15.0f + 2.55f * cosf(t));
     const b2Vec2 target2(15.0f, 20.0f - 2.55f * cosf(t));
-    m_movingPlatform1->SetLinearVelocity(60.0f * (target1 - m_movingPlatform1->GetPosition()));
-    m_movingPlatform2->SetLinearVelocity(60.0f * (target2 - m_movingPlatform2->GetPosition()));
+    FollowPath(m_movingPlatform1, target1);
+    FollowPath(m_movingPlatform2, target2);
 
     if (!settings->pause) {
         --m_rotateTimer;
@@ -303,9 +293,12 @@ void dovran_OneWayWalls_demo::Step(Settings* settings)
     }
 
     Test::Step(settings);
+    Draw();
+}
 
-    m_debugDraw.DrawString(5, m_textLine, "Press a/w/d to control player body");
-    m_textLine += 15;
+void dovran_OneWayWalls_demo::Draw()
+{
+    DrawTextLine("Press a/w/d to control player body");
 }
 
 void dovran_OneWayWalls_demo::OnKeyDown(unsigned char key)

@@ -36,6 +36,7 @@ private:
     // Launch speed that lifts a body stepped at 60 Hz exactly `height` metres.
     float JumpSpeedForHeight(float height) const;
     void CountFootContacts(b2Contact* contact, int32 delta);
+    void Draw();
 
     OneWayContactMemory m_disabledContacts;
 };

@@ -113,8 +113,11 @@ void dovran_SceneFile::Step(Settings* settings)
         m_viewPlaced = true;
     }
     Test::Step(settings);
-    if (!m_loaded) {
-        m_debugDraw.DrawString(5, m_textLine, "Could not load %s", g_path.c_str());
-        m_textLine += 15;
-    }
+    Draw();
+}
+
+void dovran_SceneFile::Draw()
+{
+    if (!m_loaded)
+        DrawTextLine("Could not load %s", g_path.c_str());
 }

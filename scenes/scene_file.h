@@ -36,4 +36,5 @@ public:
 
 private:
     void Adopt(b2World* loaded, const WorldSerializer& serializer);
+    void Draw();
 };

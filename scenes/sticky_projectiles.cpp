@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "engine/user_data.h"
+#include "framework/draw_flags.h"
+#include "framework/room.h"
 
 namespace {
 
@@ -46,13 +48,6 @@ b2Body* AddBody(b2World* world, b2BodyType type, const b2Vec2& position, float a
     bd.position = position;
     bd.angle = angle;
     return world->CreateBody(&bd);
-}
-
-void AddGroundBox(b2Body* ground, float hx, float hy, const b2Vec2& center, float* hardness)
-{
-    b2PolygonShape box;
-    box.SetAsBox(hx, hy, center, 0.0f);
-    SetFixtureData(AddFixture(ground, box, 0.0f), hardness);
 }
 
 b2Body* AddPlank(b2World* world, b2BodyType type, const b2Vec2& position, float angle, float* hardness)
@@ -114,10 +109,14 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
     // Shapes go through the arrow-drawing drawer; text and the base's marks stay on the base's.
     m_world->SetDebugDraw(&g_stickyProjectilesDebugDraw);
 
-    AddGroundBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 0.0f), &m_hardnessMedium);
-    AddGroundBox(m_groundBody, 50.0f, 1.0f, b2Vec2(0.0f, 100.0f), &m_hardnessMedium);
-    AddGroundBox(m_groundBody, 1.0f, 50.0f, b2Vec2(-50.0f, 50.0f), &m_hardnessHigh);
-    AddGroundBox(m_groundBody, 1.0f, 50.0f, b2Vec2(50.0f, 50.0f), &m_hardnessMedium);
+    // Floor, ceiling, left and right wall; arrows stick in all but the left one.
+    b2FixtureDef wall;
+    wall.friction = kFriction;
+    b2Fixture* walls[4];
+    AddRoomWalls(m_groundBody, 50.0f, 0.0f, true, wall, walls);
+    float* const wallHardness[4] = {&m_hardnessMedium, &m_hardnessMedium, &m_hardnessHigh, &m_hardnessMedium};
+    for (int i = 0; i < 4; ++i)
+        SetFixtureData(walls[i], wallHardness[i]);
 
     // The wheel's motor holds it against up to 250 N·m, so it turns only while dragged.
     m_launcher = AddBody(m_world, b2_dynamicBody, b2Vec2(-35.0f, 5.0f));
@@ -198,12 +197,7 @@ void dovran_StickyProjectiles::Step(Settings* settings)
     const b2Vec2 p = m_movingTarget->GetPosition();
     m_movingTarget->SetLinearVelocity(b2Vec2(40.0f - p.x, 25.0f * sinf(0.01f * m_stepCount) + 50.0f - p.y));
 
-    uint32 flags = 0;
-    flags += settings->drawShapes * b2Draw::e_shapeBit;
-    flags += settings->drawJoints * b2Draw::e_jointBit;
-    flags += settings->drawAABBs * b2Draw::e_aabbBit;
-    flags += settings->drawCentersOfMass * b2Draw::e_centerOfMassBit;
-    g_stickyProjectilesDebugDraw.SetFlags(flags);
+    g_stickyProjectilesDebugDraw.SetFlags(DrawFlags(*settings));
 
     const int32 stepsBefore = m_stepCount;
     Test::Step(settings);
@@ -212,22 +206,19 @@ void dovran_StickyProjectiles::Step(Settings* settings)
     if (m_stepCount != stepsBefore)
         m_justWelded.clear();
     FastenPendingSticks();
+    Draw();
+}
 
-    m_debugDraw.DrawString(5, m_textLine, "Use q to fire an arrow");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Use a/s to change the launch velocity");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Use m to toggle stick-in mode");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Use w to toggle arrow draw");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Current launch velocity: %.1f", m_launchSpeed);
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Number of arrows: %d", static_cast<int>(m_firedArrows.size()));
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Current stick-in mode: %s",
-                           m_stickWithWeldJoint ? "weld joint" : "create new fixture");
-    m_textLine += 15;
+// The world's arrows are drawn by the scene's drawer as the world draws them; this is the text.
+void dovran_StickyProjectiles::Draw()
+{
+    DrawTextLine("Use q to fire an arrow");
+    DrawTextLine("Use a/s to change the launch velocity");
+    DrawTextLine("Use m to toggle stick-in mode");
+    DrawTextLine("Use w to toggle arrow draw");
+    DrawTextLine("Current launch velocity: %.1f", m_launchSpeed);
+    DrawTextLine("Number of arrows: %d", static_cast<int>(m_firedArrows.size()));
+    DrawTextLine("Current stick-in mode: %s", m_stickWithWeldJoint ? "weld joint" : "create new fixture");
 }
 
 // Drag at the tail turns an arrow point-first: none when it flies straight, double when tail-first.

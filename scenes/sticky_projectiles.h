@@ -47,6 +47,7 @@ private:
     void ApplyTailDrag();
     void FastenPendingSticks();
     bool IsArrow(const b2Body* body) const;
+    void Draw();
 
     // Welded after the last step. Their velocity is the one they struck with until the weld has
     // been solved once, so for one step they do not count as projectiles.

@@ -6,6 +6,7 @@
 
 #include "engine/user_data.h"
 #include "framework/data_files.h"
+#include "framework/key_bits.h"
 #include "framework/user_messages.h"
 #include "serialization/world_serializer.h"
 
@@ -52,22 +53,8 @@ void HandleTireContact(b2Contact* contact, bool began)
         tire->RemoveGroundArea(area);
 }
 
-// The driving bit of a key; other keys, upper case included, have none.
-int ControlBit(unsigned char key)
-{
-    switch (key) {
-    case 'a':
-        return kControlLeft;
-    case 'd':
-        return kControlRight;
-    case 'w':
-        return kControlUp;
-    case 's':
-        return kControlDown;
-    default:
-        return 0;
-    }
-}
+constexpr KeyBit kHeldKeys[] = {
+    {'a', kControlLeft}, {'d', kControlRight}, {'w', kControlUp}, {'s', kControlDown}};
 
 } // namespace
 
@@ -164,21 +151,24 @@ void dovran_TopdownCarRaceTrack::Step(Settings* settings)
     const b2Vec2 ahead = chassis->GetPosition() + kCameraLead * velocity;
     settings->viewCenter = (1.0f - kCameraFollow) * settings->viewCenter + kCameraFollow * ahead;
 
-    m_debugDraw.DrawString(5, m_textLine, "Press w/a/s/d to control the car");
-    m_textLine += 15;
+    Draw();
+}
 
+void dovran_TopdownCarRaceTrack::Draw()
+{
+    DrawTextLine("Press w/a/s/d to control the car");
+    // The speed along the car's heading, sideways sliding left out.
+    const b2Body* chassis = m_raceCar->m_chassis;
     const b2Vec2 forward = chassis->GetWorldVector(b2Vec2(0.0f, 1.0f));
-    const float speed = (b2Dot(forward, velocity) * forward).Length();
-    m_debugDraw.DrawString(5, m_textLine, "Speed: %.2f", speed);
-    m_textLine += 15;
+    DrawTextLine("Speed: %.2f", (b2Dot(forward, chassis->GetLinearVelocity()) * forward).Length());
 }
 
 void dovran_TopdownCarRaceTrack::OnKeyDown(unsigned char key)
 {
-    m_controlState |= ControlBit(key);
+    m_controlState |= BitOfKey(kHeldKeys, key);
 }
 
 void dovran_TopdownCarRaceTrack::OnKeyUp(unsigned char key)
 {
-    m_controlState &= ~ControlBit(key);
+    m_controlState &= ~BitOfKey(kHeldKeys, key);
 }

@@ -40,4 +40,7 @@ public:
     int m_controlState;
     MyDestructionListenerR m_fixtureDataListener;
     Car* m_raceCar;
+
+private:
+    void Draw();
 };

@@ -2,16 +2,17 @@
 // Keys: a/s launch speed, q/w launch and reset, d/f the computer's shot, m moves its target.
 #include "scenes/trajectories.h"
 
-#include <GL/gl.h>
 #include <cmath>
 #include <initializer_list>
+
+#include "framework/jump_speed.h"
+#include "framework/room.h"
 
 namespace {
 
 // The predictions assume the program's nominal rate, whatever the settings say.
 constexpr float kTimeStep = 1.0f / 60.0f;
 constexpr float kTimeStepSquared = kTimeStep * kTimeStep;
-constexpr int kPredictedSteps = 300;
 
 const b2Vec2 kLauncherCentre(-15.0f, 5.0f);
 // The launch point sits 3 m out along the wheel's own x axis.
@@ -70,22 +71,13 @@ void Park(b2Body* projectile)
     projectile->SetAngularVelocity(0.0f);
 }
 
-void DrawPoint(const b2Vec2& p, float r, float g, float b)
-{
-    glColor3f(r, g, b);
-    glBegin(GL_POINTS);
-    glVertex2f(p.x, p.y);
-    glEnd();
-}
-
 } // namespace
 
 dovran_Trajectories::dovran_Trajectories()
 {
-    AddBox(m_groundBody, 20.0f, 1.0f, b2Vec2(0.0f, 0.0f), 0.2f);
-    AddBox(m_groundBody, 20.0f, 1.0f, b2Vec2(0.0f, 40.0f), 0.2f);
-    AddBox(m_groundBody, 1.0f, 20.0f, b2Vec2(-20.0f, 20.0f), 0.2f);
-    AddBox(m_groundBody, 1.0f, 20.0f, b2Vec2(20.0f, 20.0f), 0.2f);
+    b2FixtureDef wall;
+    wall.friction = 0.2f;
+    AddRoomWalls(m_groundBody, 20.0f, 0.0f, true, wall);
     AddBox(m_groundBody, 1.5f, 0.25f, b2Vec2(3.0f, 35.0f), 0.95f);
     AddBox(m_groundBody, 1.5f, 0.25f, b2Vec2(13.0f, 30.0f), 0.95f);
 
@@ -161,17 +153,7 @@ float dovran_Trajectories::PredictPeakHeight(const b2Vec2& start, const b2Vec2& 
 
 float dovran_Trajectories::VerticalSpeedForHeight(float h) const
 {
-    if (h <= 0.0f)
-        return 0.0f;
-    // The peak height of a step velocity s is a quadratic in s.
-    const float a = 0.5f / (kTimeStepSquared * m_world->GetGravity().y);
-    const float b = 0.5f;
-    const float d = b * b + (-4.0f * a) * h;
-    const float root = sqrtf(d);
-    const float s1 = (-b - root) / (2.0f * a);
-    const float s2 = (root - b) / (2.0f * a);
-    const float s = s1 < 0.0f ? s2 : s1;
-    return s / kTimeStep;
+    return StepSpeedForHeight(h, m_world->GetGravity().y) / kTimeStep;
 }
 
 b2Vec2 dovran_Trajectories::ComputerLaunchVelocity() const
@@ -205,51 +187,24 @@ void dovran_Trajectories::Step(Settings* settings)
     if (!m_userProjectileLaunched)
         m_userProjectile->SetTransform(launchPoint, m_launcher->GetAngle());
 
-    // Everything here is drawn before the world, so the shapes cover it.
-    DrawPredictedPath(launchPoint, launchVelocity);
-
-    const float peak = PredictPeakHeight(launchPoint, launchVelocity);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glBegin(GL_LINES);
-    glVertex2f(-20.0f, peak);
-    glVertex2f(20.0f, peak);
-    glEnd();
-
-    const b2Vec2 aimEnd = kComputerLaunchPoint + kAimLineScale * ComputerLaunchVelocity();
-    glBegin(GL_LINES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex2f(kComputerLaunchPoint.x, kComputerLaunchPoint.y);
-    glColor3f(0.0f, 1.0f, 0.0f);
-    glVertex2f(aimEnd.x, aimEnd.y);
-    glEnd();
+    // What is shown is predicted from the world as it is before the step.
+    PredictPath(launchPoint, launchVelocity);
+    m_projectileMark = m_userProjectile->GetPosition();
+    m_peakHeight = PredictPeakHeight(launchPoint, launchVelocity);
+    m_aimEnd = kComputerLaunchPoint + kAimLineScale * ComputerLaunchVelocity();
 
     if (!m_computerProjectileLaunched)
         m_computerProjectile->SetTransform(kComputerLaunchPoint, 0.0f);
 
     Test::Step(settings);
-
-    m_debugDraw.DrawString(5, m_textLine, "Rotate the circle on the left to change launch direction");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Use a/s to change the launch speed");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine, "Use q/w to launch and reset the projectile");
-    m_textLine += 30;
-    m_debugDraw.DrawString(5, m_textLine, "Use d/f to launch and reset the computer controlled projectile");
-    m_textLine += 15;
-    m_debugDraw.DrawString(5, m_textLine,
-                           "Hold down m and use the left mouse button to move the computer's target");
-    m_textLine += 15;
+    Draw();
 }
 
-void dovran_Trajectories::DrawPredictedPath(const b2Vec2& start, const b2Vec2& velocity)
+void dovran_Trajectories::PredictPath(const b2Vec2& start, const b2Vec2& velocity)
 {
-    // GL_LINES pairs the vertices, so the path shows as dashes one step long.
     TrajectoryRayCastClosestCallback callback(m_userProjectile);
-    glColor3f(1.0f, 1.0f, 0.0f);
-    glBegin(GL_LINES);
-    glVertex2f(start.x, start.y);
+    m_pathLength = 0;
+    m_path[m_pathLength++] = start;
     b2Vec2 previous = start;
     for (int n = 1; n < kPredictedSteps; ++n) {
         const b2Vec2 next = PredictPosition(start, velocity, static_cast<float>(n));
@@ -260,19 +215,39 @@ void dovran_Trajectories::DrawPredictedPath(const b2Vec2& start, const b2Vec2& v
         if (segment.LengthSquared() > 0.0f)
             m_world->RayCast(&callback, previous, next);
         if (callback.m_hit) {
-            glVertex2f(callback.m_point.x, callback.m_point.y);
+            m_path[m_pathLength++] = callback.m_point;
             break;
         }
-        glVertex2f(next.x, next.y);
+        m_path[m_pathLength++] = next;
         previous = next;
     }
-    glEnd();
+    m_pathHit = callback.m_hit;
+}
 
-    glEnable(GL_POINT_SMOOTH);
-    glPointSize(kPointSize);
-    if (callback.m_hit)
-        DrawPoint(callback.m_point, 0.0f, 1.0f, 1.0f);
-    DrawPoint(m_userProjectile->GetPosition(), 0.0f, 1.0f, 0.0f);
+void dovran_Trajectories::Draw()
+{
+    // The predictions go beneath the world, so the shapes cover them.
+    DebugDraw::SetUnderlay(true);
+    // Dashes one step long: points 0 to 1, 2 to 3, and so on; an unpaired last point draws nothing.
+    for (int i = 0; i + 1 < m_pathLength; i += 2)
+        m_debugDraw.DrawSegment(m_path[i], m_path[i + 1], b2Color(1.0f, 1.0f, 0.0f));
+    // Round points from here on, other scenes included.
+    DebugDraw::EnablePointSmoothing();
+    if (m_pathHit)
+        m_debugDraw.DrawPoint(m_path[m_pathLength - 1], kPointSize, b2Color(0.0f, 1.0f, 1.0f));
+    m_debugDraw.DrawPoint(m_projectileMark, kPointSize, b2Color(0.0f, 1.0f, 0.0f));
+    m_debugDraw.DrawSegment(b2Vec2(-20.0f, m_peakHeight), b2Vec2(20.0f, m_peakHeight),
+                            b2Color(1.0f, 1.0f, 1.0f, 0.5f));
+    m_debugDraw.DrawSegment(kComputerLaunchPoint, b2Color(1.0f, 0.0f, 0.0f), m_aimEnd,
+                            b2Color(0.0f, 1.0f, 0.0f));
+    DebugDraw::SetUnderlay(false);
+
+    DrawTextLine("Rotate the circle on the left to change launch direction");
+    DrawTextLine("Use a/s to change the launch speed");
+    DrawTextLine("Use q/w to launch and reset the projectile");
+    SkipTextLine();
+    DrawTextLine("Use d/f to launch and reset the computer controlled projectile");
+    DrawTextLine("Hold down m and use the left mouse button to move the computer's target");
 }
 
 void dovran_Trajectories::OnKeyDown(unsigned char key)

@@ -50,5 +50,16 @@ public:
     float m_launchSpeed;
 
 private:
-    void DrawPredictedPath(const b2Vec2& start, const b2Vec2& velocity);
+    static constexpr int kPredictedSteps = 300;
+
+    // The path of a launch made now, cut at the first fixture it meets (then its last point).
+    void PredictPath(const b2Vec2& start, const b2Vec2& velocity);
+    void Draw();
+
+    b2Vec2 m_path[kPredictedSteps];
+    int m_pathLength = 0;
+    bool m_pathHit = false;
+    b2Vec2 m_projectileMark{0.0f, 0.0f};
+    float m_peakHeight = 0.0f;
+    b2Vec2 m_aimEnd{0.0f, 0.0f};
 };

@@ -17,7 +17,15 @@ under_xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 echo "== machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores"
 # The race track reads racetrack.json from the working directory.
 cd "$root/assets"
-under_xvfb "$build/bench/frame_cost_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
+# Each figure already averages hundreds of frames; the big worlds take minutes.
+under_xvfb "$build/bench/frame_cost_bench" --benchmark_counters_tabular=true "$@"
+# The real program on a generated world of 1,000 bodies, driven by its 16 ms timer.
+world="$(mktemp --suffix=.json)"
+"$build/bench/frame_cost_bench" --write-world 1000 "$world"
+echo "== the program on a 1,000-body world: $(under_xvfb python3 "$root/bench/program_frame_rate.py" \
+  "$build/app/dovran-demos-counted" "$world")"
+rm -f "$world"
+
 if [ -x "$build/bench/serializer_bench" ]; then
   # Interleaved repetitions put the machine's drift on the measured and the reference side alike.
   "$build/bench/serializer_bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
@@ -28,8 +36,8 @@ if [ "$split" = 1 ]; then
   command -v perf >/dev/null || { echo "perf is not installed: no split"; exit 0; }
   data="$(mktemp -d)"
   trap 'rm -rf "$data"' EXIT
-  echo "== main thread's samples per default frame: program / engine / GL, X and kernel / C library"
-  for bench in $(under_xvfb "$build/bench/frame_cost_bench" --benchmark_list_tests | grep '^frame/.*/default'); do
+  echo "== main thread's samples per frame: program / engine / GL, X and kernel / C library"
+  for bench in $(under_xvfb "$build/bench/frame_cost_bench" --benchmark_list_tests | grep '^frame/'); do
     under_xvfb perf record -q -F 2000 -o "$data/perf.data" "$build/bench/frame_cost_bench" \
       --benchmark_filter="^${bench}\$" >/dev/null 2>&1
     # The process's own thread (llvmpipe's rasterising threads have their own names).

@@ -34,7 +34,7 @@ void OpenShellWindow(int* argc, char** argv)
 {
     ChooseStartScene();
     glutInit(argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);
     // Key handling reads the modifiers; outside a real GLUT event they read as none, which is
     // what these runs mean, so that one warning is dropped.

@@ -1,0 +1,254 @@
+#include "render/frame_batch.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Depths are steps of 2^-20 up from -1 (z, drawn nearer as it grows); the underlay takes the
+// first 2^18 of them and the rest of the frame the remaining ones up to +1.
+constexpr float kDepthStep = 1.0f / (1 << 20);
+constexpr int kUnderlayCapacity = 1 << 18;
+constexpr int kFrameCapacity = (1 << 21) - kUnderlayCapacity - 1;
+
+} // namespace
+
+void FrameBatch::EndFrame()
+{
+    Draw();
+    m_frameOpen = false;
+    m_underlay = false;
+}
+
+void FrameBatch::Capture()
+{
+    if (m_captured)
+        return;
+    if (!m_depthChecked) {
+        GLint bits = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &bits);
+        m_depthAvailable = bits > 0;
+        m_depthChecked = true;
+    }
+    glGetFloatv(GL_PROJECTION_MATRIX, m_projection);
+    // The frame's depths pass through unchanged: z maps to depth (1 - z) / 2 as in a 2-D ortho
+    // projection, whatever the projection does with z.
+    m_projection[2] = m_projection[6] = m_projection[14] = 0.0f;
+    m_projection[10] = -1.0f;
+    glGetIntegerv(GL_VIEWPORT, m_viewport);
+    KnowWindowSize();
+    m_captured = true;
+}
+
+void FrameBatch::SetWindowSize(int width, int height)
+{
+    m_windowWidth = width;
+    m_windowHeight = height;
+}
+
+void FrameBatch::KnowWindowSize()
+{
+    if (m_windowWidth > 0 && m_windowHeight > 0)
+        return;
+    m_windowWidth = glutGet(GLUT_WINDOW_WIDTH);
+    m_windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+float FrameBatch::PixelsPerMetre()
+{
+    Capture();
+    return std::fabs(m_projection[0]) * 0.5f * static_cast<float>(m_viewport[2]);
+}
+
+int FrameBatch::TextColumns(int x)
+{
+    // Text positions are window pixels mapped onto the viewport; glyphs keep their size.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    KnowWindowSize();
+    const float width = static_cast<float>(viewport[2]);
+    const float start = m_windowWidth > 0 ? x * width / m_windowWidth : 0.0f;
+    return static_cast<int>((width - start) / kGlyphWidth);
+}
+
+FrameBatch::Vertex* FrameBatch::Grow(std::vector<Vertex>& vertices, int count)
+{
+    Capture();
+    const size_t at = vertices.size();
+    vertices.resize(at + static_cast<size_t>(count));
+    return vertices.data() + at;
+}
+
+FrameBatch::Vertex* FrameBatch::AddOpaqueLines(int count)
+{
+    return Grow(m_lines, count);
+}
+
+FrameBatch::Vertex* FrameBatch::AddPoints(float size, int count)
+{
+    int run = 0;
+    while (run < m_pointRuns && m_points[run].size != size)
+        ++run;
+    if (run == m_pointRuns) {
+        if (m_pointRuns == static_cast<int>(m_points.size()))
+            m_points.emplace_back();
+        m_points[run].size = size;
+        m_points[run].vertices.clear();
+        ++m_pointRuns;
+    }
+    return Grow(m_points[run].vertices, count);
+}
+
+FrameBatch::Vertex* FrameBatch::AddTranslucent(GLenum mode, int count)
+{
+    std::vector<Vertex>& vertices = m_underlay ? m_underlayTranslucent : m_translucent;
+    std::vector<Run>& runs = m_underlay ? m_underlayRuns : m_runs;
+    // Runs keep their order: translucent primitives blend with the ones before them.
+    if (runs.empty() || runs.back().mode != mode)
+        runs.push_back({mode, static_cast<int>(vertices.size()), 0});
+    runs.back().count += count;
+    return Grow(vertices, count);
+}
+
+char* FrameBatch::AddText(int x, int y, const float rgb[3])
+{
+    Capture();
+    if (m_textRows == static_cast<int>(m_text.size()))
+        m_text.emplace_back();
+    TextRow& row = m_text[m_textRows++];
+    row.x = x;
+    row.y = y;
+    row.z = m_depth;
+    std::memcpy(row.rgb, rgb, sizeof(row.rgb));
+    row.text[0] = '\0';
+    return row.text;
+}
+
+float FrameBatch::NextDepth()
+{
+    if (m_underlay && m_underlaySequence < kUnderlayCapacity)
+        m_depth = -1.0f + kDepthStep * ++m_underlaySequence;
+    else
+        m_depth = -1.0f + kDepthStep * (kUnderlayCapacity + ++m_sequence);
+    return m_depth;
+}
+
+void FrameBatch::Finish()
+{
+    if (!m_frameOpen || !m_depthAvailable || m_sequence >= kFrameCapacity)
+        Draw();
+}
+
+void FrameBatch::Draw()
+{
+    const bool empty = m_lines.empty() && m_pointRuns == 0 && m_translucent.empty() &&
+                       m_underlayTranslucent.empty() && m_textRows == 0;
+    if (empty) {
+        m_captured = false;
+        return;
+    }
+    // Order by depth is only needed for more than one primitive.
+    const bool depth = m_depthAvailable && m_sequence + m_underlaySequence > 1;
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixf(m_projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+
+    // Opaque primitives first: the depth test lets the latest one show wherever they overlap.
+    auto drawArrays = [](GLenum mode, const Vertex* v, int first, int count) {
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), v->rgba);
+        glDrawArrays(mode, first, count);
+    };
+    glDisable(GL_BLEND);
+    if (!m_lines.empty())
+        drawArrays(GL_LINES, m_lines.data(), 0, static_cast<int>(m_lines.size()));
+    for (int i = 0; i < m_pointRuns; ++i) {
+        glPointSize(m_points[i].size);
+        drawArrays(GL_POINTS, m_points[i].vertices.data(), 0, static_cast<int>(m_points[i].vertices.size()));
+    }
+    glPointSize(1.0f);
+    glDisableClientState(GL_COLOR_ARRAY);
+    DrawText();
+    glEnableClientState(GL_COLOR_ARRAY);
+
+    // Translucent ones last and in order, each blending only where nothing later covers it.
+    if (!m_translucent.empty() || !m_underlayTranslucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Run& run : m_underlayRuns)
+            drawArrays(run.mode, m_underlayTranslucent.data(), run.first, run.count);
+        for (const Run& run : m_runs)
+            drawArrays(run.mode, m_translucent.data(), run.first, run.count);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (depth)
+        glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+
+    m_lines.clear();
+    for (int i = 0; i < m_pointRuns; ++i)
+        m_points[i].vertices.clear();
+    m_pointRuns = 0;
+    m_translucent.clear();
+    m_runs.clear();
+    m_underlayTranslucent.clear();
+    m_underlayRuns.clear();
+    m_textRows = 0;
+    m_sequence = 0;
+    m_underlaySequence = 0;
+    m_captured = false;
+}
+
+void FrameBatch::DrawText() const
+{
+    if (m_textRows == 0)
+        return;
+    // Pixel coordinates with the origin at the top-left and y downwards, on the viewport.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, m_windowWidth, m_windowHeight, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (int i = 0; i < m_textRows; ++i) {
+        const TextRow& row = m_text[i];
+        // The raster colour is taken when the position is set.
+        glColor3f(row.rgb[0], row.rgb[1], row.rgb[2]);
+        // A start outside the viewport leaves the position invalid: the row is not drawn.
+        glRasterPos3f(static_cast<float>(row.x), static_cast<float>(row.y), row.z);
+        if (std::strchr(row.text, '\n')) {
+            // The string call would start a new line there; the text is drawn as it stands.
+            for (const char* c = row.text; *c; ++c)
+                glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
+        } else {
+            glutBitmapString(GLUT_BITMAP_8_BY_13, reinterpret_cast<const unsigned char*>(row.text));
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(m_projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
