@@ -1,6 +1,7 @@
 #include "app/input.h"
 
 #include <GL/freeglut.h>
+#include <cmath>
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
@@ -15,6 +16,13 @@ constexpr unsigned char kEscape = 27;
 void ReapplyView()
 {
     ReshapeCallback(windowWidth, windowHeight);
+}
+
+// Pans stop where the view's edge would leave the range the engine can use.
+void PanTo(const b2Vec2& center)
+{
+    if (ViewIsFinite(viewZoom, center))
+        settings.viewCenter = center;
 }
 
 } // namespace
@@ -80,16 +88,16 @@ void SpecialKeyCallback(int key, int x, int y)
     switch (key) {
     case GLUT_KEY_LEFT:
     case GLUT_KEY_F1:
-        settings.viewCenter.x -= kPanStep;
+        PanTo(settings.viewCenter - b2Vec2(kPanStep, 0.0f));
         break;
     case GLUT_KEY_RIGHT:
-        settings.viewCenter.x += kPanStep;
+        PanTo(settings.viewCenter + b2Vec2(kPanStep, 0.0f));
         break;
     case GLUT_KEY_UP:
-        settings.viewCenter.y += kPanStep;
+        PanTo(settings.viewCenter + b2Vec2(0.0f, kPanStep));
         break;
     case GLUT_KEY_DOWN:
-        settings.viewCenter.y -= kPanStep;
+        PanTo(settings.viewCenter - b2Vec2(0.0f, kPanStep));
         break;
     case GLUT_KEY_HOME:
         viewZoom = 1.0f;
@@ -143,7 +151,7 @@ void MotionCallback(int x, int y)
 
     if (rightDragActive) {
         // Keep the grabbed world point under the pointer.
-        settings.viewCenter -= p - rightDragAnchor;
+        PanTo(settings.viewCenter - (p - rightDragAnchor));
         ReapplyView();
         rightDragAnchor = ScreenToWorld(x, y);
     }
@@ -153,10 +161,10 @@ void MouseWheelCallback(int wheel, int direction, int x, int y)
 {
     if (PanelTakesWheel(wheel, direction, x, y))
         return;
-    // The wheel has no limits, unlike z and x.
-    if (direction > 0)
-        viewZoom /= kZoomStep;
-    else
-        viewZoom *= kZoomStep;
+    // Beyond z's and x's limits, as far as the view holds; back toward zoom 1 is always allowed, so
+    // that a view a resize has pushed past the bound can be brought back.
+    const float zoom = direction > 0 ? viewZoom / kZoomStep : viewZoom * kZoomStep;
+    if (ViewHolds(zoom, settings.viewCenter) || std::fabs(std::log(zoom)) < std::fabs(std::log(viewZoom)))
+        viewZoom = zoom;
     ReapplyView();
 }
