@@ -2,11 +2,14 @@
 
 #include <GL/freeglut.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "engine/world_health.h"
 #include "framework/test.h"
 
 namespace {
@@ -25,10 +28,30 @@ void PanTo(const b2Vec2& center)
         settings.viewCenter = center;
 }
 
+// For the random-input tests: with DEMO_CHECK_FINITE set, every input event ends by looking for a
+// body that is no longer finite, and the first event that finds one says so on standard output.
+struct FiniteWorldCheck
+{
+    ~FiniteWorldCheck()
+    {
+        static const bool asked = std::getenv("DEMO_CHECK_FINITE") != nullptr;
+        static bool wasBroken = false;
+        if (!asked || currentScene == nullptr)
+            return;
+        const NonFiniteBody broken = FindNonFiniteBody(*currentScene->m_world);
+        if (broken.body != nullptr && !wasBroken) {
+            std::printf("Non-finite world in \"%s\": body %d\n", currentEntry->name, broken.index);
+            std::fflush(stdout);
+        }
+        wasBroken = broken.body != nullptr;
+    }
+};
+
 } // namespace
 
 void KeyboardCallback(unsigned char key, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesKey(key, x, y))
         return;
 
@@ -73,6 +96,7 @@ void KeyboardCallback(unsigned char key, int x, int y)
 
 void KeyboardUpCallback(unsigned char key, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesKeyUp(key, x, y))
         return;
     // Every release reaches the scene, also of keys the shell took on press.
@@ -82,6 +106,7 @@ void KeyboardUpCallback(unsigned char key, int x, int y)
 
 void SpecialKeyCallback(int key, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesSpecialKey(key, x, y))
         return;
 
@@ -116,6 +141,7 @@ void SpecialKeyUpCallback(int key, int x, int y)
 
 void MouseCallback(int button, int state, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesMouse(button, state, x, y))
         return;
 
@@ -143,6 +169,7 @@ void MouseCallback(int button, int state, int x, int y)
 
 void MotionCallback(int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesMotion(x, y))
         return;
 
@@ -159,6 +186,7 @@ void MotionCallback(int x, int y)
 
 void MouseWheelCallback(int wheel, int direction, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesWheel(wheel, direction, x, y))
         return;
     // Beyond z's and x's limits, as far as the view holds; back toward zoom 1 is always allowed, so
