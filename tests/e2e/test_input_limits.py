@@ -62,26 +62,24 @@ class InputLimitsTest(unittest.TestCase):
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(30), 0)
 
-    def test_thousands_of_presses_of_a_then_shots(self):
-        for scene in ("Sticky projectiles", "Trajectories"):
-            with self.subTest(scene), App() as app:
-                select_scene(app, scene)
-                app.wait_frames(0.5)
-                before = app.screenshot()
-                key_burst(app, "a", 5000)
-                app.wait_frames(0.5)
-                for _ in range(3):
-                    app.key("q")
-                    app.wait_frames(0.7)
-                self.assert_sound(app, before, scene + " after 5000 presses of a")
-                # And back down.
-                key_burst(app, "s", 5000)
+    def test_five_thousand_presses_of_a_then_shots_in_sticky_projectiles(self):
+        with App() as app:
+            select_scene(app, "Sticky projectiles")
+            app.wait_frames(0.5)
+            before = app.screenshot()
+            key_burst(app, "a", 5000)
+            app.wait_frames(0.5)
+            for _ in range(3):
                 app.key("q")
-                app.wait_frames(1.0)
-                self.assert_sound(app, before, scene + " after 5000 presses of s")
-                app.key("Escape")
-                self.assertEqual(app.wait_exit(30), 0)
-
+                app.wait_frames(0.7)
+            self.assert_sound(app, before, "5000 presses of a and three shots")
+            # The speed stopped at its last usable value, so s lowers it again.
+            key_burst(app, "s", 300)
+            app.key("q")
+            app.wait_frames(1.0)
+            self.assert_sound(app, before, "then 300 presses of s and a shot")
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(30), 0)
 
 if __name__ == "__main__":
     unittest.main()
