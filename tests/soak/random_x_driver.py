@@ -439,22 +439,33 @@ def main():
     parser.add_argument("--upto", type=int, help="with --replay: stop after this event")
     args = parser.parse_args()
     if args.replay:
-        replay(args.replay, args.upto)
+        try:
+            replay(args.replay, args.upto)
+        except Failure as failure:
+            print("FAIL " + str(failure))
+            return 1
         print("replay ran clean")
         return 0
     if args.events is None and args.minutes is None:
         args.events = 200
     os.makedirs(args.log_dir, exist_ok=True)
     total_events = total_seconds = 0
-    try:
-        for seed in args.seeds:
+    failed = []
+    for seed in args.seeds:
+        # Every seed runs, so that one failure does not hide another.
+        try:
             n, seconds, quits = run_seed(seed, args.events, args.minutes and args.minutes * 60, args.log_dir)
-            total_events += n
-            total_seconds += seconds
-            print("seed %d: %d events in %.1f min clean (%d quits by the panel)" % (seed, n, seconds / 60, quits))
+        except Failure as failure:
+            print("FAIL " + str(failure))
+            failed.append(seed)
+            continue
+        finally:
             sys.stdout.flush()
-    except Failure as failure:
-        print("FAIL " + str(failure))
+        total_events += n
+        total_seconds += seconds
+        print("seed %d: %d events in %.1f min clean (%d quits by the panel)" % (seed, n, seconds / 60, quits))
+    if failed:
+        print("failed seeds: %s" % " ".join(map(str, failed)))
         return 1
     print("all clean: %d events in %.1f min" % (total_events, total_seconds / 60))
     return 0
