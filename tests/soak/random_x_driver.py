@@ -344,8 +344,17 @@ class Driver:
 
     def finish(self, label):
         """Escape: the program must end with status 0 and no report, leaks included."""
-        self.perform(["key", ["Escape"], 0])
-        code = self.app.wait_exit(60)
+        code = None
+        self.perform(["size", 640, 480])
+        for attempt in range(3):
+            # A panel text field being edited takes the first Escape; a click in the view ends that.
+            if attempt:
+                self.perform(["move", 10, 10])
+                self.perform(["click", 1, 1, 0])
+            self.perform(["key", ["Escape"], 0])
+            code = self.app.wait_exit(60 if attempt == 2 else 10)
+            if code is not None:
+                break
         out = self.app.output()
         bad = FAILURE_OUTPUT.search(out)
         if code != 0 or bad:
