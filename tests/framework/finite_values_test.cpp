@@ -11,7 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "app/input.h"
 #include "app/scene_registry.h"
+#include "app/shell_state.h"
+#include "app/view.h"
 #include "engine/world_health.h"
 #include "framework/finite_values.h"
 #include "framework/test.h"
@@ -190,6 +193,46 @@ TEST_P(SceneInputTest, BombsFromUnusableDragsStayFinite)
     EXPECT_EQ(m_scene->m_bombSpawnPoint.x, spawn.x);
     m_scene->OnMouseUp(b2Vec2(spawn.x + 1.0f, spawn.y));
     Run(10);
+}
+
+TEST_P(SceneInputTest, ThroughTheShellAfterTheWheelWentFarOutDragsAndBombsStayFinite)
+{
+    // The shell's own callbacks, with the scene as the running one.
+    ::Test* const previous = currentScene;
+    currentScene = m_scene.get();
+    viewZoom = 1.0f;
+    settings.viewCenter.Set(0.0f, 20.0f);
+    ReshapeCallback(640, 480);
+
+    // Grab a body at the default view (9.6 pixels per metre about (0, 20)), then turn the wheel far
+    // out while the button is down and drag across the view and beyond the window.
+    const b2Vec2 grab = SomeDynamicBody()->GetPosition();
+    const int gx = b2Clamp(static_cast<int>(220.0f + 9.6f * grab.x), 0, 439);
+    const int gy = b2Clamp(static_cast<int>(240.0f - 9.6f * (grab.y - 20.0f)), 0, 479);
+    MouseCallback(GLUT_LEFT_BUTTON, GLUT_DOWN, gx, gy);
+    for (int i = 0; i < 2000; ++i)
+        MouseWheelCallback(0, -1, gx, gy);
+    for (const auto& p :
+         {std::make_pair(430, 10), std::make_pair(32000, -32000), std::make_pair(-32000, 479)}) {
+        MotionCallback(p.first, p.second);
+        EXPECT_TRUE(IsUsable(m_scene->m_mouseWorld));
+        Run(20);
+    }
+    MouseCallback(GLUT_LEFT_BUTTON, GLUT_UP, -32000, 479);
+
+    // A bomb pulled from corner to corner of the far view, and from a corner to far outside it.
+    for (const auto& release : {std::make_pair(10, 470), std::make_pair(32000, 32000)}) {
+        m_scene->OnShiftMouseDown(ScreenToWorld(430, 10));
+        MotionCallback(release.first, release.second);
+        MouseCallback(GLUT_LEFT_BUTTON, GLUT_UP, release.first, release.second);
+        ASSERT_NE(m_scene->m_bomb, nullptr);
+        EXPECT_TRUE(IsUsable(m_scene->m_bomb->GetLinearVelocity()));
+        Run(30);
+    }
+
+    currentScene = previous;
+    viewZoom = 1.0f;
+    ReshapeCallback(640, 480);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SceneInputTest,
