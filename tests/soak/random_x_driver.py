@@ -255,6 +255,7 @@ class Driver:
         self.frames = None
         self.recent = []
         self.quits = 0
+        self.since_press = 0
 
     # -- the program -------------------------------------------------------
     def start(self):
@@ -340,7 +341,10 @@ class Driver:
         self.recent = (self.recent + ["%s: %s" % (label, what)])[-8:]
         for action in actions:
             self.perform(action)
-        self.check("%s (%s)" % (label, what), may_quit=any(a[0] == "down" for a in actions))
+        # The panel's Quit button ends the program a moment after the click: a clean end within a few
+        # events of a press is that.
+        self.since_press = 0 if any(a[0] == "down" for a in actions) else self.since_press + 1
+        self.check("%s (%s)" % (label, what), may_quit=self.since_press <= 3)
 
     def finish(self, label):
         """Escape: the program must end with status 0 and no report, leaks included."""
