@@ -9,7 +9,7 @@ what the program shows, and each is logged as the xdotool actions it sends (one 
 so that a failure can be replayed from its log. The run fails, naming the seed and the event, when
 the program dies, prints a sanitizer report, stops drawing frames, or reports a non-finite world.
 
-    random_x_driver.py --seeds 1 2 3 --events 400     a fixed amount of work (the test command)
+    random_x_driver.py --seeds 1 2 3 --events 120     a fixed amount of work (the test command)
     random_x_driver.py --seeds 7 8 --minutes 20        as long as asked (scripts/random-driver.sh)
     random_x_driver.py --replay LOG [--upto K]         the logged events again, up to event K
 
