@@ -1,6 +1,9 @@
 #include "app/input.h"
 
 #include <GL/freeglut.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
@@ -9,6 +12,7 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "app/view_framing.h"
+#include "engine/world_health.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
 
@@ -29,10 +33,37 @@ bool SceneTakesInput()
     return currentScene && !currentScene->IsStopped();
 }
 
+// Pans stop where the view's edge would leave the range the engine can use.
+void PanTo(const b2Vec2& center)
+{
+    if (ViewIsFinite(viewZoom, center))
+        settings.viewCenter = center;
+}
+
+// For the random-input tests: with DEMO_CHECK_FINITE set, every input event ends by looking for a
+// body that is no longer finite, and the first event that finds one says so on standard output.
+struct FiniteWorldCheck
+{
+    ~FiniteWorldCheck()
+    {
+        static const bool asked = std::getenv("DEMO_CHECK_FINITE") != nullptr;
+        static bool wasBroken = false;
+        if (!asked || currentScene == nullptr)
+            return;
+        const NonFiniteBody broken = FindNonFiniteBody(*currentScene->m_world);
+        if (broken.body != nullptr && !wasBroken) {
+            std::printf("Non-finite world in \"%s\": body %d\n", currentEntry->name, broken.index);
+            std::fflush(stdout);
+        }
+        wasBroken = broken.body != nullptr;
+    }
+};
+
 } // namespace
 
 void KeyboardCallback(unsigned char key, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesKey(key, x, y))
         return;
 
@@ -87,6 +118,7 @@ void KeyboardCallback(unsigned char key, int x, int y)
 
 void KeyboardUpCallback(unsigned char key, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesKeyUp(key, x, y))
         return;
     // Every release reaches the scene, also of keys the shell took on press.
@@ -96,22 +128,23 @@ void KeyboardUpCallback(unsigned char key, int x, int y)
 
 void SpecialKeyCallback(int key, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesSpecialKey(key, x, y))
         return;
 
     switch (key) {
     case GLUT_KEY_LEFT:
     case GLUT_KEY_F1:
-        settings.viewCenter.x -= kPanStep;
+        PanTo(settings.viewCenter - b2Vec2(kPanStep, 0.0f));
         break;
     case GLUT_KEY_RIGHT:
-        settings.viewCenter.x += kPanStep;
+        PanTo(settings.viewCenter + b2Vec2(kPanStep, 0.0f));
         break;
     case GLUT_KEY_UP:
-        settings.viewCenter.y += kPanStep;
+        PanTo(settings.viewCenter + b2Vec2(0.0f, kPanStep));
         break;
     case GLUT_KEY_DOWN:
-        settings.viewCenter.y -= kPanStep;
+        PanTo(settings.viewCenter - b2Vec2(0.0f, kPanStep));
         break;
     case GLUT_KEY_HOME:
         viewZoom = 1.0f;
@@ -133,6 +166,7 @@ void SpecialKeyUpCallback(int key, int x, int y)
 
 void MouseCallback(int button, int state, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesMouse(button, state, x, y))
         return;
 
@@ -163,6 +197,7 @@ void MouseCallback(int button, int state, int x, int y)
 
 void MotionCallback(int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesMotion(x, y))
         return;
 
@@ -172,7 +207,7 @@ void MotionCallback(int x, int y)
 
     if (rightDragActive) {
         // Keep the grabbed world point under the pointer.
-        settings.viewCenter -= p - rightDragAnchor;
+        PanTo(settings.viewCenter - (p - rightDragAnchor));
         ReapplyView();
         rightDragAnchor = ScreenToWorld(x, y);
     }
@@ -180,12 +215,13 @@ void MotionCallback(int x, int y)
 
 void MouseWheelCallback(int wheel, int direction, int x, int y)
 {
+    const FiniteWorldCheck check;
     if (PanelTakesWheel(wheel, direction, x, y))
         return;
-    // The wheel has no limits, unlike z and x.
-    if (direction > 0)
-        viewZoom /= kZoomStep;
-    else
-        viewZoom *= kZoomStep;
+    // Beyond z's and x's limits, as far as the view holds; back toward zoom 1 is always allowed, so
+    // that a view a resize has pushed past the bound can be brought back.
+    const float zoom = direction > 0 ? viewZoom / kZoomStep : viewZoom * kZoomStep;
+    if (ViewHolds(zoom, settings.viewCenter) || std::fabs(std::log(zoom)) < std::fabs(std::log(viewZoom)))
+        viewZoom = zoom;
     ReapplyView();
 }

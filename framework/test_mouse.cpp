@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/mouse_joint.h"
+#include "framework/finite_values.h"
 #include "framework/query_callback.h"
 #include "framework/test.h"
 
@@ -15,12 +16,14 @@ constexpr float kSlingshotFactor = 30.0f;
 
 } // namespace
 
-void Test::OnMouseDown(const b2Vec2& p)
+// Pointer positions past what the engine can use stop at the last usable one.
+void Test::OnMouseDown(const b2Vec2& pointer)
 {
-    m_mouseWorld = p;
+    m_mouseWorld = FiniteOr(pointer, m_mouseWorld);
     if (m_mouseJoint != nullptr)
         return; // one drag at a time
 
+    const b2Vec2 p = m_mouseWorld;
     b2AABB aabb;
     const b2Vec2 d(kPickHalfSize, kPickHalfSize);
     aabb.lowerBound = p - d;
@@ -41,12 +44,12 @@ void Test::OnMouseDown(const b2Vec2& p)
     body->SetAwake(true);
 }
 
-void Test::OnShiftMouseDown(const b2Vec2& p)
+void Test::OnShiftMouseDown(const b2Vec2& pointer)
 {
-    m_mouseWorld = p;
+    m_mouseWorld = FiniteOr(pointer, m_mouseWorld);
     if (m_mouseJoint != nullptr)
         return;
-    BeginBombSpawn(p);
+    BeginBombSpawn(m_mouseWorld);
 }
 
 void Test::OnMouseUp(const b2Vec2& p)
@@ -59,16 +62,16 @@ void Test::OnMouseUp(const b2Vec2& p)
         FinishBombSpawn(p);
 }
 
-void Test::OnMouseMove(const b2Vec2& p)
+void Test::OnMouseMove(const b2Vec2& pointer)
 {
-    m_mouseWorld = p;
+    m_mouseWorld = FiniteOr(pointer, m_mouseWorld);
     if (m_mouseJoint)
-        m_mouseJoint->SetTarget(p);
+        m_mouseJoint->SetTarget(m_mouseWorld);
 }
 
 void Test::BeginBombSpawn(const b2Vec2& p)
 {
-    m_bombSpawnPoint = p;
+    m_bombSpawnPoint = FiniteOr(p, m_mouseWorld);
     m_bombSpawning = true;
 }
 
@@ -77,8 +80,8 @@ void Test::FinishBombSpawn(const b2Vec2& p)
     if (!m_bombSpawning)
         return;
     // The bomb flies from the spawn point away from the release point, faster the longer the drag.
-    const b2Vec2 velocity = kSlingshotFactor * (m_bombSpawnPoint - p);
-    LaunchBomb(m_bombSpawnPoint, velocity);
+    const b2Vec2 release = FiniteOr(p, m_mouseWorld);
+    LaunchBomb(m_bombSpawnPoint, FiniteScaled(kSlingshotFactor, m_bombSpawnPoint - release));
     m_bombSpawning = false;
 }
 
@@ -93,6 +96,9 @@ void Test::LaunchBomb()
 
 void Test::LaunchBomb(const b2Vec2& position, const b2Vec2& velocity)
 {
+    // Nowhere usable to put it: no bomb, and the last one stays.
+    if (!IsUsable(position))
+        return;
     if (m_bomb) {
         m_world->DestroyBody(m_bomb);
         m_bomb = nullptr;
@@ -103,7 +109,7 @@ void Test::LaunchBomb(const b2Vec2& position, const b2Vec2& velocity)
     bd.position = position;
     bd.bullet = true;
     m_bomb = m_world->CreateBody(&bd);
-    m_bomb->SetLinearVelocity(velocity);
+    m_bomb->SetLinearVelocity(FiniteScaled(1.0f, velocity));
 
     b2CircleShape circle;
     circle.m_radius = 0.3f;

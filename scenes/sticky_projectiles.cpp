@@ -9,6 +9,7 @@
 
 #include "engine/user_data.h"
 #include "framework/draw_flags.h"
+#include "framework/finite_values.h"
 #include "framework/room.h"
 
 namespace {
@@ -26,6 +27,8 @@ const b2Vec2 kArrowSpawn(0.0f, 5.0f);
 // Where the wheel holds its arrow, and where a shot starts (the tail just inside the rim).
 const b2Vec2 kHoldPoint(3.5f, 0.0f);
 const b2Vec2 kFirePoint(3.0f, 0.0f);
+// Inside the default view (about 23 m either side of the centre at 640 x 480), rim included.
+const b2Vec2 kLauncherCentre(-19.0f, 5.0f);
 constexpr float kDragConstant = 0.1f;
 constexpr float kSpeedStep = 1.02f;
 constexpr float kSlowStep = 0.98f;
@@ -119,12 +122,12 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
         SetFixtureData(walls[i], wallHardness[i]);
 
     // The wheel's motor holds it against up to 250 N·m, so it turns only while dragged.
-    m_launcher = AddBody(m_world, b2_dynamicBody, b2Vec2(-35.0f, 5.0f));
+    m_launcher = AddBody(m_world, b2_dynamicBody, kLauncherCentre);
     AddCircle(m_launcher, 2.0f, 1.0f);
     b2RevoluteJointDef axle;
     axle.bodyA = m_groundBody;
     axle.bodyB = m_launcher;
-    axle.localAnchorA.Set(-35.0f, 5.0f);
+    axle.localAnchorA = kLauncherCentre;
     axle.localAnchorB.Set(0.0f, 0.0f);
     axle.enableMotor = true;
     axle.motorSpeed = 0.0f;
@@ -294,10 +297,10 @@ void dovran_StickyProjectiles::OnKeyDown(unsigned char key)
         FireArrow();
         break;
     case 'a':
-        m_launchSpeed *= kSpeedStep;
+        m_launchSpeed = FiniteProduct(m_launchSpeed, kSpeedStep);
         break;
     case 's':
-        m_launchSpeed *= kSlowStep;
+        m_launchSpeed = FiniteProduct(m_launchSpeed, kSlowStep);
         break;
     case 'm':
         m_stickWithWeldJoint = !m_stickWithWeldJoint;

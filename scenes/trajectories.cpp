@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "framework/finite_values.h"
 #include "framework/jump_speed.h"
 #include "framework/room.h"
 
@@ -253,15 +254,11 @@ void dovran_Trajectories::Draw()
 void dovran_Trajectories::OnKeyDown(unsigned char key)
 {
     switch (key) {
-    case 'a': {
-        // Unbounded, but kept finite: an infinite speed would poison the path and the launch.
-        const float faster = m_launchSpeed * 1.02f;
-        if (std::isfinite(faster))
-            m_launchSpeed = faster;
+    case 'a':
+        m_launchSpeed = FiniteProduct(m_launchSpeed, 1.02f);
         break;
-    }
     case 's':
-        m_launchSpeed *= 0.98f;
+        m_launchSpeed = FiniteProduct(m_launchSpeed, 0.98f);
         break;
     case 'q':
         Launch(m_userProjectile, m_launcher->GetWorldPoint(kLaunchOffset), m_launcher->GetAngle(),

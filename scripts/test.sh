@@ -87,6 +87,8 @@ if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON; then
              LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp"
              LD_PRELOAD="$driver")
   ctest_suite "sanitizer suite" "$root/build-asan" -E '^e2e_'
+  # 2b. The random driver of real X events, alone, against the same build (fixed seeds).
+  ctest_suite "random X driver (sanitizers)" "$root/build-asan" -R '^e2e_random_driver$'
   suite_env=()
 else
   build_failed "sanitizer suite"

@@ -4,12 +4,10 @@ import unittest
 
 from e2e import App, select_scene, text_mask
 
-# At the default view (50 m high, centred on (0, 20), 9.6 pixels per metre) the wheel is off the
-# left edge; a shot at the default 50 m/s crosses the view and sticks in the static plank near
-# (-0.5, 3) m, around pixel (215, 403).
+# At the default view (50 m high, centred on (0, 20), 9.6 pixels per metre) the wheel is at the
+# left edge, around pixel (38, 384); a shot at the default 50 m/s crosses the view and sticks in the
+# static plank near (-0.5, 4.5) m, around pixel (215, 389).
 PLANK_AREA = (170, 350, 240, 440)
-# The world below the help lines.
-WORLD_AREA = (0, 130, 440, 480)
 # "Number of arrows: %d", the sixth help line (baseline at row 30 + 5 * 15).
 ARROW_COUNT_BAND = (0, 93, 440, 109)
 
@@ -26,7 +24,7 @@ class StickyProjectilesTest(unittest.TestCase):
             select_scene(app, "Sticky projectiles")
             app.wait_frames(30)
             before = app.screenshot()
-            self.assertEqual(before.count(arrow_red, WORLD_AREA), 0)
+            self.assertEqual(before.count(arrow_red, PLANK_AREA), 0)
 
             app.key("q")
             app.wait_frames(90)

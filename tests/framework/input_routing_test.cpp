@@ -144,7 +144,7 @@ TEST_F(RoutingTest, ZAndXZoomWithinLimits)
     EXPECT_TRUE(m_scene->m_keysDown.empty());
 }
 
-TEST_F(RoutingTest, TheWheelZoomsWithoutLimits)
+TEST_F(RoutingTest, TheWheelGoesBeyondTheKeysLimits)
 {
     const struct
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "framework/finite_values.h"
 #include "scenes/trajectories.h"
 
 namespace {
@@ -409,11 +410,11 @@ TEST_F(TrajectoriesTest, ExtremeLaunchesDrawAndFlyWithoutFault)
     // Straight up, where two predicted points can round to the same one at the top.
     TurnWheel(kPi / 2.0f);
     Step(3);
-    // Thousands of presses of a: the speed stays finite and the scene keeps working.
+    // Thousands of presses of a: the speed stops at the last usable value and the scene keeps working.
     for (int i = 0; i < 6000; ++i)
         m_scene->OnKeyDown('a');
-    EXPECT_TRUE(std::isfinite(m_scene->m_launchSpeed));
-    EXPECT_GT(m_scene->m_launchSpeed, 1e37f);
+    EXPECT_TRUE(IsUsable(m_scene->m_launchSpeed));
+    EXPECT_GT(m_scene->m_launchSpeed * 1.02f, kFiniteLimit);
     TurnWheel(0.3f);
     Step();
     m_scene->OnKeyDown('q');
