@@ -3,6 +3,7 @@
 // modes, and then survive a few steps.
 #include "serialization/scene_comparison.h"
 #include "serialization/world_serializer.h"
+#include "engine/world_health.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,8 @@
 namespace {
 
 using WorldPtr = std::unique_ptr<b2World>;
+
+const int kSteps = 10;
 
 // The reader's messages would drown the fuzzer's own output.
 std::ostringstream g_silenced;
@@ -83,7 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ExpectSame("two cycles changed the document", first, third);
     ExpectSame("decimal floats read differently", second, Cycle(decimal, "decimal"));
 
-    for (int i = 0; i < 5; ++i)
+    // A world the checks let through must stay finite in its first steps.
+    for (int i = 1; i <= kSteps; ++i) {
         world->Step(1.0f / 60.0f, 8, 3);
+        NonFiniteBody broken = FindNonFiniteBody(*world);
+        if (broken.body) {
+            std::fprintf(stderr, "body[%d] is not finite after step %d\n", broken.index, i);
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -50,9 +50,14 @@ public:
 private:
     bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
     bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
-    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float& out);
-    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float& out);
-    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out);
+    // Floats and vectors are refused beyond their bound (in magnitude).
+    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float limit,
+               float& out);
+    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit, float& out);
+    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit, b2Vec2& out);
+    bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value, float limit);
+    bool Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint);
+    bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
     bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
     bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);
     bool String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out);
@@ -71,6 +76,7 @@ private:
 
     std::vector<SceneProblem>& m_problems;
     MemberLookup m_members;
+    size_t m_fixtureCount = 0;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.

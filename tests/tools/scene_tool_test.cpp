@@ -340,7 +340,7 @@ TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
     // the extremes of float, a negative zero, and a comment that must stay.
     const std::string tricky = scratch.File("tricky.json");
     WriteFile(tricky, R"({"autoClearForces": true, "gravity": {"x": 0.1, "y": -9.81},
- "body": [{"type": 2, "awake": true, "angle": 3, "angularVelocity": 1e-45, "linearDamping": 3.4028234e38,
+ "body": [{"type": 2, "awake": true, "angle": 3, "angularVelocity": 1e-45, "linearDamping": 12345.678,
            "position": {"x": "80000000", "y": 0.3333333333333333}, // where it starts
            "fixture": [{"density": 0.7, "friction": 1, "polygon": {"vertices": {"x": [-0.1, 0.1, 0.1, "80000000"], "y": [0, 0, 0.2, 0.2]}}},
                        {"circle": {"radius": 0.25, "center": {"x": 0.5, "y": -0.5}}}]},
