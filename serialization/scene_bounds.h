@@ -9,6 +9,10 @@
 // Metres: every coordinate (positions, vertices, centres, anchors, targets) and every length
 // (radii, joint lengths, translation limits).
 constexpr float kMaxLength = 1.0e5f;
+// A rope (or the upper limit of a spring) this long never pulls in a world inside the bounds.
+// The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
+// mass, so longer limits are built, and written, as this.
+constexpr float kMaxRopeLength = 1.0e7f;
 // Radians: angles, reference angles and angle limits.
 constexpr float kMaxAngle = 1.0e5f;
 // Metres or radians per second: body velocities and motor speeds.

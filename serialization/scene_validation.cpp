@@ -717,7 +717,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         return good;
     case JointKind::kRope:
         good &= Anchors(value, path, joint);
-        good &= NonNegative(value, "maxLength", path, kMaxLength, joint.maxLength);
+        good &= NonNegative(value, "maxLength", path, kMaxRopeLength, joint.maxLength);
         return good;
     case JointKind::kNone:
         break;

@@ -4,11 +4,13 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_reader.h"
+#include "serialization/scene_bounds.h"
 #include "serialization/scene_description.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <iostream>
@@ -301,6 +303,7 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         def.localAnchorA = description.anchorA;
         def.localAnchorB = description.anchorB;
         SetDistanceJointSpring(def, description.length, description.frequency, description.dampingRatio);
+        def.maxLength = std::min(def.maxLength, kMaxRopeLength);
         create(def);
         break;
     }
@@ -339,7 +342,10 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         b2WheelJointDef def;
         def.localAnchorA = description.anchorA;
         def.localAnchorB = description.anchorB;
+        // The engine uses the wheel's axis as given (the prismatic joint normalizes its own), and
+        // its solver diverges on an axis longer than 1.
         def.localAxisA = description.axis;
+        def.localAxisA.Normalize();
         def.enableMotor = description.enableMotor;
         def.motorSpeed = description.motorSpeed;
         def.maxMotorTorque = description.maxMotor;

@@ -3,11 +3,13 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_writer.h"
+#include "serialization/scene_bounds.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 #include "serialization/shape_checks.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <iostream>
@@ -328,7 +330,8 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         if (IsRopeJoint(j))
         {
             value["type"] = "rope";
-            EncodeFloat("maxLength", j->GetMaxLength(), value);
+            // Longer than this is unlimited, which is how the reader builds it.
+            EncodeFloat("maxLength", std::min(j->GetMaxLength(), kMaxRopeLength), value);
             break;
         }
         value["type"] = "distance";
