@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string>
 
-// Large enough for any real level; callers may choose another limit.
-constexpr size_t kDefaultMaxFileBytes = size_t(64) << 20;
+// Large enough for any real level (the writer's text of 100,000 boxes is 65 MB, of a chain of a
+// million vertices 72 MB); callers may choose another limit.
+constexpr size_t kDefaultMaxFileBytes = size_t(128) << 20;
 
 enum class ReadFailure
 {

@@ -12,9 +12,10 @@
 
 // Real scenes nest seven levels deep; the limit only stops hostile documents.
 constexpr int kMaxNestingDepth = 100;
-// Values (numbers, strings, objects, ...) in one document: a 100,000-body scene holds about three
-// million. jsoncpp spends some 100 bytes on each, so this bounds the tree to about a gigabyte.
-constexpr size_t kMaxJsonValues = size_t(10) << 20;
+// Values (numbers, strings, objects, ...) in one document: a scene of 100,000 boxes holds about
+// 2.2 million, a chain of a million vertices 2 million. jsoncpp spends about 100 bytes on each,
+// so this keeps the tree of any document under half a gigabyte.
+constexpr size_t kMaxJsonValues = size_t(4) << 20;
 
 struct SceneTextError
 {

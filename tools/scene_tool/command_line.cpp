@@ -102,7 +102,7 @@ bool ParsePositive(const std::string& option, const std::string& text, double ma
 
 const char* const kMaxBytesOption = "--max-bytes";
 const char* const kMaxBytesHelp =
-    "--max-bytes N refuses files larger than N bytes (default 64 MiB), checked while reading.\n";
+    "--max-bytes N refuses files larger than N bytes (default 128 MiB), checked while reading.\n";
 
 bool MaxBytesOption(const ParsedArguments& arguments, size_t& out)
 {
