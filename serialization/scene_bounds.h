@@ -27,6 +27,10 @@ constexpr float kMaxMass = 1.0e9f;
 constexpr float kMinMass = 1.0e-9f;
 // Kilogram square metres about the body's origin.
 constexpr float kMaxInertia = 1.0e19f;
+// Per kilogram: how readily a body moves at a point of a fixture or a joint anchor under an impulse
+// (inverse mass plus inverse inertia times the squared distance from the centre of mass). A tiny
+// inertia far from where forces act would make the solver's products overflow.
+constexpr float kMaxPointInverseMass = 1.0e15f;
 // Kilograms per square metre.
 constexpr float kMaxDensity = 1.0e9f;
 // Friction coefficients and the magnitude of restitution.

@@ -5,6 +5,7 @@
 #include "serialization/scene_values.h"
 #include "serialization/shape_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -344,10 +345,67 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
 
 BodySummary SceneChecker::Summarize(const BodyDescription& body)
 {
-    float mass = 0.0f;
-    if (body.def.type == b2_dynamicBody)
-        mass = body.mass.mass > 0.0f ? body.mass.mass : 1.0f;
-    return {body.def.type, mass};
+    BodySummary summary;
+    summary.type = body.def.type;
+    summary.mass = 0.0f;
+    summary.transform.Set(body.def.position, body.def.angle);
+    if (body.def.type != b2_dynamicBody)
+        return summary;
+    // What b2Body::SetMassData makes of the document's mass data.
+    summary.mass = body.mass.mass > 0.0f ? body.mass.mass : 1.0f;
+    summary.invMass = 1.0f / summary.mass;
+    summary.localCenter = body.mass.center;
+    const float centred = body.mass.I - summary.mass * b2Dot(body.mass.center, body.mass.center);
+    if (body.mass.I > 0.0f && !body.def.fixedRotation && centred > 0.0f)
+        summary.invInertia = 1.0f / centred;
+    return summary;
+}
+
+namespace {
+
+// The farthest any point of the fixture lies from c.
+float FixtureReach(const FixtureDescription& fixture, b2Vec2 c)
+{
+    float reach = 0.0f;
+    switch (fixture.shape)
+    {
+    case ShapeKind::kCircle:
+        return b2Distance(fixture.center, c) + fixture.radius;
+    case ShapeKind::kEdge:
+        return std::max(b2Distance(fixture.vertex1, c), b2Distance(fixture.vertex2, c)) + b2_polygonRadius;
+    case ShapeKind::kPolygon:
+    case ShapeKind::kChain:
+    case ShapeKind::kLoop:
+        for (const b2Vec2& v : fixture.vertices)
+            reach = std::max(reach, b2DistanceSquared(v, c));
+        return std::sqrt(reach) + b2_polygonRadius;
+    case ShapeKind::kNone:
+        break;
+    }
+    return 0.0f;
+}
+
+float PointInverseMass(const BodySummary& body, float distance)
+{
+    return body.invMass + body.invInertia * distance * distance;
+}
+
+} // namespace
+
+bool SceneChecker::Reachable(const Json::Value& value, const ScenePath& path, const char* key,
+                             const BodySummary& body, b2Vec2 point, bool world)
+{
+    if (body.type != b2_dynamicBody)
+        return true;
+    const b2Vec2 centre = world ? b2Mul(body.transform, body.localCenter) : body.localCenter;
+    const float distance = b2Distance(point, centre);
+    const float inverse = PointInverseMass(body, distance);
+    if (inverse <= kMaxPointInverseMass)
+        return true;
+    return Report(path, key, Member(value, key),
+                  Number(distance) + " m from the centre of mass of a body with inertia " +
+                      Number(1.0f / body.invInertia) + " gives an inverse mass of " + Number(inverse) +
+                      " per kg, above the bound of " + Number(kMaxPointInverseMass));
 }
 
 bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, BodyDescription& body)
@@ -421,6 +479,15 @@ bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, Bod
             return Report(path, "massData-I", Member(value, "massData-I"),
                           "the inertia about the centre of mass is too small");
     }
+    const BodySummary summary = Summarize(body);
+    float reach = 0.0f;
+    for (const FixtureDescription& fixture : body.fixtures)
+        reach = std::max(reach, FixtureReach(fixture, mass.center));
+    if (PointInverseMass(summary, reach) > kMaxPointInverseMass)
+        return Report(path, "massData-I", Member(value, "massData-I"),
+                      "fixtures reaching " + Number(reach) + " m from the centre of mass give an inverse mass of " +
+                          Number(PointInverseMass(summary, reach)) + " per kg, above the bound of " +
+                          Number(kMaxPointInverseMass));
     b2Transform xf(body.def.position, b2Rot(body.def.angle));
     b2Vec2 centre = b2Mul(xf, mass.center);
     b2Vec2 shift = b2Cross(body.def.angularVelocity, centre - body.def.position);
@@ -617,8 +684,12 @@ bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, co
 
 bool SceneChecker::Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint)
 {
-    return Both(Vector(value, "anchorA", path, kMaxLength, joint.anchorA),
-                Vector(value, "anchorB", path, kMaxLength, joint.anchorB));
+    if (!Both(Vector(value, "anchorA", path, kMaxLength, joint.anchorA),
+              Vector(value, "anchorB", path, kMaxLength, joint.anchorB)))
+        return false;
+    const std::vector<BodySummary>& bodies = *m_bodies;
+    return Both(Reachable(value, path, "anchorA", bodies[joint.bodyA], joint.anchorA, false),
+                Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, false));
 }
 
 bool SceneChecker::Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint)
@@ -639,6 +710,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
 {
     float massA = bodies[joint.bodyA].mass;
     float massB = bodies[joint.bodyB].mass;
+    m_bodies = &bodies;
     bool good = true;
     switch (joint.kind)
     {
@@ -683,6 +755,8 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     case JointKind::kMouse:
         good &= Both(Vector(value, "target", path, kMaxLength, joint.target),
                      Vector(value, "anchorB", path, kMaxLength, joint.anchorB));
+        // The mouse joint's anchor is a world point.
+        good = good && Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, true);
         good &= NonNegative(value, "maxForce", path, kMaxForce, joint.maxForce);
         // The mouse joint pulls body B alone.
         return good & Spring(value, path, "frequency", "dampingRatio", 0.0f, massB, joint.frequency, joint.dampingRatio);

@@ -15,6 +15,12 @@ struct BodySummary
 {
     b2BodyType type;
     float mass; // the mass the built body will have
+    // How the built body answers an impulse at a point r from its centre of mass: it changes
+    // the point's velocity by (invMass + invInertia * |r|^2) times the impulse.
+    float invMass = 0.0f;
+    float invInertia = 0.0f;
+    b2Vec2 localCenter{0.0f, 0.0f};
+    b2Transform transform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
 };
 
 struct JointSummary
@@ -57,6 +63,11 @@ private:
     bool Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit, b2Vec2& out);
     bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value, float limit);
     bool Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint);
+    // Refuses a point, local to the body (or in world coordinates), where an impulse would move
+    // the body too readily: the solver's products of such terms overflow.
+    bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
+                   b2Vec2 point, bool world);
+    const std::vector<BodySummary>* m_bodies = nullptr;
     bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
     bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
     bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);

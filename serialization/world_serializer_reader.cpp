@@ -444,7 +444,15 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
     for (b2Body* body : m_loadedBodies)
     {
         bodyPositions.emplace(body, static_cast<int>(bodies.size()));
-        bodies.push_back({body->GetType(), body->GetMass()});
+        BodySummary summary;
+        summary.type = body->GetType();
+        summary.mass = body->GetMass();
+        summary.invMass = summary.mass > 0.0f ? 1.0f / summary.mass : 0.0f;
+        summary.localCenter = body->GetLocalCenter();
+        const float centred = body->GetInertia() - summary.mass * b2Dot(summary.localCenter, summary.localCenter);
+        summary.invInertia = centred > 0.0f ? 1.0f / centred : 0.0f;
+        summary.transform = body->GetTransform();
+        bodies.push_back(summary);
     }
     std::vector<JointSummary> table;
     for (b2Joint* joint : m_loadedJoints)
