@@ -112,6 +112,15 @@ TEST(FileSafety, TheSizeLimitHoldsWhileReading)
     EXPECT_FALSE(refused.world);
     EXPECT_EQ(refused.output, "Could not open file " + path + " for reading: larger than the limit of " +
                                   std::to_string(size - 1) + " bytes\n");
+    // A file that claims a terabyte (sparse, so it costs nothing here) is refused before reading.
+    const std::string huge = folder.Path("huge.json");
+    WriteTextFile(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t(1) << 40), 0);
+    WorldSerializer defaults;
+    LoadResult claimed = LoadFile(defaults, huge);
+    EXPECT_FALSE(claimed.world);
+    EXPECT_EQ(claimed.output, "Could not open file " + huge + " for reading: larger than the limit of " +
+                                  std::to_string(kDefaultMaxFileBytes) + " bytes\n");
     // A file whose reported size is 0 but which goes on (as files under /proc do) stops at the
     // limit too: the limit is counted in what is read, not taken from the size.
     serializer.m_maxFileBytes = 16;
