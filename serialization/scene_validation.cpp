@@ -692,6 +692,14 @@ bool SceneChecker::Anchors(const Json::Value& value, const ScenePath& path, Join
                 Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, false));
 }
 
+bool SceneChecker::SlidingLever(const Json::Value& value, const ScenePath& path,
+                                const std::vector<BodySummary>& bodies, const JointDescription& joint)
+{
+    // Sliding joints turn body A about the point of body B's anchor, wherever that is.
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    return Reachable(value, path, "anchorB", bodies[joint.bodyA], anchorB, true);
+}
+
 bool SceneChecker::Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint)
 {
     bool good = Bool(value, "enableLimit", path, false, joint.enableLimit);
@@ -731,7 +739,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= NonNegative(value, "maxMotorForce", path, kMaxForce, joint.maxMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
-        return good;
+        return good && SlidingLever(value, path, bodies, joint);
     }
     case JointKind::kDistance:
         good &= Anchors(value, path, joint);
@@ -777,8 +785,9 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
         good &= NonNegative(value, "maxMotorTorque", path, kMaxForce, joint.maxMotor);
-        return good & Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
-                             joint.dampingRatio);
+        good &= Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
+                       joint.dampingRatio);
+        return good && SlidingLever(value, path, bodies, joint);
     case JointKind::kWeld:
         good &= Anchors(value, path, joint);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);

@@ -67,6 +67,8 @@ private:
     // the body too readily: the solver's products of such terms overflow.
     bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
                    b2Vec2 point, bool world);
+    bool SlidingLever(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                      const JointDescription& joint);
     const std::vector<BodySummary>* m_bodies = nullptr;
     bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
     bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
