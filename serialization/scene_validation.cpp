@@ -8,18 +8,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // A document with thousands of faults needs only the first few spelled out.
 const size_t kMaxProblems = 100;
 
+// The shortest text that reads back as the same float, so that a value just past a bound does
+// not print as the bound itself.
 std::string Number(double value)
 {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (static_cast<float>(std::strtod(text, nullptr)) == static_cast<float>(value))
+            break;
+    }
+    return text;
 }
 
 std::string TooMany(size_t count, const char* what, size_t limit)
