@@ -116,7 +116,7 @@ Json::Value Body(FuzzedDataProvider& data)
 
 Json::Value Joint(FuzzedDataProvider& data, int bodies, int joints)
 {
-    static const char* const kTypes[] = {"revolute", "prismatic", "distance", "pulley", "mouse",
+    static const char* const kTypes[] = {"revolute", "prismatic", "distance", "pulley",   "mouse",
                                          "gear",     "wheel",     "weld",     "friction", "rope"};
     Json::Value joint(Json::objectValue);
     joint["type"] = kTypes[data.ConsumeIntegralInRange(0, 9)];
