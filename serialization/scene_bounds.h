@@ -6,9 +6,11 @@
 
 #include <cstddef>
 
-// Metres: every coordinate (positions, vertices, centres, anchors, targets) and every length
-// (radii, joint lengths, translation limits).
+// Metres: every coordinate (positions, vertices, centres, anchors, targets) and radius.
 constexpr float kMaxLength = 1.0e5f;
+// Metres: lengths between two such points (joint lengths, translation limits); the writer
+// writes a pulley's current lengths, which reach across the whole square.
+constexpr float kMaxSpan = 3.0e5f;
 // A rope (or the upper limit of a spring) this long never pulls in a world inside the bounds.
 // The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
 // mass, so longer limits are built, and written, as this.

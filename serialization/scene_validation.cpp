@@ -757,7 +757,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, kMaxLength,
                        joint.axis);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
-        good &= Limits(value, path, kMaxLength, joint);
+        good &= Limits(value, path, kMaxSpan, joint);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= NonNegative(value, "maxMotorForce", path, kMaxForce, joint.maxMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
@@ -765,15 +765,15 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     }
     case JointKind::kDistance:
         good &= Anchors(value, path, joint);
-        good &= Float(value, "length", path, 0.0f, kMaxLength, joint.length);
+        good &= Float(value, "length", path, 0.0f, kMaxSpan, joint.length);
         return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency,
                              joint.dampingRatio);
     case JointKind::kPulley:
         good &= Vector(value, "groundAnchorA", path, kMaxLength, joint.groundAnchorA);
         good &= Vector(value, "groundAnchorB", path, kMaxLength, joint.groundAnchorB);
         good &= Anchors(value, path, joint);
-        good &= Both(NonNegative(value, "lengthA", path, kMaxLength, joint.lengthA),
-                     NonNegative(value, "lengthB", path, kMaxLength, joint.lengthB));
+        good &= Both(NonNegative(value, "lengthA", path, kMaxSpan, joint.lengthA),
+                     NonNegative(value, "lengthB", path, kMaxSpan, joint.lengthB));
         if (!Float(value, "ratio", path, 0.0f, kMaxRatio, joint.ratio))
             return false;
         if (!(joint.ratio > 0.0f))
