@@ -144,7 +144,7 @@ Json::Value Joint(FuzzedDataProvider& data, int bodies, int joints)
     joint["maxLength"] = Magnitude(data, kMaxRopeLength, false);
     joint["lengthA"] = Magnitude(data, kMaxSpan, false);
     joint["lengthB"] = Magnitude(data, kMaxSpan, false);
-    joint["frequency"] = Magnitude(data, kMaxFrequency, false);
+    joint["frequency"] = Magnitude(data, kMaxFrequency, false); // below kMinFrequency is refused
     joint["dampingRatio"] = Magnitude(data, kMaxDampingRatio, false);
     joint["springFrequency"] = Magnitude(data, kMaxFrequency, false);
     joint["springDampingRatio"] = Magnitude(data, kMaxDampingRatio, false);

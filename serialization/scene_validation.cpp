@@ -667,6 +667,10 @@ bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const
     if (!(Both(NonNegative(value, frequencyKey, path, kMaxFrequency, frequency),
                NonNegative(value, ratioKey, path, kMaxDampingRatio, ratio))))
         return false;
+    if (frequency > 0.0f && frequency < kMinFrequency)
+        return Report(path, frequencyKey, Member(value, frequencyKey),
+                      Number(frequency) + " is below the bound of " + Number(kMinFrequency) +
+                          " (0 turns the spring off)");
     // The engine keeps stiffness and damping; both, and the spring written back, must be finite.
     JointSoftness soft = LinearSoftness(frequency, ratio, massA, massB);
     JointSpring back = LinearSpring(soft.stiffness, soft.damping, massA, massB);
