@@ -355,7 +355,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
             scene.joints.emplace_back();
             JointDescription& joint = scene.joints.back();
             good &= ReadJoint(value, path, bodies, table, joint);
-            table.push_back({joint.kind, joint.bodyB});
+            table.push_back({joint.kind, joint.bodyB, joint.bodyA});
         });
     }
     return good;
@@ -366,6 +366,7 @@ BodySummary SceneChecker::Summarize(const BodyDescription& body)
     BodySummary summary;
     summary.type = body.def.type;
     summary.mass = 0.0f;
+    summary.enabled = body.def.enabled;
     summary.transform.Set(body.def.position, body.def.angle);
     if (body.def.type != b2_dynamicBody)
         return summary;
@@ -699,6 +700,12 @@ bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, co
         return Report(path, key, member,
                       "joint " + std::to_string(out) + " is a " + JointKindName(child.kind) +
                           " joint, not revolute or prismatic");
+    // The gear reads the state of all four bodies in its island; an inactive body is in none.
+    for (int body : {child.bodyA, child.bodyB})
+        if (body >= 0 && !bodies[body].enabled)
+            return Report(path, key, member,
+                          "body " + std::to_string(body) + " of joint " + std::to_string(out) +
+                              " is inactive");
     if (bodies[child.bodyB].type != b2_dynamicBody)
         return Report(path, key, member,
                       "body B of joint " + std::to_string(out) + " (body " + std::to_string(child.bodyB) +
