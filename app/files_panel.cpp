@@ -15,6 +15,7 @@
 #include "app/screenshot.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
+#include "io/file_writer.h"
 #include "serialization/world_serializer.h"
 
 namespace {
@@ -53,9 +54,9 @@ void LoadTypedPath()
 }
 
 // The world's text with the names its file gave, so a level saved after editing keeps them.
-std::string SavedText(const Test& scene)
+// The scene's world as text, with the names it was read with; empty when the writer refuses it.
+std::string SavedText(const Test& scene, WorldSerializer& serializer)
 {
-    WorldSerializer serializer;
     for (b2Body* body = scene.m_world->GetBodyList(); body; body = body->GetNext()) {
         const auto name = scene.m_bodyNames.find(body);
         if (name != scene.m_bodyNames.end())
@@ -86,8 +87,19 @@ void SaveRunningWorld()
         ShowStatus("world-N.json", false, errno);
         return;
     }
-    const std::string text = SavedText(*currentScene);
-    bool written = WriteAllBytes(fd, text.data(), text.size());
+    WorldSerializer serializer;
+    const std::string text = SavedText(*currentScene, serializer);
+    if (text.empty()) {
+        // A world the reader would not take back (stepped out of bounds, say) is not written.
+        ::close(fd);
+        ::unlink(name);
+        const std::string& why = serializer.LastMessage();
+        std::snprintf(g_status, sizeof(g_status), "Could not write %s: %.*s", name,
+                      static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
+        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        return;
+    }
+    bool written = WriteFully(fd, text.data(), text.size());
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;

@@ -26,18 +26,3 @@ int CreateNumberedFile(const char* prefix, const char* suffix, char* name, size_
     errno = EEXIST;
     return -1;
 }
-
-bool WriteAllBytes(int fd, const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}

@@ -6,6 +6,3 @@
 // Creates the first free name exclusively, so a file that appears meanwhile is never replaced.
 // Answers the open descriptor and fills name, or -1 with errno set.
 int CreateNumberedFile(const char* prefix, const char* suffix, char* name, size_t nameSize);
-
-// Writes everything, retrying interrupted and partial writes.
-bool WriteAllBytes(int fd, const void* data, size_t size);

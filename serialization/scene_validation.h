@@ -15,12 +15,20 @@ struct BodySummary
 {
     b2BodyType type;
     float mass; // the mass the built body will have
+    bool enabled = true;
+    // How the built body answers an impulse at a point r from its centre of mass: it changes
+    // the point's velocity by (invMass + invInertia * |r|^2) times the impulse.
+    float invMass = 0.0f;
+    float invInertia = 0.0f;
+    b2Vec2 localCenter{0.0f, 0.0f};
+    b2Transform transform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
 };
 
 struct JointSummary
 {
     JointKind kind; // kNone for an entry that created no joint
     int bodyB;
+    int bodyA = -1;
 };
 
 // A place in the document, kept on the stack while reading and spelled out only for a problem:
@@ -50,27 +58,47 @@ public:
 private:
     bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
     bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
-    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float& out);
-    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float& out);
-    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out);
-    bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
+    // Floats and vectors are refused beyond their bound (in magnitude).
+    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
+               float limit, float& out);
+    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit,
+                     float& out);
+    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit, b2Vec2& out);
+    bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value,
+                     float limit);
+    bool Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint);
+    // Refuses a point, local to the body (or in world coordinates), where an impulse would move
+    // the body too readily: the solver's products of such terms overflow.
+    bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
+                   b2Vec2 point, bool world);
+    bool SlidingLever(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                      const JointDescription& joint);
+    const std::vector<BodySummary>* m_bodies = nullptr;
+    bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
+    bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue,
+              bool& out);
     bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);
     bool String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out);
     bool Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out);
     bool Vertices(const Json::Value& shape, const ScenePath& path, std::vector<b2Vec2>& out);
     bool ReadShape(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture);
     bool ReadMass(const Json::Value& value, const ScenePath& path, BodyDescription& body);
-    bool ReadJointMembers(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                          const std::vector<JointSummary>& table, JointDescription& joint);
-    bool Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey, const char* ratioKey,
-                float massA, float massB, float& frequency, float& ratio);
+    bool ReadJointMembers(const Json::Value& value, const ScenePath& path,
+                          const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
+                          JointDescription& joint);
+    bool Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey,
+                const char* ratioKey, float massA, float massB, float& frequency, float& ratio);
     bool GearChild(const Json::Value& value, const ScenePath& path, const char* key,
                    const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out);
 
-    const Json::Value* Member(const Json::Value& object, const char* key) { return m_members.Find(object, key); }
+    const Json::Value* Member(const Json::Value& object, const char* key)
+    {
+        return m_members.Find(object, key);
+    }
 
     std::vector<SceneProblem>& m_problems;
     MemberLookup m_members;
+    size_t m_fixtureCount = 0;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.

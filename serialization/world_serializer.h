@@ -2,6 +2,8 @@
 // fixtures and joints. A world it reads belongs to the caller; the serializer owns only its tables.
 #pragma once
 
+#include "io/file_reader.h"
+
 #include <box2d/box2d.h>
 #include <json/json.h>
 
@@ -48,9 +50,11 @@ public:
     int FindAllFixtures(const std::string& name, std::vector<b2Fixture*>& out) const;
     int FindAllJoints(const std::string& name, std::vector<b2Joint*>& out) const;
 
-    // Writing.
+    // Writing. A world is written only when the reader would take the document back: otherwise
+    // SaveToText gives empty text, SaveToFile false, with a message naming object and member,
+    // and any file on disk stays as it was. SaveToFile also says why a file cannot be replaced.
     std::string SaveToText(b2World* world);
-    void SaveToFile(b2World* world, const char* path);
+    bool SaveToFile(b2World* world, const char* path);
     Json::Value EncodeWorld(b2World* world);
     Json::Value EncodeBody(b2Body* body);
     Json::Value EncodeFixture(b2Fixture* fixture);
@@ -70,6 +74,8 @@ public:
     std::map<b2Fixture*, std::string> m_fixtureNames;
     std::map<b2Joint*, std::string> m_jointNames;
     std::string m_lastMessage;
+    // Files larger than this are refused while they are read (the tools let users change it).
+    size_t m_maxFileBytes = kDefaultMaxFileBytes;
 
 private:
     // Prints a failure's message on standard output and keeps it for LastMessage.
@@ -81,5 +87,7 @@ private:
     b2Fixture* BuildFixture(b2Body* body, const FixtureDescription& fixture);
     b2Joint* BuildJoint(b2World* world, const JointDescription& joint);
     void EncodeShape(const b2Shape* shape, Json::Value& object);
+    std::string WritableProblem(const Json::Value& root) const;
+    bool EncodeChecked(b2World* world, std::string& text, std::string& problem);
     void EncodeJointMembers(b2Joint* joint, Json::Value& object);
 };

@@ -2,67 +2,61 @@
 #include "serialization/world_serializer.h"
 
 #include "engine/joint_softness.h"
+#include "io/file_writer.h"
+#include "serialization/scene_bounds.h"
+#include "serialization/scene_text.h"
+#include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 #include "serialization/shape_checks.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
 
-bool WriteAll(int fd, const std::string& text)
+// Values in a tree, as the reader's text scan counts them, stopping early past the limit.
+size_t CountValues(const Json::Value& value, size_t limit)
 {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0)
-    {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
+    size_t count = 1;
+    if (value.isArray() || value.isObject())
+        for (const Json::Value& element : value) {
+            count += CountValues(element, limit - count);
+            if (count > limit)
+                break;
         }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
+    return count;
 }
 
-// Saving replaces the target only once the whole document is safely on disk beside it.
-bool ReplaceFile(const char* path, const std::string& text)
+// Values the writer derives (springs from stiffness and damping, anchors from local points) can
+// round a hair past a bound that the value read met; they are written at the bound. Anything
+// further out is left for the checks to refuse.
+float WithinRounding(float value, float low, float high)
 {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0)
-        return false;
-    // mkstemp makes the file private; give it the target's mode, or the usual one for a new file.
-    struct stat existing;
-    mode_t mode;
-    if (::stat(path, &existing) == 0)
-        mode = existing.st_mode & 07777;
-    else
-    {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool good = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    good = ::close(fd) == 0 && good;
-    if (good && std::rename(temporary.c_str(), path) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
+    const float kRounding = 1.0e-5f;
+    if (value > high && value <= high * (1.0f + kRounding))
+        return high;
+    if (value < low && value >= low * (1.0f - kRounding))
+        return low;
+    return value;
+}
+
+JointSpring BoundedSpring(JointSpring spring)
+{
+    if (spring.frequencyHz > 0.0f)
+        spring.frequencyHz = WithinRounding(spring.frequencyHz, kMinFrequency, kMaxFrequency);
+    spring.dampingRatio = WithinRounding(spring.dampingRatio, 0.0f, kMaxDampingRatio);
+    return spring;
+}
+
+b2Vec2 BoundedPoint(b2Vec2 point)
+{
+    const float x = WithinRounding(std::fabs(point.x), 0.0f, kMaxLength);
+    const float y = WithinRounding(std::fabs(point.y), 0.0f, kMaxLength);
+    return b2Vec2(std::copysign(x, point.x), std::copysign(y, point.y));
 }
 
 } // namespace
@@ -86,10 +80,8 @@ void WorldSerializer::EncodeFloat(const char* key, float value, Json::Value& obj
 
 void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& object, int index) const
 {
-    if (index < 0)
-    {
-        if (vector.x == 0.0f && vector.y == 0.0f)
-        {
+    if (index < 0) {
+        if (vector.x == 0.0f && vector.y == 0.0f) {
             object[key] = 0;
             return;
         }
@@ -102,8 +94,7 @@ void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& 
     const Json::ArrayIndex i = static_cast<Json::ArrayIndex>(index);
     const float components[2] = {vector.x, vector.y};
     const char* names[2] = {"x", "y"};
-    for (int c = 0; c < 2; ++c)
-    {
+    for (int c = 0; c < 2; ++c) {
         Json::Value& element = member[names[c]][i];
         if (m_decimalFloats)
             element = static_cast<double>(components[c]);
@@ -142,8 +133,7 @@ Json::Value WorldSerializer::EncodeWorld(b2World* world)
 
     Json::Value bodies(Json::arrayValue);
     int i = 0;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-    {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         m_bodyIndices[body] = i++;
         bodies.append(EncodeBody(body));
     }
@@ -154,8 +144,7 @@ Json::Value WorldSerializer::EncodeWorld(b2World* world)
     Json::Value joints(Json::arrayValue);
     int j = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext())
-        {
+        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
             if ((joint->GetType() == e_gearJoint) != (pass == 1))
                 continue;
             joints.append(EncodeJoint(joint));
@@ -248,8 +237,7 @@ Json::Value WorldSerializer::EncodeFixture(b2Fixture* fixture)
 
 void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
 {
-    switch (shape->GetType())
-    {
+    switch (shape->GetType()) {
     case b2Shape::e_circle: {
         const b2CircleShape* circle = static_cast<const b2CircleShape*>(shape);
         Json::Value& member = value["circle"];
@@ -263,8 +251,7 @@ void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
         EncodeVector("vertex1", edge->m_vertex1, member);
         EncodeVector("vertex2", edge->m_vertex2, member);
         // Only one-sided edges (made in code) have ghost vertices that matter.
-        if (edge->m_oneSided)
-        {
+        if (edge->m_oneSided) {
             member["hasVertex0"] = true;
             member["hasVertex3"] = true;
             EncodeVector("vertex0", edge->m_vertex0, member);
@@ -286,13 +273,11 @@ void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
         for (int i = 0; i < chain->m_count; ++i)
             EncodeVector("vertices", chain->m_vertices[i], member, i);
         // Straight continuations are what a chain without ghost vertices gets on reading.
-        if (!(chain->m_prevVertex == StraightPrevVertex(chain->m_vertices, chain->m_count)))
-        {
+        if (!(chain->m_prevVertex == StraightPrevVertex(chain->m_vertices, chain->m_count))) {
             member["hasPrevVertex"] = true;
             EncodeVector("prevVertex", chain->m_prevVertex, member);
         }
-        if (!(chain->m_nextVertex == StraightNextVertex(chain->m_vertices, chain->m_count)))
-        {
+        if (!(chain->m_nextVertex == StraightNextVertex(chain->m_vertices, chain->m_count))) {
             member["hasNextVertex"] = true;
             EncodeVector("nextVertex", chain->m_nextVertex, member);
         }
@@ -324,8 +309,7 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
     b2Body* bodyB = joint->GetBodyB();
     // Local anchors, axes and reference angles are written as the joint stores them, which is
     // what re-deriving them from the world anchors gives, without the rounding.
-    switch (joint->GetType())
-    {
+    switch (joint->GetType()) {
     case e_revoluteJoint: {
         b2RevoluteJoint* j = static_cast<b2RevoluteJoint*>(joint);
         value["type"] = "revolute";
@@ -360,15 +344,15 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         b2DistanceJoint* j = static_cast<b2DistanceJoint*>(joint);
         EncodeVector("anchorA", j->GetLocalAnchorA(), value);
         EncodeVector("anchorB", j->GetLocalAnchorB(), value);
-        if (IsRopeJoint(j))
-        {
+        if (IsRopeJoint(j)) {
             value["type"] = "rope";
-            EncodeFloat("maxLength", j->GetMaxLength(), value);
+            // Longer than this is unlimited, which is how the reader builds it.
+            EncodeFloat("maxLength", std::min(j->GetMaxLength(), kMaxRopeLength), value);
             break;
         }
         value["type"] = "distance";
         EncodeFloat("length", j->GetLength(), value);
-        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB);
+        JointSpring spring = BoundedSpring(LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB));
         EncodeFloat("frequency", spring.frequencyHz, value);
         EncodeFloat("dampingRatio", spring.dampingRatio, value);
         break;
@@ -378,8 +362,8 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         value["type"] = "pulley";
         EncodeVector("groundAnchorA", j->GetGroundAnchorA(), value);
         EncodeVector("groundAnchorB", j->GetGroundAnchorB(), value);
-        EncodeVector("anchorA", bodyA->GetLocalPoint(j->GetAnchorA()), value);
-        EncodeVector("anchorB", bodyB->GetLocalPoint(j->GetAnchorB()), value);
+        EncodeVector("anchorA", BoundedPoint(bodyA->GetLocalPoint(j->GetAnchorA())), value);
+        EncodeVector("anchorB", BoundedPoint(bodyB->GetLocalPoint(j->GetAnchorB())), value);
         EncodeFloat("lengthA", j->GetCurrentLengthA(), value);
         EncodeFloat("lengthB", j->GetCurrentLengthB(), value);
         EncodeFloat("ratio", j->GetRatio(), value);
@@ -389,9 +373,9 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         b2MouseJoint* j = static_cast<b2MouseJoint*>(joint);
         value["type"] = "mouse";
         EncodeVector("target", j->GetTarget(), value);
-        EncodeVector("anchorB", j->GetAnchorB(), value);
+        EncodeVector("anchorB", BoundedPoint(j->GetAnchorB()), value);
         EncodeFloat("maxForce", j->GetMaxForce(), value);
-        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), nullptr, bodyB);
+        JointSpring spring = BoundedSpring(LinearSpring(j->GetStiffness(), j->GetDamping(), nullptr, bodyB));
         EncodeFloat("frequency", spring.frequencyHz, value);
         EncodeFloat("dampingRatio", spring.dampingRatio, value);
         break;
@@ -413,7 +397,7 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         value["enableMotor"] = j->IsMotorEnabled();
         EncodeFloat("motorSpeed", j->GetMotorSpeed(), value);
         EncodeFloat("maxMotorTorque", j->GetMaxMotorTorque(), value);
-        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB);
+        JointSpring spring = BoundedSpring(LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB));
         EncodeFloat("springFrequency", spring.frequencyHz, value);
         EncodeFloat("springDampingRatio", spring.dampingRatio, value);
         break;
@@ -442,22 +426,63 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
     }
 }
 
+std::string WorldSerializer::WritableProblem(const Json::Value& root) const
+{
+    // What the reader would say about the document: a world changed by stepping, or built in
+    // code, may hold values no document can carry (an infinite length, a position out of bounds).
+    std::vector<SceneProblem> problems = ValidateScene(root);
+    if (!problems.empty())
+        return (problems.front().path.empty() ? "" : problems.front().path + ": ") + problems.front().message;
+    if (CountValues(root, kMaxJsonValues) > kMaxJsonValues)
+        return "more than " + std::to_string(kMaxJsonValues) + " values, more than the reader takes";
+    return std::string();
+}
+
+bool WorldSerializer::EncodeChecked(b2World* world, std::string& text, std::string& problem)
+{
+    const Json::Value root = EncodeWorld(world);
+    problem = WritableProblem(root);
+    if (!problem.empty())
+        return false;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledWriter writer;
+    text = writer.write(root);
+#pragma GCC diagnostic pop
+    return true;
+}
+
 std::string WorldSerializer::SaveToText(b2World* world)
 {
     if (!world)
         return std::string();
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::StyledWriter writer;
-    return writer.write(EncodeWorld(world));
-#pragma GCC diagnostic pop
+    std::string text, problem;
+    if (!EncodeChecked(world, text, problem)) {
+        Report("Could not write the world: " + problem + "\n");
+        return std::string();
+    }
+    return text;
 }
 
-void WorldSerializer::SaveToFile(b2World* world, const char* path)
+bool WorldSerializer::SaveToFile(b2World* world, const char* path)
 {
     if (!world || !path)
-        return;
+        return false;
     // The file holds exactly the text SaveToText gives (the stream writer would lay it out differently).
-    if (!ReplaceFile(path, SaveToText(world)))
-        Report(std::string("Could not open file ") + path + " for writing\n");
+    std::string text, problem;
+    if (!EncodeChecked(world, text, problem)) {
+        Report(std::string("Could not write file ") + path + ": " + problem + "\n");
+        return false;
+    }
+    if (text.size() > m_maxFileBytes) {
+        Report(std::string("Could not write file ") + path + ": " + std::to_string(text.size()) +
+               " bytes, more than the reader's limit of " + std::to_string(m_maxFileBytes) + "\n");
+        return false;
+    }
+    std::string reason;
+    if (!ReplaceFile(path, text, reason)) {
+        Report(std::string("Could not open file ") + path + " for writing: " + reason + "\n");
+        return false;
+    }
+    return true;
 }
