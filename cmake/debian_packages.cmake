@@ -4,7 +4,7 @@
 #   dovran-physics-demos    tools: scenefile with its man page, the demo program and its scene files
 # Library dependencies come from dpkg-shlibdeps; the runtime package gets a shlibs file so
 # that packages built against it depend on it in turn.
-set(DEMO_PACKAGE_MAINTAINER "Dovran developers <dovran@localhost.localdomain>" CACHE STRING
+set(DEMO_PACKAGE_MAINTAINER "Dovran developers <dovran-demos@example.org>" CACHE STRING
   "Maintainer field of the Debian packages")
 
 set(SCENE_RUNTIME_PACKAGE libdovran-scene${PROJECT_VERSION_MAJOR})
@@ -16,14 +16,16 @@ set(DEMO_DEBIAN_VERSION ${PROJECT_VERSION}-${DEMO_DEBIAN_RELEASE})
 # Debian wants a copyright file and a changelog in every package's documentation folder; they
 # belong to the packages only, not to a plain `cmake --install`.
 string(TIMESTAMP DEMO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP DEMO_COPYRIGHT_YEAR "%Y" UTC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
 foreach(pair "runtime:${SCENE_RUNTIME_PACKAGE}" "dev:${SCENE_DEV_PACKAGE}" "tools:${DEMO_TOOLS_PACKAGE}")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 component)
   list(GET pair 1 DEMO_PACKAGE_NAME)
   set(doc ${CMAKE_BINARY_DIR}/debian/${DEMO_PACKAGE_NAME})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${doc}/changelog.Debian @ONLY)
-  file(ARCHIVE_CREATE OUTPUT ${doc}/changelog.Debian.gz PATHS ${doc}/changelog.Debian FORMAT raw COMPRESSION GZip)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${doc}/changelog.Debian.gz
+  file(ARCHIVE_CREATE OUTPUT ${doc}/changelog.Debian.gz PATHS ${doc}/changelog.Debian FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+  install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${doc}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${DEMO_PACKAGE_NAME} COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 
@@ -46,6 +48,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${SCENE_RUNTIME_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# The dynamic linker's cache is refreshed through dpkg's trigger.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "JSON scene files for Box2D worlds (library)
 Reads whole physics worlds from JSON scene files into new Box2D worlds, with
 names on bodies, fixtures and joints, and writes worlds back. Every document
