@@ -4,8 +4,10 @@
 #   dovran-physics-demos    tools: scenefile with its man page, the demo program and its scene files
 # Library dependencies come from dpkg-shlibdeps; the runtime package gets a shlibs file so
 # that packages built against it depend on it in turn.
-set(DEMO_PACKAGE_MAINTAINER "Dovran developers <dovran-demos@example.org>" CACHE STRING
-  "Maintainer field of the Debian packages")
+# Set -DDEMO_PACKAGE_MAINTAINER="Name <address>" for packages that leave the machine.
+if(NOT DEFINED DEMO_PACKAGE_MAINTAINER)
+  set(DEMO_PACKAGE_MAINTAINER "Dovran developers <dovran-demos@example.org>")
+endif()
 
 set(SCENE_RUNTIME_PACKAGE libdovran-scene${PROJECT_VERSION_MAJOR})
 set(SCENE_DEV_PACKAGE libdovran-scene-dev)

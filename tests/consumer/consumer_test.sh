@@ -4,7 +4,8 @@
 #   install       cmake --install into WORK/prefix and take the example out of the README
 #   find_package  build the example against WORK/prefix through the CMake package
 #   pkg_config    build it against WORK/prefix through pkg-config
-#   deb           build the Debian packages, unpack them (not install) and build it against that
+#   deb           build the Debian packages, check them with lintian, unpack them (not install)
+#                 and build it against that
 # Settings come from the environment (the test definitions set them): BUILD_DIR, SOURCE_DIR,
 # WORK, CMAKE, CPACK, CXX, CONSUMER_FLAGS, LIBDIR, DATADIR, VERSION, MAJOR.
 set -euo pipefail
@@ -101,8 +102,9 @@ pkg_config)
   export PKG_CONFIG_PATH="$WORK/prefix/$LIBDIR/pkgconfig"
   expect_equal "pkg-config version" "$(pkg-config --modversion dovran-scene)" "$VERSION"
   mkdir -p "$WORK/pc-game"
+  # A game's strict build: the public header must compile without a warning.
   # shellcheck disable=SC2046,SC2086
-  "$CXX" -std=c++17 $CONSUMER_FLAGS "$WORK/example.cpp" -o "$WORK/pc-game/consumer" \
+  "$CXX" -std=c++17 -Wall -Wextra -Wpedantic -Werror $CONSUMER_FLAGS "$WORK/example.cpp" -o "$WORK/pc-game/consumer" \
     $(pkg-config --cflags --libs dovran-scene) || fail "build through pkg-config"
   LD_LIBRARY_PATH="$WORK/prefix/$LIBDIR" check_example "$WORK/pc-game/consumer" "$WORK/prefix" "$WORK/pc-game/out.json"
   ;;
@@ -126,6 +128,9 @@ deb)
   dpkg-deb -I "$runtime" shlibs | grep -q "^libdovran-scene $MAJOR libdovran-scene$MAJOR" ||
     fail "runtime shlibs: $(dpkg-deb -I "$runtime" shlibs)"
   dpkg-deb -f "$dev" Depends | grep -q "libdovran-scene$MAJOR (= $VERSION-1)" || fail "dev Depends: $(dpkg-deb -f "$dev" Depends)"
+  command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+  report="$(lintian --fail-on error "$runtime" "$dev" "$tools" 2>&1)" || { echo "$report"; fail "lintian reports errors"; }
+  echo "$report" | grep -v 'running with root privileges' || true
   tree="$WORK/deb-root/usr"
   check_library "$tree"
   build_with_cmake "$tree" "$WORK/deb-game"
