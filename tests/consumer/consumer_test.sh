@@ -48,7 +48,7 @@ build_with_cmake() {
   rm -rf "$dir"
   "$CMAKE" -S "$SOURCE_DIR/tests/consumer/game" -B "$dir" -DCMAKE_PREFIX_PATH="$tree" \
     -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$CONSUMER_FLAGS" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DEXAMPLE_SOURCE="$WORK/example.cpp" >"$dir.configure.log" 2>&1 ||
+    -DEXAMPLE_SOURCE="$WORK/example.cpp" -DWANTED_VERSION="$VERSION" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; fail "configure against $tree"; }
   grep -q -- "-- found dovran-scene $VERSION\$" "$dir.configure.log" ||
     fail "CMake package version is not $VERSION: $(grep 'found dovran-scene' "$dir.configure.log")"
@@ -82,6 +82,10 @@ install)
   [ -s "$WORK/example.cpp" ] || fail "no C++ example in the README's section"
   lines=$(wc -l <"$WORK/example.cpp")
   [ "$lines" -le 20 ] || fail "the README's example has $lines lines"
+  # The section names the packages and the version to ask for as this build makes them.
+  grep -q "\`libdovran-scene$MAJOR\`" "$SOURCE_DIR/README.md" || fail "README does not name libdovran-scene$MAJOR"
+  grep -q "find_package(dovran-scene ${VERSION%.*} CONFIG REQUIRED)" "$SOURCE_DIR/README.md" ||
+    fail "README does not ask for dovran-scene ${VERSION%.*}"
   for f in "include/dovran-scene/world_serializer.h" "$LIBDIR/cmake/dovran-scene/dovran-scene-config.cmake" \
            "$LIBDIR/pkgconfig/dovran-scene.pc" "share/man/man1/scenefile.1.gz" "bin/scenefile" \
            "bin/dovran-demos" "$DATADIR/racetrack.json"; do
