@@ -12,6 +12,7 @@
 #include "app/screenshot.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
+#include "io/file_writer.h"
 #include "serialization/world_serializer.h"
 
 namespace {
@@ -40,8 +41,19 @@ void SaveWorld()
         ShowStatus("world-N.json", false, errno);
         return;
     }
-    const std::string text = WorldSerializer().SaveToText(currentScene->m_world);
-    bool written = WriteAllBytes(fd, text.data(), text.size());
+    WorldSerializer serializer;
+    const std::string text = serializer.SaveToText(currentScene->m_world);
+    if (text.empty()) {
+        // A world the reader would not take back (stepped out of bounds, say) is not written.
+        ::close(fd);
+        ::unlink(name);
+        const std::string& why = serializer.LastMessage();
+        std::snprintf(g_status, sizeof(g_status), "Could not write %s: %.*s", name,
+                      static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
+        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        return;
+    }
+    bool written = WriteFully(fd, text.data(), text.size());
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;

@@ -5,7 +5,7 @@
 #include <stb/stb_image_write.h>
 #include <vector>
 
-#include "app/numbered_file.h"
+#include "io/file_writer.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void WriteToSink(void* context, void* data, int size)
 {
     PngSink* sink = static_cast<PngSink*>(context);
     if (sink->good && size > 0)
-        sink->good = WriteAllBytes(sink->fd, data, static_cast<size_t>(size));
+        sink->good = WriteFully(sink->fd, data, static_cast<size_t>(size));
 }
 
 } // namespace

@@ -11,6 +11,10 @@ set(SCENE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${SCENE_PACKAGE})
 install(TARGETS scene_format EXPORT ${SCENE_PACKAGE}-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${SCENE_PACKAGE} COMPONENT dev)
+# The serializer's header takes its default file-size limit from here; it includes it by a path
+# relative to itself, which the same layout under the include folder keeps working.
+install(FILES ${CMAKE_SOURCE_DIR}/io/file_reader.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${SCENE_PACKAGE}/io
+  COMPONENT dev)
 install(EXPORT ${SCENE_PACKAGE}-targets NAMESPACE dovran:: DESTINATION ${SCENE_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/dovran-scene-config.cmake.in
   ${CMAKE_BINARY_DIR}/${SCENE_PACKAGE}-config.cmake INSTALL_DESTINATION ${SCENE_CMAKE_DIR})

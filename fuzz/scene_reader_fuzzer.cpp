@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the scene reader. Whatever world it builds must write out, read back
 // and write again to the same document (allowing for members the engine rounds), in both float
-// modes, and then survive a few steps.
+// modes, and then stay finite for its first steps: the reader's bounds promise that. After the
+// steps it is written again, or refused, but never written as a document the reader refuses.
 #include "serialization/scene_comparison.h"
 #include "serialization/world_serializer.h"
+#include "engine/world_health.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,8 @@
 namespace {
 
 using WorldPtr = std::unique_ptr<b2World>;
+
+const int kSteps = 10;
 
 // The reader's messages would drown the fuzzer's own output.
 std::ostringstream g_silenced;
@@ -73,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!world)
         return 0;
 
+    // A world just read must be writable: the writer checks against the reader's own rules.
     const std::string first = serializer.SaveToText(world.get());
+    if (first.empty())
+        Fail("a world that was read cannot be written", text, g_silenced.str(), "first");
     serializer.m_decimalFloats = true;
     const std::string decimal = serializer.SaveToText(world.get());
 
@@ -83,7 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ExpectSame("two cycles changed the document", first, third);
     ExpectSame("decimal floats read differently", second, Cycle(decimal, "decimal"));
 
-    for (int i = 0; i < 5; ++i)
+    // A world the checks let through must stay finite in its first steps.
+    for (int i = 1; i <= kSteps; ++i) {
         world->Step(1.0f / 60.0f, 8, 3);
+        NonFiniteBody broken = FindNonFiniteBody(*world);
+        if (broken.body) {
+            std::fprintf(stderr, "body[%d] is not finite after step %d\n", broken.index, i);
+            std::abort();
+        }
+    }
+    // Stepped, it is either written as a document that reads back, or refused.
+    const std::string stepped = serializer.SaveToText(world.get());
+    if (!stepped.empty())
+        Cycle(stepped, "after stepping");
     return 0;
 }

@@ -1,16 +1,45 @@
 #!/bin/sh
-# Builds the scene-reader fuzzer with clang, ASan and UBSan in build-fuzz and runs it for the
-# given number of seconds (default 60), seeded with the golden documents. Fails on any finding.
+# Builds the scene-reader fuzzer with clang, ASan and UBSan in build-fuzz and runs it.
+#   fuzz.sh [check]             the test command's run: the committed corpus (fuzz/corpus, the good
+#                               and the bad documents) replayed, then a fixed number of mutations
+#                               from a fixed seed, so it fails on a change and not on luck
+#   fuzz.sh long SECONDS [JOBS] a long random run with a fresh seed in JOBS processes (default 1);
+#                               new inputs gather in build-fuzz/fuzz-corpus, findings in
+#                               build-fuzz/findings, and the run goes on after one
+# Either fails on a finding. Every finding becomes a document in fuzz/corpus (with its fix).
 set -eu
-seconds="${1:-60}"
+mode="${1:-check}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CXX="${CXX:-clang++}" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$build" --target scene_reader_fuzzer -j"$(nproc)" >/dev/null
-corpus="$build/fuzz-corpus"
-mkdir -p "$corpus"
-cd "$build"
-exec ./fuzz/scene_reader_fuzzer -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=16384 \
-    -dict="$root/fuzz/scene.dict" -print_final_stats=1 "$corpus" "$root/tests/data/golden"
+fuzzer="$build/fuzz/scene_reader_fuzzer"
+common="-timeout=20 -rss_limit_mb=2048 -max_len=16384 -dict=$root/fuzz/scene.dict -print_final_stats=1"
+seeds="$root/fuzz/corpus $root/tests/data/golden $root/tests/data/bad"
+
+case "$mode" in
+check)
+    # New inputs go to a scratch folder first in the list, never into the committed ones.
+    scratch="$(mktemp -d)"
+    trap 'rm -rf "$scratch"' EXIT
+    # shellcheck disable=SC2086
+    "$fuzzer" $common -seed=1 -runs=150000 -artifact_prefix="$scratch/" "$scratch" $seeds
+    ;;
+long)
+    seconds="${2:?fuzz.sh long SECONDS [JOBS]}"
+    jobs="${3:-1}"
+    corpus="$build/fuzz-corpus"
+    findings="$build/findings"
+    mkdir -p "$corpus" "$findings"
+    # shellcheck disable=SC2086
+    "$fuzzer" $common -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
+        -artifact_prefix="$findings/" "$corpus" $seeds
+    [ -z "$(ls -A "$findings")" ]
+    ;;
+*)
+    echo "usage: fuzz.sh [check] | fuzz.sh long SECONDS [JOBS]" >&2
+    exit 2
+    ;;
+esac

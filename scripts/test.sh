@@ -3,7 +3,7 @@
 #   1. the normal suite (unit, behaviour, soak, switching and window tests);
 #   2. the same suite built with AddressSanitizer (leaks on) and UndefinedBehaviorSanitizer,
 #      without the window tests, which drive the real program by wall-clock timing;
-#   3. the 60-second fuzz run of the scene reader;
+#   3. the fuzz run of the scene reader: its committed corpus and a fixed seed and number of runs;
 #   4. the bad-document corpus once under valgrind, since the system libraries are not instrumented.
 # Any failure or sanitizer report fails the run; the last line counts passed and failed checks.
 set -uo pipefail
@@ -81,7 +81,7 @@ fi
 
 # 3. Fuzzing.
 if [ -f "$root/scripts/fuzz.sh" ]; then
-  check "fuzz (60 s)" sh "$root/scripts/fuzz.sh" 60
+  check "fuzz (fixed seed and runs)" sh "$root/scripts/fuzz.sh" check
 else
   echo "== fuzz: scripts/fuzz.sh does not exist yet, skipped"
 fi

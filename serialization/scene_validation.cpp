@@ -1,9 +1,11 @@
 #include "serialization/scene_validation.h"
 
 #include "engine/joint_softness.h"
+#include "serialization/scene_bounds.h"
 #include "serialization/scene_values.h"
 #include "serialization/shape_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -18,6 +20,11 @@ std::string Number(double value)
     std::ostringstream text;
     text << value;
     return text.str();
+}
+
+std::string TooMany(size_t count, const char* what, size_t limit)
+{
+    return std::to_string(count) + " " + what + ", more than the limit of " + std::to_string(limit);
 }
 
 // Both checks run, so that a document's problems are all reported.
@@ -109,13 +116,13 @@ bool SceneChecker::WrongKind(const ScenePath& path, const char* key, const Json:
 }
 
 bool SceneChecker::Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
-                         float& out)
+                         float limit, float& out)
 {
     const Json::Value* member = Member(object, key);
     switch (DecodeFloatMember(member, defaultValue, out))
     {
     case ValueIssue::kNone:
-        return true;
+        return WithinBound(path, key, member, out, limit);
     case ValueIssue::kWrongKind:
         return WrongKind(path, key, *member, "a number or eight hex digits");
     case ValueIssue::kBadHex:
@@ -126,28 +133,50 @@ bool SceneChecker::Float(const Json::Value& object, const char* key, const Scene
     return false;
 }
 
-bool SceneChecker::NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float& out)
+bool SceneChecker::WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value,
+                               float limit)
 {
-    if (!Float(object, key, path, 0.0f, out))
-        return false;
+    if (std::fabs(value) <= limit)
+        return true;
+    return Report(path, key, member, Number(value) + " is outside the bound of " + Number(limit) + " in magnitude");
+}
+
+bool SceneChecker::NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit,
+                               float& out)
+{
+    const Json::Value* member = Member(object, key);
+    switch (DecodeFloatMember(member, 0.0f, out))
+    {
+    case ValueIssue::kNone:
+        break;
+    default:
+        return Float(object, key, path, 0.0f, limit, out);
+    }
     if (out < 0.0f)
-        return Report(path, key, Member(object, key), "must not be negative (" + Number(out) + ")");
+        return Report(path, key, member, "must not be negative (" + Number(out) + ")");
+    if (out > limit)
+        return Report(path, key, member, Number(out) + " is above the bound of " + Number(limit));
     return true;
 }
 
-bool SceneChecker::Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out)
+bool SceneChecker::Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit,
+                          b2Vec2& out)
 {
     const Json::Value* member = Member(object, key);
     const char* component = "";
     ValueIssue issue = DecodeVectorMember(member, b2Vec2(0.0f, 0.0f), out, component);
-    if (issue == ValueIssue::kNone)
-        return true;
     if (issue == ValueIssue::kWrongKind && !*component)
         return WrongKind(path, key, *member, "a vector (0 or an object with x and y)");
     // Name the component at fault.
     ScenePath vectorPath{&path, key, -1};
     float ignored;
-    return Float(*member, component, vectorPath, 0.0f, ignored);
+    if (issue != ValueIssue::kNone)
+        return Float(*member, component, vectorPath, 0.0f, limit, ignored);
+    if (std::fabs(out.x) > limit)
+        return Float(*member, "x", vectorPath, 0.0f, limit, ignored);
+    if (std::fabs(out.y) > limit)
+        return Float(*member, "y", vectorPath, 0.0f, limit, ignored);
+    return true;
 }
 
 bool SceneChecker::Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue,
@@ -217,6 +246,9 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
     if (count != yCount)
         return Report(path, "vertices", vertices,
                       "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
+    if (count > kMaxChainVertices)
+        return Report(path, "vertices", vertices,
+                      std::to_string(count) + " vertices, more than the limit of " + std::to_string(kMaxChainVertices));
     out.resize(count);
     // Arrays are walked with iterators: indexing one looks the element up in a tree. An array
     // built in code may have gaps, which read as null, as indexing would give them.
@@ -238,9 +270,11 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
         for (int c = 0; c < 2; ++c)
         {
             ValueIssue issue = DecodeArrayComponent(*components[c], *targets[c]);
-            if (issue == ValueIssue::kNone)
+            if (issue == ValueIssue::kNone && std::fabs(*targets[c]) <= kMaxLength)
                 continue;
             ScenePath element{&verticesPath, names[c], static_cast<int>(i)};
+            if (issue == ValueIssue::kNone)
+                return WithinBound(element, "", components[c], *targets[c], kMaxLength);
             if (issue == ValueIssue::kWrongKind)
                 return WrongKind(element, "", *components[c], "a number or eight hex digits");
             if (issue == ValueIssue::kBadHex)
@@ -257,7 +291,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
     if (!root.isObject())
         return Report(top, "", &root, std::string("expected an object at the top level, found ") + ValueKindName(root));
 
-    bool good = Vector(root, "gravity", top, scene.gravity);
+    bool good = Vector(root, "gravity", top, kMaxGravity, scene.gravity);
     good &= Bool(root, "allowSleep", top, false, scene.allowSleep);
     good &= Bool(root, "autoClearForces", top, false, scene.autoClearForces);
     good &= Bool(root, "warmStarting", top, false, scene.warmStarting);
@@ -268,6 +302,8 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
     const Json::Value* bodyArray;
     if (!Array(root, "body", top, bodyArray))
         good = false;
+    else if (bodyArray && bodyArray->size() > kMaxBodies)
+        return Report(top, "body", bodyArray, TooMany(bodyArray->size(), "bodies", kMaxBodies));
     else if (bodyArray)
     {
         scene.bodies.reserve(bodyArray->size());
@@ -285,6 +321,8 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
         return false;
     if (!jointArray)
         return good;
+    if (jointArray->size() > kMaxJoints)
+        return Report(top, "joint", jointArray, TooMany(jointArray->size(), "joints", kMaxJoints));
 
     // Every other joint first, then the gears, which refer to the others by table position.
     std::vector<JointSummary> table;
@@ -307,10 +345,67 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
 
 BodySummary SceneChecker::Summarize(const BodyDescription& body)
 {
-    float mass = 0.0f;
-    if (body.def.type == b2_dynamicBody)
-        mass = body.mass.mass > 0.0f ? body.mass.mass : 1.0f;
-    return {body.def.type, mass};
+    BodySummary summary;
+    summary.type = body.def.type;
+    summary.mass = 0.0f;
+    summary.transform.Set(body.def.position, body.def.angle);
+    if (body.def.type != b2_dynamicBody)
+        return summary;
+    // What b2Body::SetMassData makes of the document's mass data.
+    summary.mass = body.mass.mass > 0.0f ? body.mass.mass : 1.0f;
+    summary.invMass = 1.0f / summary.mass;
+    summary.localCenter = body.mass.center;
+    const float centred = body.mass.I - summary.mass * b2Dot(body.mass.center, body.mass.center);
+    if (body.mass.I > 0.0f && !body.def.fixedRotation && centred > 0.0f)
+        summary.invInertia = 1.0f / centred;
+    return summary;
+}
+
+namespace {
+
+// The farthest any point of the fixture lies from c.
+float FixtureReach(const FixtureDescription& fixture, b2Vec2 c)
+{
+    float reach = 0.0f;
+    switch (fixture.shape)
+    {
+    case ShapeKind::kCircle:
+        return b2Distance(fixture.center, c) + fixture.radius;
+    case ShapeKind::kEdge:
+        return std::max(b2Distance(fixture.vertex1, c), b2Distance(fixture.vertex2, c)) + b2_polygonRadius;
+    case ShapeKind::kPolygon:
+    case ShapeKind::kChain:
+    case ShapeKind::kLoop:
+        for (const b2Vec2& v : fixture.vertices)
+            reach = std::max(reach, b2DistanceSquared(v, c));
+        return std::sqrt(reach) + b2_polygonRadius;
+    case ShapeKind::kNone:
+        break;
+    }
+    return 0.0f;
+}
+
+float PointInverseMass(const BodySummary& body, float distance)
+{
+    return body.invMass + body.invInertia * distance * distance;
+}
+
+} // namespace
+
+bool SceneChecker::Reachable(const Json::Value& value, const ScenePath& path, const char* key,
+                             const BodySummary& body, b2Vec2 point, bool world)
+{
+    if (body.type != b2_dynamicBody)
+        return true;
+    const b2Vec2 centre = world ? b2Mul(body.transform, body.localCenter) : body.localCenter;
+    const float distance = b2Distance(point, centre);
+    const float inverse = PointInverseMass(body, distance);
+    if (inverse <= kMaxPointInverseMass)
+        return true;
+    return Report(path, key, Member(value, key),
+                  Number(distance) + " m from the centre of mass of a body with inertia " +
+                      Number(1.0f / body.invInertia) + " gives an inverse mass of " + Number(inverse) +
+                      " per kg, above the bound of " + Number(kMaxPointInverseMass));
 }
 
 bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, BodyDescription& body)
@@ -324,13 +419,13 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
         good = Report(path, "type", Member(value, "type"),
                       std::to_string(type) + " is not a body type (0 static, 1 kinematic, 2 dynamic)");
     def.type = static_cast<b2BodyType>(good ? type : 0);
-    good &= Vector(value, "position", path, def.position);
-    good &= Float(value, "angle", path, 0.0f, def.angle);
-    good &= Vector(value, "linearVelocity", path, def.linearVelocity);
-    good &= Float(value, "angularVelocity", path, 0.0f, def.angularVelocity);
-    good &= NonNegative(value, "linearDamping", path, def.linearDamping);
-    good &= NonNegative(value, "angularDamping", path, def.angularDamping);
-    good &= Float(value, "gravityScale", path, 1.0f, def.gravityScale);
+    good &= Vector(value, "position", path, kMaxLength, def.position);
+    good &= Float(value, "angle", path, 0.0f, kMaxAngle, def.angle);
+    good &= Vector(value, "linearVelocity", path, kMaxSpeed, def.linearVelocity);
+    good &= Float(value, "angularVelocity", path, 0.0f, kMaxSpeed, def.angularVelocity);
+    good &= NonNegative(value, "linearDamping", path, kMaxDamping, def.linearDamping);
+    good &= NonNegative(value, "angularDamping", path, kMaxDamping, def.angularDamping);
+    good &= Float(value, "gravityScale", path, 1.0f, kMaxGravityScale, def.gravityScale);
     good &= Bool(value, "allowSleep", path, true, def.allowSleep);
     good &= Bool(value, "awake", path, false, def.awake);
     good &= Bool(value, "fixedRotation", path, false, def.fixedRotation);
@@ -344,6 +439,11 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
         if (fixtures)
             ForLeadingElements(*fixtures, [&](const Json::Value& fixture, int i) {
                 const ScenePath fixturePath{&path, "fixture", i};
+                if (++m_fixtureCount == kMaxFixtures + 1)
+                    good = Report(path, "fixture", fixtures,
+                                  "more than the limit of " + std::to_string(kMaxFixtures) + " fixtures in the document");
+                if (m_fixtureCount > kMaxFixtures)
+                    return;
                 body.fixtures.emplace_back();
                 good &= ReadFixture(fixture, fixturePath, body.fixtures.back());
             });
@@ -357,16 +457,17 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
 bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, BodyDescription& body)
 {
     b2MassData& mass = body.mass;
-    bool good = NonNegative(value, "massData-mass", path, mass.mass);
-    good &= Vector(value, "massData-center", path, mass.center);
-    good &= NonNegative(value, "massData-I", path, mass.I);
+    bool good = NonNegative(value, "massData-mass", path, kMaxMass, mass.mass);
+    good &= Vector(value, "massData-center", path, kMaxLength, mass.center);
+    good &= NonNegative(value, "massData-I", path, kMaxInertia, mass.I);
     if (!good || body.def.type != b2_dynamicBody)
         return good; // the engine ignores mass data of other bodies
 
     // What b2Body::SetMassData will compute, which must stay finite and positive.
     float m = mass.mass > 0.0f ? mass.mass : 1.0f;
-    if (!std::isfinite(1.0f / m))
-        return Report(path, "massData-mass", Member(value, "massData-mass"), "too small (" + Number(m) + ")");
+    if (m < kMinMass)
+        return Report(path, "massData-mass", Member(value, "massData-mass"),
+                      Number(m) + " is below the bound of " + Number(kMinMass));
     if (mass.I > 0.0f && !body.def.fixedRotation)
     {
         float offset = m * b2Dot(mass.center, mass.center);
@@ -378,6 +479,15 @@ bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, Bod
             return Report(path, "massData-I", Member(value, "massData-I"),
                           "the inertia about the centre of mass is too small");
     }
+    const BodySummary summary = Summarize(body);
+    float reach = 0.0f;
+    for (const FixtureDescription& fixture : body.fixtures)
+        reach = std::max(reach, FixtureReach(fixture, mass.center));
+    if (PointInverseMass(summary, reach) > kMaxPointInverseMass)
+        return Report(path, "massData-I", Member(value, "massData-I"),
+                      "fixtures reaching " + Number(reach) + " m from the centre of mass give an inverse mass of " +
+                          Number(PointInverseMass(summary, reach)) + " per kg, above the bound of " +
+                          Number(kMaxPointInverseMass));
     b2Transform xf(body.def.position, b2Rot(body.def.angle));
     b2Vec2 centre = b2Mul(xf, mass.center);
     b2Vec2 shift = b2Cross(body.def.angularVelocity, centre - body.def.position);
@@ -392,9 +502,9 @@ bool SceneChecker::ReadFixture(const Json::Value& value, const ScenePath& path, 
     if (!value.isObject())
         return WrongKind(path, "", value, "an object");
     b2FixtureDef& def = fixture.def;
-    bool good = Float(value, "restitution", path, 0.0f, def.restitution);
-    good &= NonNegative(value, "friction", path, def.friction);
-    good &= NonNegative(value, "density", path, def.density);
+    bool good = Float(value, "restitution", path, 0.0f, kMaxCoefficient, def.restitution);
+    good &= NonNegative(value, "friction", path, kMaxCoefficient, def.friction);
+    good &= NonNegative(value, "density", path, kMaxDensity, def.density);
     good &= Bool(value, "sensor", path, false, def.isSensor);
     int category = 1, mask = 0xFFFF, group = 0;
     good &= Int(value, "filter-categoryBits", path, 1, category);
@@ -434,19 +544,24 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
     switch (fixture.shape)
     {
     case ShapeKind::kCircle:
-        return Both(Float(*shape, "radius", shapePath, 0.0f, fixture.radius), Vector(*shape, "center", shapePath, fixture.center));
+        return Both(NonNegative(*shape, "radius", shapePath, kMaxLength, fixture.radius),
+                    Vector(*shape, "center", shapePath, kMaxLength, fixture.center));
     case ShapeKind::kEdge: {
         // Read edges are two-sided: their ghost vertices are checked but have no effect.
-        bool good = Vector(*shape, "vertex1", shapePath, fixture.vertex1);
-        good &= Vector(*shape, "vertex2", shapePath, fixture.vertex2);
+        bool good = Vector(*shape, "vertex1", shapePath, kMaxLength, fixture.vertex1);
+        good &= Vector(*shape, "vertex2", shapePath, kMaxLength, fixture.vertex2);
         bool has0 = false, has3 = false;
         b2Vec2 ghost;
         good &= Bool(*shape, "hasVertex0", shapePath, false, has0);
         good &= Bool(*shape, "hasVertex3", shapePath, false, has3);
         if (has0)
-            good &= Vector(*shape, "vertex0", shapePath, ghost);
+            good &= Vector(*shape, "vertex0", shapePath, kMaxLength, ghost);
         if (has3)
-            good &= Vector(*shape, "vertex3", shapePath, ghost);
+            good &= Vector(*shape, "vertex3", shapePath, kMaxLength, ghost);
+        // Collisions divide by an edge's length, as they do by a chain segment's.
+        if (good && !(b2DistanceSquared(fixture.vertex1, fixture.vertex2) > b2_linearSlop * b2_linearSlop))
+            return Report(shapePath, "", shape,
+                          "vertex1 and vertex2 are closer than " + Number(b2_linearSlop) + " m");
         return good;
     }
     case ShapeKind::kPolygon: {
@@ -484,9 +599,9 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
         fixture.prevVertex = StraightPrevVertex(vertices);
         fixture.nextVertex = StraightNextVertex(vertices);
         if (hasPrev)
-            good &= Vector(*shape, "prevVertex", shapePath, fixture.prevVertex);
+            good &= Vector(*shape, "prevVertex", shapePath, kMaxLength, fixture.prevVertex);
         if (hasNext)
-            good &= Vector(*shape, "nextVertex", shapePath, fixture.nextVertex);
+            good &= Vector(*shape, "nextVertex", shapePath, kMaxLength, fixture.nextVertex);
         if (good && (!IsFinite(fixture.prevVertex) || !IsFinite(fixture.nextVertex)))
             return Report(shapePath, "", shape, "vertices too large to continue the chain");
         return good;
@@ -531,7 +646,8 @@ bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path, co
 bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey,
                           const char* ratioKey, float massA, float massB, float& frequency, float& ratio)
 {
-    if (!(Both(NonNegative(value, frequencyKey, path, frequency), NonNegative(value, ratioKey, path, ratio))))
+    if (!(Both(NonNegative(value, frequencyKey, path, kMaxFrequency, frequency),
+               NonNegative(value, ratioKey, path, kMaxDampingRatio, ratio))))
         return false;
     // The engine keeps stiffness and damping; both, and the spring written back, must be finite.
     JointSoftness soft = LinearSoftness(frequency, ratio, massA, massB);
@@ -566,61 +682,86 @@ bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, co
     return true;
 }
 
+bool SceneChecker::Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint)
+{
+    if (!Both(Vector(value, "anchorA", path, kMaxLength, joint.anchorA),
+              Vector(value, "anchorB", path, kMaxLength, joint.anchorB)))
+        return false;
+    const std::vector<BodySummary>& bodies = *m_bodies;
+    return Both(Reachable(value, path, "anchorA", bodies[joint.bodyA], joint.anchorA, false),
+                Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, false));
+}
+
+bool SceneChecker::Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint)
+{
+    bool good = Bool(value, "enableLimit", path, false, joint.enableLimit);
+    if (!Both(Float(value, "lowerLimit", path, 0.0f, limit, joint.lower),
+              Float(value, "upperLimit", path, 0.0f, limit, joint.upper)))
+        return false;
+    if (joint.lower > joint.upper)
+        return Report(path, "", &value,
+                      "lowerLimit " + Number(joint.lower) + " is greater than upperLimit " + Number(joint.upper));
+    return good;
+}
+
 bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& path,
                                     const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
                                     JointDescription& joint)
 {
     float massA = bodies[joint.bodyA].mass;
     float massB = bodies[joint.bodyB].mass;
+    m_bodies = &bodies;
     bool good = true;
     switch (joint.kind)
     {
     case JointKind::kRevolute:
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
-        good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
-        good &= Both(Float(value, "lowerLimit", path, 0.0f, joint.lower), Float(value, "upperLimit", path, 0.0f, joint.upper));
+        good &= Anchors(value, path, joint);
+        good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
+        good &= Limits(value, path, kMaxAngle, joint);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
-        good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
-        good &= NonNegative(value, "maxMotorTorque", path, joint.maxMotor);
+        good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
+        good &= NonNegative(value, "maxMotorTorque", path, kMaxForce, joint.maxMotor);
         return good;
     case JointKind::kPrismatic: {
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
+        good &= Anchors(value, path, joint);
         const Json::Value* axis = Member(value, "localAxisA");
-        good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, joint.axis);
-        good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
-        good &= Bool(value, "enableLimit", path, false, joint.enableLimit);
-        good &= Both(Float(value, "lowerLimit", path, 0.0f, joint.lower), Float(value, "upperLimit", path, 0.0f, joint.upper));
+        good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, kMaxLength, joint.axis);
+        good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
+        good &= Limits(value, path, kMaxLength, joint);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
-        good &= NonNegative(value, "maxMotorForce", path, joint.maxMotor);
-        good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
-        if (good && joint.lower > joint.upper)
-            return Report(path, "", &value,
-                          "lowerLimit " + Number(joint.lower) + " is greater than upperLimit " + Number(joint.upper));
+        good &= NonNegative(value, "maxMotorForce", path, kMaxForce, joint.maxMotor);
+        good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
         return good;
     }
     case JointKind::kDistance:
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= Float(value, "length", path, 0.0f, joint.length);
+        good &= Anchors(value, path, joint);
+        good &= Float(value, "length", path, 0.0f, kMaxLength, joint.length);
         return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency, joint.dampingRatio);
     case JointKind::kPulley:
-        good &= Vector(value, "groundAnchorA", path, joint.groundAnchorA);
-        good &= Vector(value, "groundAnchorB", path, joint.groundAnchorB);
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= Both(Float(value, "lengthA", path, 0.0f, joint.lengthA), Float(value, "lengthB", path, 0.0f, joint.lengthB));
-        if (!Float(value, "ratio", path, 0.0f, joint.ratio))
+        good &= Vector(value, "groundAnchorA", path, kMaxLength, joint.groundAnchorA);
+        good &= Vector(value, "groundAnchorB", path, kMaxLength, joint.groundAnchorB);
+        good &= Anchors(value, path, joint);
+        good &= Both(NonNegative(value, "lengthA", path, kMaxLength, joint.lengthA),
+                     NonNegative(value, "lengthB", path, kMaxLength, joint.lengthB));
+        if (!Float(value, "ratio", path, 0.0f, kMaxRatio, joint.ratio))
             return false;
         if (!(joint.ratio > 0.0f))
             return Report(path, "ratio", Member(value, "ratio"),
                           "must be greater than 0 (" + Number(joint.ratio) + ")");
+        if (joint.ratio < kMinPulleyRatio)
+            return Report(path, "ratio", Member(value, "ratio"),
+                          Number(joint.ratio) + " is below the bound of " + Number(kMinPulleyRatio));
         return good;
     case JointKind::kMouse:
-        good &= Both(Vector(value, "target", path, joint.target), Vector(value, "anchorB", path, joint.anchorB));
-        good &= NonNegative(value, "maxForce", path, joint.maxForce);
+        good &= Both(Vector(value, "target", path, kMaxLength, joint.target),
+                     Vector(value, "anchorB", path, kMaxLength, joint.anchorB));
+        // The mouse joint's anchor is a world point.
+        good = good && Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, true);
+        good &= NonNegative(value, "maxForce", path, kMaxForce, joint.maxForce);
         // The mouse joint pulls body B alone.
         return good & Spring(value, path, "frequency", "dampingRatio", 0.0f, massB, joint.frequency, joint.dampingRatio);
     case JointKind::kGear: {
-        good &= Float(value, "ratio", path, 0.0f, joint.ratio);
+        good &= Float(value, "ratio", path, 0.0f, kMaxRatio, joint.ratio);
         if (!(Both(GearChild(value, path, "joint1", bodies, table, joint.joint1), GearChild(value, path, "joint2", bodies, table, joint.joint2))))
             return false;
         // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
@@ -631,26 +772,26 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         return good;
     }
     case JointKind::kWheel:
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= Vector(value, "localAxisA", path, joint.axis);
+        good &= Anchors(value, path, joint);
+        good &= Vector(value, "localAxisA", path, kMaxLength, joint.axis);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
-        good &= Float(value, "motorSpeed", path, 0.0f, joint.motorSpeed);
-        good &= NonNegative(value, "maxMotorTorque", path, joint.maxMotor);
+        good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
+        good &= NonNegative(value, "maxMotorTorque", path, kMaxForce, joint.maxMotor);
         return good & Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
                              joint.dampingRatio);
     case JointKind::kWeld:
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= Float(value, "refAngle", path, 0.0f, joint.refAngle);
+        good &= Anchors(value, path, joint);
+        good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
         joint.refAngle = 0.0f; // welds are made with reference angle 0
         return good;
     case JointKind::kFriction:
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= NonNegative(value, "maxForce", path, joint.maxForce);
-        good &= NonNegative(value, "maxTorque", path, joint.maxTorque);
+        good &= Anchors(value, path, joint);
+        good &= NonNegative(value, "maxForce", path, kMaxForce, joint.maxForce);
+        good &= NonNegative(value, "maxTorque", path, kMaxForce, joint.maxTorque);
         return good;
     case JointKind::kRope:
-        good &= Both(Vector(value, "anchorA", path, joint.anchorA), Vector(value, "anchorB", path, joint.anchorB));
-        good &= Float(value, "maxLength", path, 0.0f, joint.maxLength);
+        good &= Anchors(value, path, joint);
+        good &= NonNegative(value, "maxLength", path, kMaxRopeLength, joint.maxLength);
         return good;
     case JointKind::kNone:
         break;

@@ -15,6 +15,12 @@ struct BodySummary
 {
     b2BodyType type;
     float mass; // the mass the built body will have
+    // How the built body answers an impulse at a point r from its centre of mass: it changes
+    // the point's velocity by (invMass + invInertia * |r|^2) times the impulse.
+    float invMass = 0.0f;
+    float invInertia = 0.0f;
+    b2Vec2 localCenter{0.0f, 0.0f};
+    b2Transform transform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
 };
 
 struct JointSummary
@@ -50,9 +56,19 @@ public:
 private:
     bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
     bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
-    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float& out);
-    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float& out);
-    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, b2Vec2& out);
+    // Floats and vectors are refused beyond their bound (in magnitude).
+    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float limit,
+               float& out);
+    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit, float& out);
+    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit, b2Vec2& out);
+    bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value, float limit);
+    bool Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint);
+    // Refuses a point, local to the body (or in world coordinates), where an impulse would move
+    // the body too readily: the solver's products of such terms overflow.
+    bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
+                   b2Vec2 point, bool world);
+    const std::vector<BodySummary>* m_bodies = nullptr;
+    bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
     bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
     bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);
     bool String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out);
@@ -71,6 +87,7 @@ private:
 
     std::vector<SceneProblem>& m_problems;
     MemberLookup m_members;
+    size_t m_fixtureCount = 0;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.

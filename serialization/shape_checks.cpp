@@ -83,15 +83,20 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
             return false;
     }
 
-    // The engine insists on an area above b2_epsilon; keep a margin for rounding.
-    double area = 0.0;
-    for (int i = 1; i + 1 < m; ++i)
+    // The engine asserts an area above b2_epsilon twice, for the centroid and for the mass,
+    // each summed in float its own way: both sums are repeated here as it forms them.
+    const b2Vec2 s = hullPoints[0];
+    float centroidArea = 0.0f;
+    float massArea = 0.0f;
+    for (int i = 0; i < m; ++i)
     {
-        double e1x = double(hullPoints[i].x) - hullPoints[0].x, e1y = double(hullPoints[i].y) - hullPoints[0].y;
-        double e2x = double(hullPoints[i + 1].x) - hullPoints[0].x, e2y = double(hullPoints[i + 1].y) - hullPoints[0].y;
-        area += 0.5 * (e1x * e2y - e1y * e2x);
+        const b2Vec2 p1 = hullPoints[0] - s;
+        const b2Vec2 p2 = hullPoints[i] - s;
+        const b2Vec2 p3 = i + 1 < m ? hullPoints[i + 1] - s : hullPoints[0] - s;
+        centroidArea += 0.5f * b2Cross(p2 - p1, p3 - p1);
+        massArea += 0.5f * b2Cross(p2, p3);
     }
-    return std::isfinite(area) && area > 4.0 * b2_epsilon;
+    return centroidArea > b2_epsilon && massArea > b2_epsilon;
 }
 
 int FirstCloseVertexPair(const std::vector<b2Vec2>& vertices, bool closed)

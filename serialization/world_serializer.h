@@ -5,6 +5,7 @@
 // message on standard output and keeps it for LastMessage().
 #pragma once
 
+#include "io/file_reader.h"
 #include "scene_export.h"
 
 #include <box2d/box2d.h>
@@ -29,7 +30,7 @@ public:
     // null when the document cannot be read or fails a check (nothing half-built is left
     // behind). The whole document is checked before the engine sees any of it; world switches
     // that differ from the defaults print notes but still give a world.
-    // Reads the file at path; null path: null, no message.
+    // Reads the file at path: a regular file of at most m_maxFileBytes. Null path: null, no message.
     b2World* LoadFromFile(const char* path);
     // Reads a document held in memory.
     b2World* LoadFromText(const std::string& text);
@@ -72,12 +73,15 @@ public:
     int FindAllFixtures(const std::string& name, std::vector<b2Fixture*>& out) const;
     int FindAllJoints(const std::string& name, std::vector<b2Joint*>& out) const;
 
-    // Writing. The world is only read and stays the caller's; names come from the tables.
+    // Writing. The world is only read and stays the caller's; names come from the tables. A
+    // world is written only when the reader would take the document back: otherwise SaveToText
+    // gives empty text, SaveToFile false, with a message naming object and member, and any
+    // file on disk stays as it was.
     // The styled JSON text of the world; empty text for a null world.
     std::string SaveToText(b2World* world);
-    // Replaces the file at path with the text SaveToText gives; a file that cannot be written
-    // is left as it was and reported. A null world or path does nothing.
-    void SaveToFile(b2World* world, const char* path);
+    // Replaces the file at path atomically with the text SaveToText gives; false, with a
+    // message saying why, when it cannot. A null world or path: false, no message.
+    bool SaveToFile(b2World* world, const char* path);
     // The document of the world as a JSON value; fills the index tables that joints refer to.
     Json::Value EncodeWorld(b2World* world);
     // One object each; on their own (outside EncodeWorld) every body and joint index reads 0.
@@ -104,6 +108,8 @@ public:
     std::map<b2Fixture*, std::string> m_fixtureNames;
     std::map<b2Joint*, std::string> m_jointNames;
     std::string m_lastMessage;
+    // Files larger than this are refused while they are read (the tools let users change it).
+    size_t m_maxFileBytes = kDefaultMaxFileBytes;
 
 private:
     // The helpers stay inside the shared library: callers use the operations above.
@@ -116,5 +122,7 @@ private:
     DOVRAN_SCENE_LOCAL b2Fixture* BuildFixture(b2Body* body, const FixtureDescription& fixture);
     DOVRAN_SCENE_LOCAL b2Joint* BuildJoint(b2World* world, const JointDescription& joint);
     DOVRAN_SCENE_LOCAL void EncodeShape(const b2Shape* shape, Json::Value& object);
+    DOVRAN_SCENE_LOCAL std::string WritableProblem(const Json::Value& root) const;
+    DOVRAN_SCENE_LOCAL bool EncodeChecked(b2World* world, std::string& text, std::string& problem);
     DOVRAN_SCENE_LOCAL void EncodeJointMembers(b2Joint* joint, Json::Value& object);
 };

@@ -3,14 +3,17 @@
 #include "serialization/world_serializer.h"
 
 #include "engine/joint_softness.h"
+#include "io/file_reader.h"
+#include "serialization/scene_bounds.h"
 #include "serialization/scene_description.h"
+#include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -74,16 +77,16 @@ b2World* WorldSerializer::LoadFromFile(const char* path)
 {
     if (!path)
         return nullptr;
-    std::ifstream file(path, std::ios::binary);
     std::string text;
-    if (file)
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad())
-    {
+    const FileReadResult read = ReadRegularFile(path, m_maxFileBytes, text);
+    if (read.failure == ReadFailure::kCannotOpen && read.error == ENOENT) {
         Report(std::string("Could not open file ") + path + " for reading\n");
         return nullptr;
     }
-    file.close();
+    if (read.failure != ReadFailure::kNone) {
+        Report(std::string("Could not open file ") + path + " for reading: " + read.reason + "\n");
+        return nullptr;
+    }
     return ParseAndDecode(text, path);
 }
 
@@ -94,30 +97,14 @@ b2World* WorldSerializer::LoadFromText(const std::string& text)
 
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
 {
-    // Parsing from a std::string: its terminating zero keeps the parser inside the buffer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
+    const char* end = text.data() + text.size();
     Json::Value root;
-    bool parsed = false;
-    std::string report;
-    try
-    {
-        // Comments are allowed but not kept: reading never looks at them, and attaching
-        // them to their values costs more than a tenth of a large load.
-        parsed = reader.parse(text, root, false);
-        if (!parsed)
-            report = reader.getFormattedErrorMessages();
-    }
-    catch (const std::exception& error)
-    {
-        parsed = false;
-        report = std::string(error.what()) + "\n";
-    }
-#pragma GCC diagnostic pop
-    if (!parsed)
-    {
-        Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" + report);
+    SceneTextError error;
+    // Comments are allowed but not kept: reading never looks at them, and attaching them to
+    // their values costs more than a tenth of a large load.
+    if (!ParseSceneText(SkipByteOrderMark(text.data(), end), end, root, false, error)) {
+        Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
+               error.report);
         return nullptr;
     }
     return DecodeWorldFrom(root, path.empty() ? std::string("string") : path);
@@ -316,6 +303,7 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         def.localAnchorA = description.anchorA;
         def.localAnchorB = description.anchorB;
         SetDistanceJointSpring(def, description.length, description.frequency, description.dampingRatio);
+        def.maxLength = std::min(def.maxLength, kMaxRopeLength);
         create(def);
         break;
     }
@@ -354,7 +342,10 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         b2WheelJointDef def;
         def.localAnchorA = description.anchorA;
         def.localAnchorB = description.anchorB;
+        // The engine uses the wheel's axis as given (the prismatic joint normalizes its own), and
+        // its solver diverges on an axis longer than 1.
         def.localAxisA = description.axis;
+        def.localAxisA.Normalize();
         def.enableMotor = description.enableMotor;
         def.motorSpeed = description.motorSpeed;
         def.maxMotorTorque = description.maxMotor;
@@ -453,7 +444,15 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
     for (b2Body* body : m_loadedBodies)
     {
         bodyPositions.emplace(body, static_cast<int>(bodies.size()));
-        bodies.push_back({body->GetType(), body->GetMass()});
+        BodySummary summary;
+        summary.type = body->GetType();
+        summary.mass = body->GetMass();
+        summary.invMass = summary.mass > 0.0f ? 1.0f / summary.mass : 0.0f;
+        summary.localCenter = body->GetLocalCenter();
+        const float centred = body->GetInertia() - summary.mass * b2Dot(summary.localCenter, summary.localCenter);
+        summary.invInertia = centred > 0.0f ? 1.0f / centred : 0.0f;
+        summary.transform = body->GetTransform();
+        bodies.push_back(summary);
     }
     std::vector<JointSummary> table;
     for (b2Joint* joint : m_loadedJoints)

@@ -2,67 +2,34 @@
 #include "serialization/world_serializer.h"
 
 #include "engine/joint_softness.h"
+#include "io/file_writer.h"
+#include "serialization/scene_bounds.h"
+#include "serialization/scene_text.h"
+#include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 #include "serialization/shape_checks.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
 
-bool WriteAll(int fd, const std::string& text)
+// Values in a tree, as the reader's text scan counts them, stopping early past the limit.
+size_t CountValues(const Json::Value& value, size_t limit)
 {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0)
-    {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
+    size_t count = 1;
+    if (value.isArray() || value.isObject())
+        for (const Json::Value& element : value) {
+            count += CountValues(element, limit - count);
+            if (count > limit)
+                break;
         }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Saving replaces the target only once the whole document is safely on disk beside it.
-bool ReplaceFile(const char* path, const std::string& text)
-{
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0)
-        return false;
-    // mkstemp makes the file private; give it the target's mode, or the usual one for a new file.
-    struct stat existing;
-    mode_t mode;
-    if (::stat(path, &existing) == 0)
-        mode = existing.st_mode & 07777;
-    else
-    {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool good = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    good = ::close(fd) == 0 && good;
-    if (good && std::rename(temporary.c_str(), path) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
+    return count;
 }
 
 } // namespace
@@ -363,7 +330,8 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         if (IsRopeJoint(j))
         {
             value["type"] = "rope";
-            EncodeFloat("maxLength", j->GetMaxLength(), value);
+            // Longer than this is unlimited, which is how the reader builds it.
+            EncodeFloat("maxLength", std::min(j->GetMaxLength(), kMaxRopeLength), value);
             break;
         }
         value["type"] = "distance";
@@ -442,22 +410,63 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
     }
 }
 
+std::string WorldSerializer::WritableProblem(const Json::Value& root) const
+{
+    // What the reader would say about the document: a world changed by stepping, or built in
+    // code, may hold values no document can carry (an infinite length, a position out of bounds).
+    std::vector<SceneProblem> problems = ValidateScene(root);
+    if (!problems.empty())
+        return (problems.front().path.empty() ? "" : problems.front().path + ": ") + problems.front().message;
+    if (CountValues(root, kMaxJsonValues) > kMaxJsonValues)
+        return "more than " + std::to_string(kMaxJsonValues) + " values, more than the reader takes";
+    return std::string();
+}
+
+bool WorldSerializer::EncodeChecked(b2World* world, std::string& text, std::string& problem)
+{
+    const Json::Value root = EncodeWorld(world);
+    problem = WritableProblem(root);
+    if (!problem.empty())
+        return false;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledWriter writer;
+    text = writer.write(root);
+#pragma GCC diagnostic pop
+    return true;
+}
+
 std::string WorldSerializer::SaveToText(b2World* world)
 {
     if (!world)
         return std::string();
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::StyledWriter writer;
-    return writer.write(EncodeWorld(world));
-#pragma GCC diagnostic pop
+    std::string text, problem;
+    if (!EncodeChecked(world, text, problem)) {
+        Report("Could not write the world: " + problem + "\n");
+        return std::string();
+    }
+    return text;
 }
 
-void WorldSerializer::SaveToFile(b2World* world, const char* path)
+bool WorldSerializer::SaveToFile(b2World* world, const char* path)
 {
     if (!world || !path)
-        return;
+        return false;
     // The file holds exactly the text SaveToText gives (the stream writer would lay it out differently).
-    if (!ReplaceFile(path, SaveToText(world)))
-        Report(std::string("Could not open file ") + path + " for writing\n");
+    std::string text, problem;
+    if (!EncodeChecked(world, text, problem)) {
+        Report(std::string("Could not write file ") + path + ": " + problem + "\n");
+        return false;
+    }
+    if (text.size() > m_maxFileBytes) {
+        Report(std::string("Could not write file ") + path + ": " + std::to_string(text.size()) +
+               " bytes, more than the reader's limit of " + std::to_string(m_maxFileBytes) + "\n");
+        return false;
+    }
+    std::string reason;
+    if (!ReplaceFile(path, text, reason)) {
+        Report(std::string("Could not open file ") + path + " for writing: " + reason + "\n");
+        return false;
+    }
+    return true;
 }

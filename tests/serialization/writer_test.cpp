@@ -299,7 +299,7 @@ TEST(Files, SavingIntoAMissingDirectoryIsReported)
     serializer.SaveToFile(nullptr, "/nonexistent/dir/out.json");
     serializer.SaveToFile(&world, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Could not open file /nonexistent/dir/out.json for writing\n");
+              "Could not open file /nonexistent/dir/out.json for writing: No such file or directory\n");
 }
 
 TEST(Files, AFailedSaveLeavesTheOldFileUntouched)
@@ -308,21 +308,22 @@ TEST(Files, AFailedSaveLeavesTheOldFileUntouched)
     WriteTextFile(path, "{\"old\": true}\n");
     WorldSerializer serializer;
     b2World world(b2Vec2(0.0f, -10.0f));
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 500; ++i)
         AddBody(world, b2_dynamicBody, b2Vec2(float(i), 0.0f));
-    // Let the disk "fill up" after 64 bytes: the write fails part way.
+    // Let the disk "fill up" after 4096 bytes: the write fails part way (the limit also holds
+    // for the file that captures standard output, which stays far below it).
     rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 64;
+    small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
     testing::internal::CaptureStdout();
     serializer.SaveToFile(&world, path.c_str());
     std::string output = testing::internal::GetCapturedStdout();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(output, "Could not open file " + path + " for writing\n");
+    EXPECT_EQ(output, "Could not open file " + path + " for writing: File too large\n");
     EXPECT_EQ(ReadTextFile(path), "{\"old\": true}\n");
     // Nothing is left beside it.
     std::string listing;
@@ -338,7 +339,8 @@ TEST(Files, AFailedSaveLeavesTheOldFileUntouched)
     ASSERT_EQ(system(("mkdir -p " + directory).c_str()), 0);
     testing::internal::CaptureStdout();
     serializer.SaveToFile(&world, directory.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open file " + directory + " for writing\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Could not open file " + directory + " for writing: Is a directory\n");
     std::remove(path.c_str());
     rmdir(directory.c_str());
 }

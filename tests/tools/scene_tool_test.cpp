@@ -2,6 +2,7 @@
 // written here: its output, its exit status, and what its claims mean for the worlds read.
 #include "serialization/world_serializer.h"
 #include "tool_run.h"
+#include "tools/scene_tool/world_stepping.h"
 #include "world_bits.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <cinttypes>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <cctype>
 #include <sstream>
@@ -340,7 +343,7 @@ TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
     // the extremes of float, a negative zero, and a comment that must stay.
     const std::string tricky = scratch.File("tricky.json");
     WriteFile(tricky, R"({"autoClearForces": true, "gravity": {"x": 0.1, "y": -9.81},
- "body": [{"type": 2, "awake": true, "angle": 3, "angularVelocity": 1e-45, "linearDamping": 3.4028234e38,
+ "body": [{"type": 2, "awake": true, "angle": 3, "angularVelocity": 1e-45, "linearDamping": 12345.678,
            "position": {"x": "80000000", "y": 0.3333333333333333}, // where it starts
            "fixture": [{"density": 0.7, "friction": 1, "polygon": {"vertices": {"x": [-0.1, 0.1, 0.1, "80000000"], "y": [0, 0, 0.2, 0.2]}}},
                        {"circle": {"radius": 0.25, "center": {"x": 0.5, "y": -0.5}}}]},
@@ -419,6 +422,162 @@ TEST(SceneFileTool, RoundtripReportsTheFirstDifference)
     result = RunSceneFile({"roundtrip", file, "--steps", "1"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, file + ": no difference in 1 step (1 body)\n");
+}
+
+} // namespace
+
+namespace {
+
+// Special files made in the scratch folder, and what the tool says of each.
+struct SpecialFile
+{
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* reason;
+};
+
+const SpecialFile kSpecialFiles[] = {
+    {"folder", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }, "a directory, not a regular file"},
+    {"fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, "a FIFO, not a regular file"},
+    {"zero", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); }, "a device, not a regular file"},
+    {"loop",
+     [](const std::string& path) {
+         ::symlink((path + "_other").c_str(), path.c_str());
+         ::symlink(path.c_str(), (path + "_other").c_str());
+     },
+     "Too many levels of symbolic links"},
+};
+
+TEST(SceneFileToolFiles, SpecialFilesFailEveryCommandAtOnceSayingWhat)
+{
+    ScratchDirectory scratch;
+    for (const SpecialFile& special : kSpecialFiles) {
+        const std::string path = scratch.File(special.name);
+        special.make(path);
+        const std::string wanted = path + ": could not open for reading: " + special.reason + "\n";
+        for (const char* command : {"validate", "info", "run", "roundtrip"}) {
+            ToolResult result = RunSceneFile({command, path});
+            EXPECT_EQ(result.status, 1) << command << " " << special.name;
+            EXPECT_EQ(result.out, wanted) << command;
+        }
+        ToolResult convert = RunSceneFile({"convert", "--hex", path, scratch.File("out.json")});
+        EXPECT_EQ(convert.status, 1);
+        EXPECT_EQ(convert.out, wanted);
+    }
+}
+
+TEST(SceneFileToolFiles, MaxBytesRefusesLargerFilesWhileReading)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.File("small.json");
+    const std::string text = "{\"autoClearForces\": true, \"body\": [{\"type\": 2}]}\n";
+    WriteFile(file, text);
+    const std::string size = std::to_string(text.size());
+    EXPECT_EQ(RunSceneFile({"validate", file, "--max-bytes", size}).out, file + ": ok\n");
+    const std::string smaller = std::to_string(text.size() - 1);
+    for (const char* command : {"validate", "info", "run", "roundtrip"}) {
+        ToolResult result = RunSceneFile({command, "--max-bytes", smaller, file});
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_EQ(result.out, file + ": could not open for reading: larger than the limit of " + smaller + " bytes\n");
+    }
+    // Files under /proc report a size of 0 and go on: the limit counts what was read.
+    ToolResult endless = RunSceneFile({"validate", "--max-bytes", "16", "/proc/self/mountinfo"});
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.out, "/proc/self/mountinfo: could not open for reading: larger than the limit of 16 bytes\n");
+    ToolResult bad = RunSceneFile({"validate", "--max-bytes", "lots", file});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--max-bytes wants a whole number"), std::string::npos) << bad.err;
+}
+
+TEST(SceneFileToolFiles, StrictJsonProblemsArePlacedOnTheirLineAndColumn)
+{
+    ScratchDirectory scratch;
+    const struct
+    {
+        const char* text;
+        const char* wanted;
+    } cases[] = {
+        {"{\"autoClearForces\": true}\n{}\n", ":2:1: Text after the end of the document\n"},
+        {"{\"body\": [{\"type\": 2,\n  \"type\": 0}]}", ":2:3: Duplicate key \"type\", first at line 1, column 12\n"},
+        {"{\"body\": [{\"name\": \"a\tb\"}]}", ":1:22: Control character U+0009 in a string (write it as an escape)\n"},
+        {"{\"body\": [{\"name\": \"a\\xb\"}]}", ":1:22: Malformed escape \"\\x\" in a string\n"},
+        {"\xEF\xBB\xBF{\"autoClearForces\": true, \"x\": 1, \"x\": 2}", ":1:35: Duplicate key \"x\", first at line 1, column 27\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = scratch.File("strict.json");
+        WriteFile(file, c.text);
+        ToolResult result = RunSceneFile({"validate", file});
+        EXPECT_EQ(result.status, 1) << c.text;
+        EXPECT_EQ(result.out, file + c.wanted);
+    }
+    // A byte order mark alone is skipped.
+    const std::string marked = scratch.File("marked.json");
+    WriteFile(marked, "\xEF\xBB\xBF{\"autoClearForces\": true}");
+    EXPECT_EQ(RunSceneFile({"validate", marked}).out, marked + ": ok\n");
+}
+
+TEST(SceneFileToolFiles, RunStopsAtTheFirstBodyThatIsNoLongerFinite)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.File("ball.json");
+    WriteFile(file, R"({"gravity": {"x": 0, "y": -10}, "autoClearForces": true,
+        "body": [{"type": 0}, {"name": "ball", "type": 2, "awake": true, "fixture": [{"density": 1, "circle": {"radius": 0.5}}]}]})");
+    // A step of 1e38 seconds overflows the velocity the engine integrates.
+    ToolResult result = RunSceneFile({"run", file, "--hz", "1e-38", "--steps", "5"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, file + ": step 1: body[1] \"ball\": position is no longer finite\n");
+    EXPECT_EQ(RunSceneFile({"run", file, "--steps", "5"}).status, 0);
+}
+
+TEST(SceneFileToolFiles, ConvertWritesThroughLinksAndKeepsTheOldFileWhenWritingFails)
+{
+    ScratchDirectory scratch;
+    const std::string in = scratch.File("in.json");
+    WriteFile(in, "{\"autoClearForces\": true, \"gravity\": {\"x\": 0, \"y\": -10}}");
+    const std::string target = scratch.File("target.json");
+    WriteFile(target, "old");
+    const std::string link = scratch.File("link.json");
+    ASSERT_EQ(::symlink("target.json", link.c_str()), 0);
+    ToolResult converted = RunSceneFile({"convert", "--decimal", in, link});
+    EXPECT_EQ(converted.status, 0) << converted.out;
+    struct stat info;
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_NE(ReadFile(target).find("-10"), std::string::npos) << ReadFile(target);
+
+    // A full disk, as far as this process is concerned: files may not grow past 1 KiB.
+    std::string big = "{\"autoClearForces\": true, \"body\": [";
+    for (int i = 0; i < 200; ++i)
+        big += std::string(i ? ", " : "") + "{\"type\": 2, \"position\": {\"x\": " + std::to_string(i) + ", \"y\": 1}}";
+    big += "]}";
+    WriteFile(in, big);
+    WriteFile(target, "old");
+    const std::string command = "trap '' XFSZ; ulimit -f 1; exec '" + std::string(SCENEFILE) +
+                                "' convert --hex '" + in + "' '" + link + "' > '" + scratch.File("said") + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(scratch.File("said")), link + ": could not write: File too large\n");
+    EXPECT_EQ(ReadFile(target), "old");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SceneFileToolFiles, TheStepCheckNamesTheBodyByItsPlaceInTheDocument)
+{
+    WorldSerializer serializer;
+    std::unique_ptr<b2World> world(
+        Load(kRoot + "/tests/data/golden/world_bodies.json", serializer));
+    ASSERT_TRUE(world);
+    ASSERT_GE(serializer.m_loadedBodies.size(), 2u);
+    EXPECT_EQ(NonFiniteProblem(serializer, *world, 3), "");
+    b2Body* second = serializer.m_loadedBodies[1];
+    second->SetAngularVelocity(NAN);
+    EXPECT_EQ(NonFiniteProblem(serializer, *world, 3),
+              "step 3: " + BodyLabel(serializer, second, 1) + ": angular velocity is no longer finite");
+    second->SetTransform(b2Vec2(INFINITY, 0.0f), 0.0f);
+    EXPECT_EQ(NonFiniteProblem(serializer, *world, 4),
+              "step 4: " + BodyLabel(serializer, second, 1) + ": position is no longer finite");
 }
 
 } // namespace

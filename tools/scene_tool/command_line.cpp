@@ -2,6 +2,8 @@
 
 #include "tools/scene_tool/commands.h"
 
+#include "io/file_reader.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -95,6 +97,23 @@ bool ParsePositive(const std::string& option, const std::string& text, double ma
         return false;
     }
     out = value;
+    return true;
+}
+
+const char* const kMaxBytesOption = "--max-bytes";
+const char* const kMaxBytesHelp =
+    "--max-bytes N refuses files larger than N bytes (default 128 MiB), checked while reading.\n";
+
+bool MaxBytesOption(const ParsedArguments& arguments, size_t& out)
+{
+    out = kDefaultMaxFileBytes;
+    const std::string* text = arguments.Option(kMaxBytesOption);
+    if (!text)
+        return true;
+    long long value = 0;
+    if (!ParseCount(kMaxBytesOption, *text, 1LL << 40, value))
+        return false;
+    out = static_cast<size_t>(value);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Small helpers for the subcommands' argument lists.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ bool ParseArguments(int argc, char** argv, const std::vector<std::string>& flags
 // Whole-text conversions with limits; false (and a message on standard error) otherwise.
 bool ParseCount(const std::string& option, const std::string& text, long long maximum, long long& out);
 bool ParsePositive(const std::string& option, const std::string& text, double maximum, double& out);
+
+// Every command that reads files takes "--max-bytes N": files larger than N bytes are refused.
+extern const char* const kMaxBytesOption;
+extern const char* const kMaxBytesHelp;
+// The option's value, or the default when it is absent; false (with a message) when malformed.
+bool MaxBytesOption(const ParsedArguments& arguments, size_t& out);
 
 // Prints "scenefile COMMAND: MESSAGE" and the hint to ask for help, on standard error.
 int UsageError(const char* command, const std::string& message);

@@ -16,7 +16,7 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: scenefile info FILE\n"
+    "Usage: scenefile info FILE [--max-bytes N]\n"
     "Prints what the scene file holds: the world's gravity and switches, bodies by type, fixtures\n"
     "by shape, joints by kind, the bounding box of all fixtures, and every named body, fixture and\n"
     "joint with its place in the document. Exit status 0, or 1 when the file does not load.\n";
@@ -147,18 +147,20 @@ void PrintNames(const Json::Value& root, const SceneDescription& scene)
 int InfoCommand(int argc, char** argv)
 {
     if (WantsHelp(argc, argv)) {
-        std::cout << kHelp;
+        std::cout << kHelp << kMaxBytesHelp;
         return kExitOk;
     }
     ParsedArguments arguments;
-    if (!ParseArguments(argc, argv, {}, {}, arguments))
+    size_t maxBytes = 0;
+    if (!ParseArguments(argc, argv, {}, {kMaxBytesOption}, arguments) || !MaxBytesOption(arguments, maxBytes))
         return UsageError("info", "");
     if (arguments.plain.size() != 1)
         return UsageError("info", "give exactly one file");
 
     SceneDocument document;
     WorldSerializer serializer;
-    std::unique_ptr<b2World> world(LoadSceneFile(arguments.plain[0], serializer, std::cout, &document));
+    std::unique_ptr<b2World> world(
+        LoadSceneFile(arguments.plain[0], serializer, std::cout, maxBytes, &document));
     if (!world)
         return kExitProblem;
     // The checks that accepted the document also give it as plain records.

@@ -15,12 +15,13 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: scenefile roundtrip FILE [--steps N]\n"
+    "Usage: scenefile roundtrip FILE [--steps N] [--max-bytes N]\n"
     "Loads the scene file, then saves and reads the world back twice (each cycle reverses the\n"
     "engine's lists, so the second gives them in the first world's order). Both worlds are stepped\n"
     "N times (default 600) at 60 Hz and compared before the first step and after each one; the\n"
     "first body whose position, angle or velocity differs is reported with both values.\n"
-    "Exit status 0 when nothing differs, 1 on a difference or when a file does not load.\n";
+    "Exit status 0 when nothing differs, 1 on a difference, when a file does not load or cannot be\n"
+    "saved, or when a body stops being finite.\n";
 
 const long long kMaxSteps = 10000000;
 const float kTimeStep = 1.0f / 60.0f;
@@ -59,10 +60,23 @@ std::string StateDifference(const b2Body* first, const b2Body* last)
 b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& reader,
                      const std::string& path, int cycle)
 {
-    const std::string text = writer.SaveToText(world);
-    CapturedStandardOutput captured;
-    b2World* read = reader.LoadFromText(text);
-    const std::string messages = captured.Text();
+    std::string text, refusal;
+    {
+        CapturedStandardOutput captured;
+        text = writer.SaveToText(world);
+        refusal = captured.Text();
+    }
+    if (text.empty()) {
+        std::cout << path << ": the world cannot be saved in cycle " << cycle << ": " << refusal;
+        return nullptr;
+    }
+    b2World* read = nullptr;
+    std::string messages;
+    {
+        CapturedStandardOutput captured;
+        read = reader.LoadFromText(text);
+        messages = captured.Text();
+    }
     if (!read)
         std::cout << path << ": the document saved in cycle " << cycle << " does not read back: " << messages;
     return read;
@@ -73,11 +87,13 @@ b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& r
 int RoundtripCommand(int argc, char** argv)
 {
     if (WantsHelp(argc, argv)) {
-        std::cout << kHelp;
+        std::cout << kHelp << kMaxBytesHelp;
         return kExitOk;
     }
     ParsedArguments arguments;
-    if (!ParseArguments(argc, argv, {}, {"--steps"}, arguments))
+    size_t maxBytes = 0;
+    if (!ParseArguments(argc, argv, {}, {"--steps", kMaxBytesOption}, arguments) ||
+        !MaxBytesOption(arguments, maxBytes))
         return UsageError("roundtrip", "");
     if (arguments.plain.size() != 1)
         return UsageError("roundtrip", "give exactly one file");
@@ -88,7 +104,7 @@ int RoundtripCommand(int argc, char** argv)
     const std::string& path = arguments.plain[0];
 
     WorldSerializer original, middle, saved;
-    std::unique_ptr<b2World> first(LoadSceneFile(path, original, std::cout));
+    std::unique_ptr<b2World> first(LoadSceneFile(path, original, std::cout, maxBytes));
     if (!first)
         return kExitProblem;
     std::unique_ptr<b2World> between(SaveAndRead(original, first.get(), middle, path, 1));
@@ -111,6 +127,13 @@ int RoundtripCommand(int argc, char** argv)
         if (step > 0) {
             StepWorld(first.get(), kTimeStep);
             StepWorld(last.get(), kTimeStep);
+            std::string problem = NonFiniteProblem(original, *first, step);
+            if (problem.empty())
+                problem = NonFiniteProblem(saved, *last, step);
+            if (!problem.empty()) {
+                std::cout << path << ": " << problem << "\n";
+                return kExitProblem;
+            }
         }
         for (size_t i = 0; i < firstBodies.size(); ++i) {
             const std::string difference = StateDifference(firstBodies[i], lastBodies[i]);

@@ -13,12 +13,13 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: scenefile run FILE [--steps N] [--hz H]\n"
+    "Usage: scenefile run FILE [--steps N] [--hz H] [--max-bytes N]\n"
     "Loads the scene file and steps its world N times (default 600) at H steps per second\n"
     "(default 60) with the program's default solver iterations (8 velocity, 3 position), then\n"
     "prints the step count, the body count and a hash of the bit patterns of every body's\n"
     "position, angle and velocities, so runs on two machines or of two builds can be compared.\n"
-    "Exit status 0 when it ran, 1 when the file does not load.\n";
+    "Exit status 0 when it ran, 1 when the file does not load or a body stops being finite\n"
+    "(its place in the document and the step are printed).\n";
 
 const long long kMaxSteps = 100000000;
 const double kMaxHertz = 100000.0;
@@ -28,11 +29,13 @@ const double kMaxHertz = 100000.0;
 int RunCommand(int argc, char** argv)
 {
     if (WantsHelp(argc, argv)) {
-        std::cout << kHelp;
+        std::cout << kHelp << kMaxBytesHelp;
         return kExitOk;
     }
     ParsedArguments arguments;
-    if (!ParseArguments(argc, argv, {}, {"--steps", "--hz"}, arguments))
+    size_t maxBytes = 0;
+    if (!ParseArguments(argc, argv, {}, {"--steps", "--hz", kMaxBytesOption}, arguments) ||
+        !MaxBytesOption(arguments, maxBytes))
         return UsageError("run", "");
     if (arguments.plain.size() != 1)
         return UsageError("run", "give exactly one file");
@@ -46,12 +49,19 @@ int RunCommand(int argc, char** argv)
             return UsageError("run", "");
 
     WorldSerializer serializer;
-    b2World* world = LoadSceneFile(arguments.plain[0], serializer, std::cout);
+    b2World* world = LoadSceneFile(arguments.plain[0], serializer, std::cout, maxBytes);
     if (!world)
         return kExitProblem;
     const float timeStep = static_cast<float>(1.0 / hertz);
-    for (long long i = 0; i < steps; ++i)
+    for (long long i = 1; i <= steps; ++i) {
         StepWorld(world, timeStep);
+        const std::string problem = NonFiniteProblem(serializer, *world, i);
+        if (!problem.empty()) {
+            std::cout << arguments.plain[0] << ": " << problem << "\n";
+            delete world;
+            return kExitProblem;
+        }
+    }
 
     std::printf("steps: %lld\nbodies: %d\nhash: %016" PRIX64 "\n", steps, world->GetBodyCount(),
                 WorldStateHash(world));

@@ -1,50 +1,15 @@
 #include "tools/scene_tool/scene_document.h"
 
+#include "io/file_reader.h"
+#include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/world_serializer.h"
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-// The whole file, or false with errno set.
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return false;
-    }
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return true;
-}
 
 void PrintPlace(std::ostream& report, const SceneDocument& document, std::ptrdiff_t offset)
 {
@@ -61,46 +26,35 @@ void PrintPlace(std::ostream& report, const SceneDocument& document, std::ptrdif
 
 void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, int& column)
 {
-    line = 1;
-    column = 1;
-    const size_t end = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
+    TextLineAndColumn(text.data(), text.data() + text.size(), offset, line, column);
 }
 
-bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report)
+bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
+                       size_t maxBytes)
 {
     document.path = path;
     document.text.clear();
     document.root = Json::Value();
-    if (!ReadWholeFile(path, document.text)) {
-        report << path << ": could not open for reading: " << std::strerror(errno) << "\n";
+    const FileReadResult read = ReadRegularFile(path.c_str(), maxBytes, document.text);
+    if (read.failure != ReadFailure::kNone) {
+        report << path << ": could not open for reading: " << read.reason << "\n";
         return false;
     }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-    try {
-        if (reader.parse(document.text, document.root, true))
-            return true;
-    } catch (const std::exception& error) {
-        report << path << ": " << error.what() << "\n";
-        return false;
-    }
-    const std::vector<Json::Reader::StructuredError> errors = reader.getStructuredErrors();
-    for (const Json::Reader::StructuredError& error : errors) {
-        PrintPlace(report, document, error.offset_start);
+    // Places are counted in the text the parser sees, which starts after a byte order mark.
+    const char* end = document.text.data() + document.text.size();
+    const size_t mark =
+        static_cast<size_t>(SkipByteOrderMark(document.text.data(), end) - document.text.data());
+    document.text.erase(0, mark);
+    SceneTextError error;
+    if (ParseSceneText(document.text.data(), document.text.data() + document.text.size(), document.root, true,
+                       error))
+        return true;
+    if (error.offset >= 0 || !error.message.empty()) {
+        PrintPlace(report, document, error.offset);
         report << error.message << "\n";
+    } else {
+        report << path << ": " << error.report;
     }
-    if (errors.empty())
-        report << path << ": " << reader.getFormattedErrorMessages();
-#pragma GCC diagnostic pop
     return false;
 }
 
@@ -141,11 +95,11 @@ b2World* BuildSceneWorld(const Json::Value& root, WorldSerializer& serializer, s
 }
 
 b2World* LoadSceneFile(const std::string& path, WorldSerializer& serializer, std::ostream& report,
-                       SceneDocument* document)
+                       size_t maxBytes, SceneDocument* document)
 {
     SceneDocument local;
     SceneDocument& target = document ? *document : local;
-    if (!ReadSceneDocument(path, target, report) || !CheckSceneDocument(target, report))
+    if (!ReadSceneDocument(path, target, report, maxBytes) || !CheckSceneDocument(target, report))
         return nullptr;
     std::string messages;
     b2World* world = BuildSceneWorld(target.root, serializer, messages);

@@ -2,6 +2,8 @@
 // reader builds from it. Problems are reported as "FILE:LINE:COLUMN: PATH: MESSAGE".
 #pragma once
 
+#include "io/file_reader.h"
+
 #include <box2d/box2d.h>
 #include <json/json.h>
 
@@ -23,9 +25,10 @@ struct SceneDocument
 // 1-based line and column (in bytes) of a byte offset into text.
 void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, int& column);
 
-// Reads and parses the file as the program does (comments allowed). On failure prints the
-// reason, with the place of a syntax error, and answers false.
-bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report);
+// Reads and parses the file as the program does: regular files of at most maxBytes, strict JSON
+// with comments. On failure prints the reason, with the place of a syntax error, and answers false.
+bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
+                       size_t maxBytes = kDefaultMaxFileBytes);
 
 // Runs the reader's checks and prints every problem found; true when there is none.
 bool CheckSceneDocument(const SceneDocument& document, std::ostream& report);
@@ -52,4 +55,4 @@ b2World* BuildSceneWorld(const Json::Value& root, WorldSerializer& serializer, s
 
 // Read, check and build in one: problems go to report, the reader's notes to standard error.
 b2World* LoadSceneFile(const std::string& path, WorldSerializer& serializer, std::ostream& report,
-                       SceneDocument* document = nullptr);
+                       size_t maxBytes = kDefaultMaxFileBytes, SceneDocument* document = nullptr);

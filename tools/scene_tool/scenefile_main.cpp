@@ -14,6 +14,7 @@ const char* const kHelp =
     "  convert --hex|--decimal IN OUT     rewrite the floats in the other form\n"
     "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
     "  run FILE [--steps N] [--hz H]      step headless and print a hash of the result\n"
+    "Every command takes --max-bytes N: files larger than N bytes (default 128 MiB) are refused.\n"
     "'scenefile COMMAND --help' describes a command; 'scenefile --version' prints the version.\n"
     "Exit status: 0 success, 1 a problem was found, 2 bad usage.\n";
 

@@ -10,21 +10,27 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: scenefile validate FILE...\n"
+    "Usage: scenefile validate FILE... [--max-bytes N]\n"
     "Reads each scene file with the program's reader and checks and prints every problem as\n"
     "FILE:LINE:COLUMN: PATH: MESSAGE (line and column where the parser records them), or\n"
     "FILE: ok. Exit status 0 when every file would load, 1 when any has a problem.\n";
+
+std::string Help()
+{
+    return std::string(kHelp) + kMaxBytesHelp;
+}
 
 } // namespace
 
 int ValidateCommand(int argc, char** argv)
 {
     if (WantsHelp(argc, argv)) {
-        std::cout << kHelp;
+        std::cout << Help();
         return kExitOk;
     }
     ParsedArguments arguments;
-    if (!ParseArguments(argc, argv, {}, {}, arguments))
+    size_t maxBytes = 0;
+    if (!ParseArguments(argc, argv, {}, {kMaxBytesOption}, arguments) || !MaxBytesOption(arguments, maxBytes))
         return UsageError("validate", "");
     if (arguments.plain.empty())
         return UsageError("validate", "no file given");
@@ -32,7 +38,8 @@ int ValidateCommand(int argc, char** argv)
     bool allGood = true;
     for (const std::string& path : arguments.plain) {
         SceneDocument document;
-        if (!ReadSceneDocument(path, document, std::cout) || !CheckSceneDocument(document, std::cout)) {
+        if (!ReadSceneDocument(path, document, std::cout, maxBytes) ||
+            !CheckSceneDocument(document, std::cout)) {
             allGood = false;
             continue;
         }

@@ -1,6 +1,9 @@
 #include "tools/scene_tool/world_stepping.h"
 
+#include "engine/world_health.h"
 #include "serialization/world_serializer.h"
+
+#include <cmath>
 
 #include <cstring>
 
@@ -44,4 +47,24 @@ std::string BodyLabel(const WorldSerializer& serializer, b2Body* body, int index
     if (!name.empty())
         label += " \"" + name + "\"";
     return label;
+}
+
+std::string NonFiniteProblem(const WorldSerializer& serializer, b2World& world, long long step)
+{
+    const NonFiniteBody broken = FindNonFiniteBody(world);
+    if (!broken.body)
+        return std::string();
+    const b2Body* body = broken.body;
+    const char* what = !IsFiniteVector(body->GetPosition())         ? "position"
+                       : !std::isfinite(body->GetAngle())           ? "angle"
+                       : !IsFiniteVector(body->GetLinearVelocity()) ? "linear velocity"
+                                                                    : "angular velocity";
+    const std::vector<b2Body*>& bodies = serializer.m_loadedBodies;
+    std::string label;
+    for (size_t i = 0; i < bodies.size() && label.empty(); ++i)
+        if (bodies[i] == body)
+            label = BodyLabel(serializer, broken.body, static_cast<int>(i));
+    if (label.empty())
+        label = "body " + std::to_string(broken.index) + " of the world's list";
+    return "step " + std::to_string(step) + ": " + label + ": " + what + " is no longer finite";
 }

@@ -25,3 +25,7 @@ uint64_t WorldStateHash(const b2World* world);
 
 // "body[3]" or, for a named body, "body[3] \"barrel\"".
 std::string BodyLabel(const WorldSerializer& serializer, b2Body* body, int index);
+
+// Empty while every body is finite; otherwise which body (by its place in the document the
+// serializer read) is no longer finite after the given step, and in what.
+std::string NonFiniteProblem(const WorldSerializer& serializer, b2World& world, long long step);

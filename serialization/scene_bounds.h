@@ -1,0 +1,51 @@
+// Bounds on the values of scene documents. Inside them every product the engine forms in a step
+// (masses times lengths squared, impulses, springs) stays far from the float range, so a world
+// that loads cannot turn non-finite in its first steps; real scenes stay orders of magnitude
+// inside. The README's section on the format lists the same numbers.
+#pragma once
+
+#include <cstddef>
+
+// Metres: every coordinate (positions, vertices, centres, anchors, targets) and every length
+// (radii, joint lengths, translation limits).
+constexpr float kMaxLength = 1.0e5f;
+// A rope (or the upper limit of a spring) this long never pulls in a world inside the bounds.
+// The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
+// mass, so longer limits are built, and written, as this.
+constexpr float kMaxRopeLength = 1.0e7f;
+// Radians: angles, reference angles and angle limits.
+constexpr float kMaxAngle = 1.0e5f;
+// Metres or radians per second: body velocities and motor speeds.
+constexpr float kMaxSpeed = 1.0e5f;
+// Metres per second squared, each component of gravity.
+constexpr float kMaxGravity = 1.0e5f;
+constexpr float kMaxGravityScale = 1.0e3f;
+// Per second: linear and angular damping of bodies.
+constexpr float kMaxDamping = 1.0e5f;
+// Kilograms; a mass other than 0 (which reads as 1) must be at least kMinMass.
+constexpr float kMaxMass = 1.0e9f;
+constexpr float kMinMass = 1.0e-9f;
+// Kilogram square metres about the body's origin.
+constexpr float kMaxInertia = 1.0e19f;
+// Per kilogram: how readily a body moves at a point of a fixture or a joint anchor under an impulse
+// (inverse mass plus inverse inertia times the squared distance from the centre of mass). A tiny
+// inertia far from where forces act would make the solver's products overflow.
+constexpr float kMaxPointInverseMass = 1.0e15f;
+// Kilograms per square metre.
+constexpr float kMaxDensity = 1.0e9f;
+// Friction coefficients and the magnitude of restitution.
+constexpr float kMaxCoefficient = 1.0e5f;
+// Newtons or newton metres: motor forces and torques, mouse and friction joint forces.
+constexpr float kMaxForce = 1.0e15f;
+// Hertz and plain ratios of joint springs.
+constexpr float kMaxFrequency = 1.0e5f;
+constexpr float kMaxDampingRatio = 1.0e5f;
+// Pulley and gear ratios, in magnitude; a pulley's must also be at least kMinPulleyRatio.
+constexpr float kMaxRatio = 1.0e4f;
+constexpr float kMinPulleyRatio = 1.0e-4f;
+
+// Counts in one document.
+constexpr size_t kMaxBodies = 1000000;
+constexpr size_t kMaxFixtures = 1000000; // in all bodies together
+constexpr size_t kMaxJoints = 1000000;
+constexpr size_t kMaxChainVertices = 1048576; // in one chain or loop

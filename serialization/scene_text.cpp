@@ -1,0 +1,409 @@
+#include "serialization/scene_text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsScalarChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' ||
+           c == '-' || c == '.';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(unsigned code, std::string& out)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// The keys of one open object. Most objects hold a handful, searched in a line; a large one
+// gets a hash table, so that a hostile object of a million keys costs no more than its size.
+class KeySet
+{
+public:
+    // The offset of an earlier equal key, or -1 after adding this one.
+    std::ptrdiff_t Insert(const std::string& key, std::ptrdiff_t offset)
+    {
+        if (m_table.empty()) {
+            for (const auto& entry : m_small)
+                if (entry.first == key)
+                    return entry.second;
+            m_small.emplace_back(key, offset);
+            if (m_small.size() > kSmall) {
+                for (const auto& entry : m_small)
+                    m_table.emplace(entry.first, entry.second);
+                m_small.clear();
+            }
+            return -1;
+        }
+        auto inserted = m_table.emplace(key, offset);
+        return inserted.second ? -1 : inserted.first->second;
+    }
+
+private:
+    static const size_t kSmall = 16;
+    std::vector<std::pair<std::string, std::ptrdiff_t>> m_small;
+    std::unordered_map<std::string, std::ptrdiff_t> m_table;
+};
+
+struct Frame
+{
+    bool object;
+    KeySet keys;
+};
+
+enum class Verdict
+{
+    kClean,   // nothing strict JSON forbids; the parser has the last word
+    kStopped, // something the scan does not understand: the parser must refuse it too
+    kProblem  // a problem found, in error
+};
+
+class StrictScan
+{
+public:
+    StrictScan(const char* begin, const char* end) : m_begin(begin), m_end(end), m_p(begin) {}
+    Verdict Run();
+    std::ptrdiff_t StopOffset() const { return m_p - m_begin; }
+    std::ptrdiff_t m_offset = -1;
+    std::string m_message;
+
+private:
+    enum class Expect
+    {
+        kValue,
+        kValueOrEnd,
+        kKeyOrEnd,
+        kKey,
+        kColon,
+        kCommaOrEnd
+    };
+    bool SkipSpaceAndComments();
+    // Scans a string at m_p (an opening quote); fills decoded when given. kClean when it closed.
+    Verdict String(std::string* decoded);
+    Verdict Problem(const char* at, const std::string& message)
+    {
+        m_offset = at - m_begin;
+        m_message = message;
+        return Verdict::kProblem;
+    }
+    void AfterValue(Expect& expect, bool& rootDone)
+    {
+        if (m_stack.empty())
+            rootDone = true;
+        else
+            expect = Expect::kCommaOrEnd;
+    }
+    std::string Place(std::ptrdiff_t offset) const
+    {
+        int line, column;
+        TextLineAndColumn(m_begin, m_end, offset, line, column);
+        return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    }
+
+    const char* m_begin;
+    const char* m_end;
+    const char* m_p;
+    std::vector<Frame> m_stack;
+};
+
+bool StrictScan::SkipSpaceAndComments()
+{
+    while (m_p < m_end) {
+        if (IsSpace(*m_p)) {
+            ++m_p;
+            continue;
+        }
+        if (*m_p != '/' || m_p + 1 >= m_end)
+            return true;
+        if (m_p[1] == '/') {
+            m_p += 2;
+            while (m_p < m_end && *m_p != '\n' && *m_p != '\r')
+                ++m_p;
+            continue;
+        }
+        if (m_p[1] == '*') {
+            const char* close = nullptr;
+            for (const char* q = m_p + 2; q + 1 < m_end; ++q)
+                if (q[0] == '*' && q[1] == '/') {
+                    close = q;
+                    break;
+                }
+            if (!close)
+                return false; // unterminated: the parser says so
+            m_p = close + 2;
+            continue;
+        }
+        return true;
+    }
+    return true;
+}
+
+Verdict StrictScan::String(std::string* decoded)
+{
+    const char* p = m_p + 1;
+    while (p < m_end) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            m_p = p + 1;
+            return Verdict::kClean;
+        }
+        if (c < 0x20) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Control character U+%04X in a string (write it as an escape)",
+                          c);
+            return Problem(p, text);
+        }
+        if (c != '\\') {
+            if (decoded)
+                decoded->push_back(static_cast<char>(c));
+            ++p;
+            continue;
+        }
+        if (p + 1 >= m_end)
+            return Verdict::kStopped;
+        const char e = p[1];
+        const char* simple = std::strchr("\"\\/bfnrt", e);
+        if (e != '\0' && simple) {
+            static const char kDecoded[] = "\"\\/\b\f\n\r\t";
+            if (decoded)
+                decoded->push_back(kDecoded[simple - "\"\\/bfnrt"]);
+            p += 2;
+            continue;
+        }
+        if (e == 'u') {
+            unsigned code = 0;
+            bool good = p + 6 <= m_end;
+            for (int i = 0; good && i < 4; ++i) {
+                const int digit = HexValue(p[2 + i]);
+                good = digit >= 0;
+                code = code * 16 + static_cast<unsigned>(digit);
+            }
+            if (!good)
+                return Problem(p, "Malformed escape in a string: \\u needs four hex digits");
+            p += 6;
+            if (decoded) {
+                // Keys are compared as the parser will store them: a surrogate pair is one code.
+                if (code >= 0xD800 && code < 0xDC00 && p + 6 <= m_end && p[0] == '\\' && p[1] == 'u') {
+                    unsigned low = 0;
+                    bool pair = true;
+                    for (int i = 0; pair && i < 4; ++i) {
+                        const int digit = HexValue(p[2 + i]);
+                        pair = digit >= 0;
+                        low = low * 16 + static_cast<unsigned>(digit);
+                    }
+                    if (pair && low >= 0xDC00 && low < 0xE000) {
+                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        p += 6;
+                    }
+                }
+                AppendUtf8(code, *decoded);
+            }
+            continue;
+        }
+        std::string shown = e >= 0x20 && e < 0x7F ? std::string(1, e) : std::string("?");
+        return Problem(p, "Malformed escape \"\\" + shown + "\" in a string");
+    }
+    return Verdict::kStopped; // unterminated
+}
+
+Verdict StrictScan::Run()
+{
+    Expect expect = Expect::kValue;
+    bool rootDone = false;
+    size_t values = 0;
+    for (;;) {
+        if (!SkipSpaceAndComments())
+            return Verdict::kStopped;
+        if (m_p >= m_end)
+            return rootDone ? Verdict::kClean : Verdict::kStopped;
+        if (rootDone)
+            return Problem(m_p, "Text after the end of the document");
+        const char c = *m_p;
+        switch (expect) {
+        case Expect::kValueOrEnd:
+            if (c == ']') {
+                ++m_p;
+                m_stack.pop_back();
+                AfterValue(expect, rootDone);
+                continue;
+            }
+            expect = Expect::kValue;
+            [[fallthrough]];
+        case Expect::kValue:
+            if (++values > kMaxJsonValues)
+                return Problem(m_p,
+                               "More than " + std::to_string(kMaxJsonValues) + " values in the document");
+            if (c == '{' || c == '[') {
+                if (static_cast<int>(m_stack.size()) >= kMaxNestingDepth)
+                    return Problem(m_p, "Nested deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+                m_stack.push_back(Frame{c == '{', KeySet()});
+                ++m_p;
+                expect = c == '{' ? Expect::kKeyOrEnd : Expect::kValueOrEnd;
+                continue;
+            }
+            if (c == '"') {
+                Verdict verdict = String(nullptr);
+                if (verdict != Verdict::kClean)
+                    return verdict;
+                AfterValue(expect, rootDone);
+                continue;
+            }
+            if (!IsScalarChar(c))
+                return Verdict::kStopped;
+            while (m_p < m_end && IsScalarChar(*m_p))
+                ++m_p;
+            AfterValue(expect, rootDone);
+            continue;
+        case Expect::kKeyOrEnd:
+            if (c == '}') {
+                ++m_p;
+                m_stack.pop_back();
+                AfterValue(expect, rootDone);
+                continue;
+            }
+            [[fallthrough]];
+        case Expect::kKey: {
+            if (c != '"')
+                return Verdict::kStopped;
+            const char* at = m_p;
+            std::string key;
+            Verdict verdict = String(&key);
+            if (verdict != Verdict::kClean)
+                return verdict;
+            const std::ptrdiff_t earlier = m_stack.back().keys.Insert(key, at - m_begin);
+            if (earlier >= 0)
+                return Problem(at, "Duplicate key " + std::string(at, m_p) + ", first at " + Place(earlier));
+            expect = Expect::kColon;
+            continue;
+        }
+        case Expect::kColon:
+            if (c != ':')
+                return Verdict::kStopped;
+            ++m_p;
+            expect = Expect::kValue;
+            continue;
+        case Expect::kCommaOrEnd:
+            if (c == ',') {
+                ++m_p;
+                expect = m_stack.back().object ? Expect::kKey : Expect::kValue;
+                continue;
+            }
+            if (c == (m_stack.back().object ? '}' : ']')) {
+                ++m_p;
+                m_stack.pop_back();
+                AfterValue(expect, rootDone);
+                continue;
+            }
+            return Verdict::kStopped;
+        }
+    }
+}
+
+std::string Report(const char* begin, const char* end, std::ptrdiff_t offset, const std::string& message)
+{
+    int line, column;
+    TextLineAndColumn(begin, end, offset, line, column);
+    return "* Line " + std::to_string(line) + ", Column " + std::to_string(column) + "\n  " + message + "\n";
+}
+
+} // namespace
+
+const char* SkipByteOrderMark(const char* begin, const char* end)
+{
+    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
+        return begin + 3;
+    return begin;
+}
+
+void TextLineAndColumn(const char* begin, const char* end, std::ptrdiff_t offset, int& line, int& column)
+{
+    line = 1;
+    column = 1;
+    const char* stop = offset < 0 ? begin : (offset > end - begin ? end : begin + offset);
+    for (const char* p = begin; p < stop; ++p) {
+        if (*p == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool keepComments,
+                    SceneTextError& error)
+{
+    error = SceneTextError();
+    StrictScan scan(begin, end);
+    const Verdict verdict = scan.Run();
+    if (verdict == Verdict::kProblem) {
+        error.offset = scan.m_offset;
+        error.message = scan.m_message;
+        error.report = Report(begin, end, error.offset, error.message);
+        return false;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader;
+    bool parsed = false;
+    try {
+        parsed = reader.parse(begin, end, root, keepComments);
+    } catch (const std::exception& failure) {
+        error.message = failure.what();
+        error.report = error.message + "\n";
+        return false;
+    }
+    if (!parsed) {
+        const std::vector<Json::Reader::StructuredError> errors = reader.getStructuredErrors();
+        if (!errors.empty()) {
+            error.offset = errors.front().offset_start;
+            error.message = errors.front().message;
+        }
+        error.report = reader.getFormattedErrorMessages();
+        return false;
+    }
+#pragma GCC diagnostic pop
+    if (verdict == Verdict::kStopped) {
+        // The parser took something the strict scan does not know: refuse rather than guess.
+        error.offset = scan.StopOffset();
+        error.message = "Syntax error: not strict JSON";
+        error.report = Report(begin, end, error.offset, error.message);
+        root = Json::Value();
+        return false;
+    }
+    return true;
+}
