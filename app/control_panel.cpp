@@ -5,8 +5,10 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include "app/callback_guard.h"
 #include "app/files_panel.h"
 #include "app/frame_loop.h"
+#include "app/message_box.h"
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
 
@@ -16,9 +18,12 @@ bool g_panelReady = false;
 // A press that began over the panel keeps its drag and release there too.
 bool g_panelHoldsMouse = false;
 
+// Lines kept for the scene's description, so the controls below stay put from scene to scene.
+constexpr float kDescriptionLines = 3.0f;
+
 bool OverPanel(int x)
 {
-    return x >= windowWidth - kPanelWidth;
+    return PanelShown() && x >= windowWidth - kPanelWidth;
 }
 
 void IntSpinner(const char* label, int32* value, int lower, int upper)
@@ -41,6 +46,15 @@ void DrawSceneList()
         }
         ImGui::EndListBox();
     }
+    // What the selected scene shows, on a grey ground below the list.
+    const char* description = sceneRegistry[sceneSelection].description;
+    const float height =
+        kDescriptionLines * ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().WindowPadding.y;
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.22f, 0.22f, 0.22f, 1.0f));
+    ImGui::BeginChild("Description", ImVec2(0.0f, height), false, ImGuiWindowFlags_NoScrollbar);
+    ImGui::TextWrapped("%s", description ? description : "");
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
 }
 
 void DrawSolverControls()
@@ -86,8 +100,9 @@ void DrawButtons()
     ImGui::SameLine();
     if (ImGui::Button("Single Step", half))
         SingleStepCallback(0);
+    // Caught here, inside the panel's frame, so that the frame still ends properly.
     if (ImGui::Button("Restart", half))
-        RestartCallback(0);
+        RunGuarded([] { RestartCallback(0); });
     ImGui::SameLine();
     if (ImGui::Button("Quit", half))
         QuitCallback(0);
@@ -105,7 +120,7 @@ void PanelInit()
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     // Compact spacing so all controls fit the default 480-pixel height.
-    style.FramePadding = ImVec2(3.0f, 1.0f);
+    style.FramePadding = ImVec2(3.0f, 0.0f);
     style.ItemSpacing = ImVec2(4.0f, 1.0f);
     style.ItemInnerSpacing = ImVec2(3.0f, 2.0f);
     style.WindowPadding = ImVec2(6.0f, 3.0f);
@@ -124,18 +139,22 @@ void PanelDraw()
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
 
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(windowWidth - kPanelWidth), 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelWidth), static_cast<float>(windowHeight)));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-    ImGui::Begin("Panel", nullptr, flags);
-    DrawSceneList();
-    ImGui::Separator();
-    DrawSolverControls();
-    DrawDrawSwitches();
-    DrawButtons();
-    DrawFilesSection();
-    ImGui::End();
+    if (PanelShown()) {
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(windowWidth - kPanelWidth), 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelWidth), static_cast<float>(windowHeight)));
+        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                       ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus;
+        ImGui::Begin("Panel", nullptr, flags);
+        DrawSceneList();
+        ImGui::Separator();
+        DrawSolverControls();
+        DrawDrawSwitches();
+        DrawButtons();
+        DrawFilesSection();
+        ImGui::End();
+    }
+    DrawMessageBox();
 
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
@@ -152,7 +171,7 @@ bool PanelTakesMouse(int button, int state, int x, int y)
     if (!g_panelReady)
         return false;
     ImGui_ImplGLUT_MouseFunc(button, state, x, y);
-    if (state == GLUT_DOWN && OverPanel(x))
+    if (state == GLUT_DOWN && (OverPanel(x) || MessageBoxContains(x, y)))
         g_panelHoldsMouse = true;
     const bool taken = g_panelHoldsMouse;
     if (state == GLUT_UP)
@@ -173,7 +192,7 @@ bool PanelTakesWheel(int wheel, int direction, int x, int y)
     if (!g_panelReady)
         return false;
     ImGui_ImplGLUT_MouseWheelFunc(wheel, direction, x, y);
-    return OverPanel(x);
+    return OverPanel(x) || MessageBoxContains(x, y);
 }
 
 bool PanelTakesKey(unsigned char key, int x, int y)

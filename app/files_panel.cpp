@@ -7,8 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/callback_guard.h"
 #include "app/numbered_file.h"
 #include "app/panel_layout.h"
+#include "app/scene_file_loading.h"
 #include "app/screenshot.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
@@ -23,6 +25,9 @@ constexpr double kStatusSeconds = 4.0;
 char g_status[160] = "";
 double g_statusUntil = 0.0;
 bool g_screenshotRequested = false;
+// The status just changed, or the section just opened: scroll the panel so it shows at any size.
+bool g_scrollToEnd = false;
+char g_loadPath[512] = "";
 
 void ShowStatus(const char* name, bool written, int error)
 {
@@ -31,6 +36,20 @@ void ShowStatus(const char* name, bool written, int error)
     else
         std::snprintf(g_status, sizeof(g_status), "Could not write %s: %s", name, std::strerror(error));
     g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+    g_scrollToEnd = true;
+}
+
+void LoadTypedPath()
+{
+    if (g_loadPath[0] == '\0')
+        return;
+    bool loaded = false;
+    // Caught here, inside the panel's frame, so that the frame still ends properly.
+    RunGuarded([&] { loaded = LoadSceneFile(g_loadPath); });
+    // The reader's message itself is in the window's message box.
+    std::snprintf(g_status, sizeof(g_status), loaded ? "Loaded %s" : "Could not load %s", g_loadPath);
+    g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+    g_scrollToEnd = true;
 }
 
 void SaveWorld()
@@ -80,6 +99,8 @@ void DrawFilesSection()
     PushHeaderColours();
     const bool open = ImGui::CollapsingHeader("Files");
     ImGui::PopStyleColor(3);
+    if (ImGui::IsItemToggledOpen())
+        g_scrollToEnd = true;
     if (!open)
         return;
     const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
@@ -90,6 +111,18 @@ void DrawFilesSection()
         g_screenshotRequested = true;
     if (g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil)
         ImGui::TextWrapped("%s", g_status);
+
+    ImGui::PushItemWidth(kPanelWidth - 60.0f);
+    const bool entered = ImGui::InputTextWithHint("##load", "level.json", g_loadPath, sizeof(g_loadPath),
+                                                  ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::PopItemWidth();
+    ImGui::SameLine();
+    if (ImGui::Button("Load") || entered)
+        LoadTypedPath();
+    if (g_scrollToEnd) {
+        ImGui::SetScrollHereY(1.0f);
+        g_scrollToEnd = false;
+    }
 }
 
 void CaptureRequestedScreenshot()

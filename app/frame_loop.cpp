@@ -8,16 +8,17 @@
 #include "app/files_panel.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "engine/world_health.h"
 #include "framework/test.h"
+#include "framework/user_messages.h"
 
 namespace {
 
 void SwitchToSelectedScene()
 {
     sceneIndex = sceneSelection;
-    delete currentScene;
     currentEntry = sceneRegistry + sceneIndex;
-    currentScene = currentEntry->factory();
+    RecreateScene();
     viewZoom = 1.0f;
     settings.viewCenter.Set(0.0f, 20.0f);
     ReshapeCallback(windowWidth, windowHeight);
@@ -47,8 +48,15 @@ void DisplayCallback()
     const b2Vec2 oldCenter = settings.viewCenter;
     settings.hz = panelHertz;
 
-    currentScene->Step(&settings);
+    // A world that went non-finite is not stepped again, only drawn.
+    if (currentScene->IsStopped())
+        currentScene->DrawStopped(&settings);
+    else
+        currentScene->Step(&settings);
     DebugDraw::RestorePointSize();
+    // A scene following a body that went non-finite keeps the last sound view.
+    if (!IsFiniteVector(settings.viewCenter))
+        settings.viewCenter = oldCenter;
 
     // A scene that follows an actor moved the view: the next frame draws with it.
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y)
@@ -84,7 +92,10 @@ void SingleStepCallback(int)
 
 void RecreateScene()
 {
+    ClearSceneMessages();
     delete currentScene;
+    // Null, not dangling, should the new scene fail to build.
+    currentScene = nullptr;
     currentScene = currentEntry->factory();
 }
 

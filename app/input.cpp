@@ -4,17 +4,28 @@
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
+#include "app/panel_layout.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "app/view_framing.h"
 #include "framework/test.h"
+#include "framework/user_messages.h"
 
 namespace {
 
 constexpr unsigned char kEscape = 27;
+constexpr unsigned char kTab = 9;
+constexpr unsigned char kReturn = 13;
 
 void ReapplyView()
 {
     ReshapeCallback(windowWidth, windowHeight);
+}
+
+// A stopped world takes no input: picking, bombs and scene keys would step or build on it.
+bool SceneTakesInput()
+{
+    return currentScene && !currentScene->IsStopped();
 }
 
 } // namespace
@@ -41,8 +52,12 @@ void KeyboardCallback(unsigned char key, int x, int y)
             RecreateScene();
         break;
     case ' ':
-        if (currentScene)
+        if (SceneTakesInput())
             currentScene->LaunchBomb();
+        break;
+    case kTab:
+        SetPanelShown(!PanelShown());
+        ReapplyView();
         break;
     case 'p':
         settings.pause = settings.pause ? 0 : 1;
@@ -57,8 +72,14 @@ void KeyboardCallback(unsigned char key, int x, int y)
         if (sceneSelection == sceneCount)
             sceneSelection = 0;
         break;
+    case kReturn:
+        if (!UserMessages().empty()) {
+            DismissUserMessages();
+            break;
+        }
+        [[fallthrough]];
     default:
-        if (currentScene)
+        if (SceneTakesInput())
             currentScene->OnKeyDown(key);
     }
 }
@@ -95,6 +116,9 @@ void SpecialKeyCallback(int key, int x, int y)
         viewZoom = 1.0f;
         settings.viewCenter.Set(0.0f, 20.0f);
         break;
+    case GLUT_KEY_END:
+        FrameWholeWorld();
+        break;
     default:
         return;
     }
@@ -111,7 +135,7 @@ void MouseCallback(int button, int state, int x, int y)
     if (PanelTakesMouse(button, state, x, y))
         return;
 
-    if (button == GLUT_LEFT_BUTTON) {
+    if (button == GLUT_LEFT_BUTTON && SceneTakesInput()) {
         const int modifiers = glutGetModifiers();
         const b2Vec2 p = ScreenToWorld(x, y);
         if (state == GLUT_DOWN) {
@@ -139,7 +163,8 @@ void MotionCallback(int x, int y)
         return;
 
     const b2Vec2 p = ScreenToWorld(x, y);
-    currentScene->OnMouseMove(p);
+    if (SceneTakesInput())
+        currentScene->OnMouseMove(p);
 
     if (rightDragActive) {
         // Keep the grabbed world point under the pointer.

@@ -1,13 +1,18 @@
-// Entry: the first scene, the window, the callbacks, the panel, the timer, the main loop.
+// Entry: the arguments, the first scene, the window, the callbacks, the panel, the timer, the main loop.
 #include <GL/freeglut.h>
 #include <cstdio>
 
+#include "app/callback_guard.h"
+#include "app/command_line.h"
 #include "app/control_panel.h"
+#include "app/data_folder_lookup.h"
 #include "app/frame_loop.h"
+#include "app/help_text.h"
 #include "app/input.h"
-#include "app/scene_file_arguments.h"
+#include "app/scene_file_loading.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "framework/user_messages.h"
 
 #ifdef DEMO_COUNT_FRAMES
 // Test build only: reports the frames drawn so far twice a second, for the frame-rate window test.
@@ -26,11 +31,62 @@ static void CountedDisplayCallback()
 }
 #endif
 
+namespace {
+
+// The first file that loads becomes the scene list's last row; the others are reported. Returns
+// false if one did not load.
+bool OpenCommandLineFiles(const CommandLine& line)
+{
+    bool allLoaded = true;
+    bool shown = false;
+    for (const std::string& path : line.sceneFiles) {
+        // One world at a time: the scene list gets one row for a file.
+        if (shown) {
+            std::printf("Only one scene file is shown; ignoring %s\n", path.c_str());
+            ShowUserMessage("Only one scene file is shown; ignoring " + path);
+            continue;
+        }
+        std::string message;
+        shown = OpenSceneFile(path.c_str(), &message);
+        if (!shown) {
+            allLoaded = false;
+            if (!line.strictLoad)
+                ShowUserMessage(message);
+        }
+    }
+    return allLoaded;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    TakeSceneFileArguments(&argc, argv);
+    const char* program = argv[0];
+    const CommandLine line = ParseCommandLine(&argc, argv);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "%s: %s (see --help)\n", program, line.error.c_str());
+        return 2;
+    }
+    if (line.help) {
+        PrintHelp(stdout, program);
+        return 0;
+    }
+    if (line.version) {
+        PrintVersion(stdout);
+        return 0;
+    }
+    ChooseDataFolders(line.dataFolder);
+    bool loaded = true;
+    RunGuarded([&] { loaded = OpenCommandLineFiles(line); });
+    std::fflush(stdout);
+    if (!loaded && line.strictLoad) {
+        std::fprintf(stderr, "%s: a scene file did not load\n", program);
+        return 1;
+    }
+
     // Scenes are built before any window exists, so their constructors use no GL.
-    ChooseStartScene();
+    RunGuarded(ChooseStartScene);
+    EnsureRunningScene();
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
@@ -42,20 +98,20 @@ int main(int argc, char** argv)
     mainWindow = glutCreateWindow(title);
 
 #ifdef DEMO_COUNT_FRAMES
-    glutDisplayFunc(CountedDisplayCallback);
+    glutDisplayFunc(GuardedCallback<CountedDisplayCallback>::Call);
 #else
-    glutDisplayFunc(DisplayCallback);
+    glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);
 #endif
-    glutReshapeFunc(ReshapeCallback);
-    glutKeyboardFunc(KeyboardCallback);
-    glutSpecialFunc(SpecialKeyCallback);
-    glutSpecialUpFunc(SpecialKeyUpCallback);
-    glutMouseFunc(MouseCallback);
-    glutMouseWheelFunc(MouseWheelCallback);
-    glutMotionFunc(MotionCallback);
+    glutReshapeFunc(GuardedCallback<ReshapeCallback>::Call);
+    glutKeyboardFunc(GuardedCallback<KeyboardCallback>::Call);
+    glutSpecialFunc(GuardedCallback<SpecialKeyCallback>::Call);
+    glutSpecialUpFunc(GuardedCallback<SpecialKeyUpCallback>::Call);
+    glutMouseFunc(GuardedCallback<MouseCallback>::Call);
+    glutMouseWheelFunc(GuardedCallback<MouseWheelCallback>::Call);
+    glutMotionFunc(GuardedCallback<MotionCallback>::Call);
     // The panel tracks the pointer for hovering; scenes still see it only while a button is down.
     glutPassiveMotionFunc([](int x, int y) { PanelTakesMotion(x, y); });
-    glutKeyboardUpFunc(KeyboardUpCallback);
+    glutKeyboardUpFunc(GuardedCallback<KeyboardUpCallback>::Call);
 
     PanelInit();
 

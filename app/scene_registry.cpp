@@ -9,25 +9,40 @@
 #include "scenes/trajectories.h"
 
 TestEntry sceneRegistry[] = {
-    {"One-way walls demo", dovran_OneWayWalls_demo::Create},
-    {"One-way walls", dovran_OneWayWalls::Create},
-    {"Top-down car", dovran_TopdownCarRaceTrack::Create},
-    {"Hovercar suspension", dovran_HovercarSuspension::Create},
-    {"Sticky projectiles", dovran_StickyProjectiles::Create},
-    {"Trajectories", dovran_Trajectories::Create},
-    {"Conveyor belts", dovran_Conveyors::Create},
-    {nullptr, nullptr},
-    {nullptr, nullptr}, // spare: one row may be added at start-up
+    {"One-way walls demo", dovran_OneWayWalls_demo::Create,
+     "A platform level of one-way planks and moving platforms: a, d, w."},
+    {"One-way walls", dovran_OneWayWalls::Create,
+     "Planks that bodies pass from below and stand on from above."},
+    {"Top-down car", dovran_TopdownCarRaceTrack::Create,
+     "A car with per-tire grip on a race track: w, s drive; a, d steer."},
+    {"Hovercar suspension", dovran_HovercarSuspension::Create,
+     "A car floating on a ray cast over terrain: a, d push; w lifts."},
+    {"Sticky projectiles", dovran_StickyProjectiles::Create,
+     "Arrows stick in what they hit hard: drag to aim, q fires."},
+    {"Trajectories", dovran_Trajectories::Create,
+     "Predicted launch paths and an aiming computer: q, d, f launch."},
+    {"Conveyor belts", dovran_Conveyors::Create, "Belts carry bodies by surface speed: q, e and a, d drive."},
+    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr}, // spare: one row may be added for a scene file
 };
 
-bool AddRegistryRow(const char* name, Test* (*factory)())
+bool AddRegistryRow(const char* name, Test* (*factory)(), const char* description)
 {
     const int rows = static_cast<int>(sizeof(sceneRegistry) / sizeof(sceneRegistry[0]));
     for (int i = 0; i + 1 < rows; ++i) {
         if (sceneRegistry[i].factory == nullptr) {
-            sceneRegistry[i] = {name, factory};
+            sceneRegistry[i] = {name, factory, description};
             return true;
         }
     }
     return false;
+}
+
+int FindRegistryRow(Test* (*factory)())
+{
+    for (int i = 0; sceneRegistry[i].factory != nullptr; ++i) {
+        if (sceneRegistry[i].factory == factory)
+            return i;
+    }
+    return -1;
 }

@@ -7,11 +7,14 @@ struct TestEntry
 {
     const char* name;
     Test* (*factory)();
+    // One sentence saying what the scene shows and how to drive it, under the scene list and in --help.
+    const char* description;
 };
 
 // Null-terminated: a row with a null factory ends the table.
 extern TestEntry sceneRegistry[];
 
-// Appends a row before the terminating one, at start-up before the rows are counted; false when
-// the table has no spare row left.
-bool AddRegistryRow(const char* name, Test* (*factory)());
+// Appends a row before the terminating one; false when the table has no spare row left.
+bool AddRegistryRow(const char* name, Test* (*factory)(), const char* description);
+// The row made by `factory`, or -1.
+int FindRegistryRow(Test* (*factory)());

@@ -36,19 +36,22 @@ install(TARGETS scenefile dovran-demos RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 file(GLOB DEMO_SCENE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
 install(FILES ${DEMO_SCENE_FILES} DESTINATION ${DEMO_DATA_DIR} COMPONENT tools)
 
-# The man page is made from the tool's own --help and --version, so it cannot fall behind them.
+# The man pages are made from the programs' own --help and --version, so they cannot fall behind.
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
-if(HELP2MAN AND GZIP)
-  set(SCENEFILE_MAN ${CMAKE_BINARY_DIR}/man/scenefile.1)
-  add_custom_command(OUTPUT ${SCENEFILE_MAN}.gz
+function(add_man_page target description)
+  set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${HELP2MAN} --no-info --name "validate, inspect, convert and run physics scene files"
-            --output ${SCENEFILE_MAN} $<TARGET_FILE:scenefile>
-    COMMAND ${GZIP} -9nf ${SCENEFILE_MAN}
-    DEPENDS scenefile VERBATIM)
-  add_custom_target(scenefile_man ALL DEPENDS ${SCENEFILE_MAN}.gz)
-  install(FILES ${SCENEFILE_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+    COMMAND ${HELP2MAN} --no-info --name ${description} --output ${page} $<TARGET_FILE:${target}>
+    COMMAND ${GZIP} -9nf ${page}
+    DEPENDS ${target} VERBATIM)
+  add_custom_target(${target}_man ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+endfunction()
+if(HELP2MAN AND GZIP)
+  add_man_page(scenefile "validate, inspect, convert and run physics scene files")
+  add_man_page(dovran-demos "interactive 2-D physics demonstrations")
 else()
-  message(WARNING "help2man or gzip not found: scenefile's man page is not built (scripts/install-deps.sh installs them)")
+  message(WARNING "help2man or gzip not found: no man pages (scripts/install-deps.sh installs them)")
 endif()

@@ -1,6 +1,10 @@
 #include "framework/test.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "engine/world_health.h"
+#include "framework/user_messages.h"
 
 Test::Test()
 {
@@ -76,12 +80,7 @@ void Test::Step(Settings* settings)
         m_textLine += 15;
     }
 
-    uint32 flags = 0;
-    flags += settings->drawShapes * b2Draw::e_shapeBit;
-    flags += settings->drawJoints * b2Draw::e_jointBit;
-    flags += settings->drawAABBs * b2Draw::e_aabbBit;
-    flags += settings->drawCentersOfMass * b2Draw::e_centerOfMassBit;
-    m_debugDraw.SetFlags(flags);
+    ApplyDrawFlags(*settings);
 
     m_world->SetAllowSleeping(settings->enableSleep > 0);
     m_world->SetWarmStarting(settings->enableWarmStarting > 0);
@@ -95,12 +94,69 @@ void Test::Step(Settings* settings)
 
     if (timeStep > 0.0f)
         ++m_stepCount;
+    StopIfNotFinite();
+    if (m_stopped)
+        DrawStoppedLine();
 
     if (settings->drawStatistics)
         DrawStatistics();
 
     UpdateAndDrawProfile(*settings);
     DrawOverlays(*settings);
+    DebugDraw::RestorePointSize();
+}
+
+void Test::ApplyDrawFlags(const Settings& settings)
+{
+    uint32 flags = 0;
+    flags += settings.drawShapes * b2Draw::e_shapeBit;
+    flags += settings.drawJoints * b2Draw::e_jointBit;
+    flags += settings.drawAABBs * b2Draw::e_aabbBit;
+    flags += settings.drawCentersOfMass * b2Draw::e_centerOfMassBit;
+    m_debugDraw.SetFlags(flags);
+}
+
+void Test::StopIfNotFinite()
+{
+    if (m_stopped)
+        return;
+    const NonFiniteBody broken = FindNonFiniteBody(*m_world);
+    if (!broken.body)
+        return;
+    m_stopped = true;
+
+    std::string who = "body " + std::to_string(broken.index);
+    const auto named = m_bodyNames.find(broken.body);
+    if (named != m_bodyNames.end() && !named->second.empty())
+        who += " \"" + named->second + "\"";
+    m_stoppedLine = "Stopped at step " + std::to_string(m_stepCount) + ": " + who + " is not finite";
+
+    const b2Vec2 p = broken.body->GetPosition();
+    const b2Vec2 v = broken.body->GetLinearVelocity();
+    char state[160];
+    std::snprintf(state, sizeof(state), "position (%g, %g), angle %g, velocity (%g, %g), spin %g", p.x, p.y,
+                  broken.body->GetAngle(), v.x, v.y, broken.body->GetAngularVelocity());
+    const std::string message = "The world is stopped: after step " + std::to_string(m_stepCount) + ", " +
+                                who + " is no longer finite (" + state +
+                                "). Press r to restart it or switch scenes.";
+    // Also on standard output, for whoever runs the program from a script.
+    std::printf("%s\n", message.c_str());
+    std::fflush(stdout);
+    ShowUserMessage(message, MessageScope::kScene);
+}
+
+void Test::DrawStoppedLine()
+{
+    m_debugDraw.DrawString(5, m_textLine, "%s", m_stoppedLine.c_str());
+    m_textLine += 15;
+}
+
+void Test::DrawStopped(Settings* settings)
+{
+    DrawStoppedLine();
+    ApplyDrawFlags(*settings);
+    // Drawing only reads the world; stepping it again is what the engine cannot do.
+    m_world->DebugDraw();
     DebugDraw::RestorePointSize();
 }
 

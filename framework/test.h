@@ -4,6 +4,9 @@
 
 #include <box2d/box2d.h>
 
+#include <map>
+#include <string>
+
 #include "framework/settings.h"
 #include "framework/contact_point.h"
 #include "framework/destruction_listener.h"
@@ -32,6 +35,12 @@ public:
 
     void DrawTitle(int x, int y, const char* title);
 
+    // True once a step left a body whose position, angle or velocity is not finite: the engine
+    // cannot step such a world soundly, so the shell no longer calls Step, only DrawStopped.
+    bool IsStopped() const { return m_stopped; }
+    // A stopped scene's frame: the world drawn as it stands, and the line saying why it stopped.
+    void DrawStopped(Settings* settings);
+
     void OnShiftMouseDown(const b2Vec2& p);
     void OnMouseMove(const b2Vec2& p);
     void LaunchBomb();
@@ -54,8 +63,17 @@ public:
     int32 m_stepCount;
     b2Profile m_maxProfile;
     b2Profile m_totalProfile;
+    // Names of bodies, for saying which one broke; scenes loaded from scene files fill it.
+    std::map<const b2Body*, std::string> m_bodyNames;
 
 private:
+    // Stops the world if a body is no longer finite; shows which and at which step.
+    void StopIfNotFinite();
+    void DrawStoppedLine();
+    void ApplyDrawFlags(const Settings& settings);
+
+    bool m_stopped = false;
+    std::string m_stoppedLine;
     void DrawStatistics();
     void UpdateAndDrawProfile(const Settings& settings);
     void DrawOverlays(const Settings& settings);

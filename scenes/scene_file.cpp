@@ -1,42 +1,27 @@
-// A scene file given on the command line, shown as it is, with picking and bombs; restarting
-// reads the file again, so edits show at once. Keys: only the shell's.
+// A scene file named on the command line or loaded from the panel, shown as it is, with picking
+// and bombs; restarting reads the file again, so edits show at once. Keys: only the shell's.
 #include "scenes/scene_file.h"
 
+#include "framework/user_messages.h"
+#include "framework/world_extent.h"
 #include "serialization/world_serializer.h"
 
 namespace {
 
-// Set once at start-up, before any scene exists, and only read afterwards.
+// Changed only between scenes, by Open, on the GUI thread.
 std::string g_path;
 std::string g_rowName;
 
-b2Vec2 FixtureBoxCenter(b2World* world)
-{
-    bool any = false;
-    b2AABB box;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
-                b2AABB part;
-                fixture->GetShape()->ComputeAABB(&part, body->GetTransform(), child);
-                if (any)
-                    box.Combine(part);
-                else
-                    box = part;
-                any = true;
-            }
-        }
-    }
-    return any ? box.GetCenter() : b2Vec2(0.0f, 20.0f);
-}
-
 } // namespace
 
-bool dovran_SceneFile::Open(const char* path)
+bool dovran_SceneFile::Open(const char* path, std::string* message)
 {
-    b2World* world = WorldSerializer().LoadFromFile(path);
-    if (!world)
+    WorldSerializer serializer;
+    b2World* world = serializer.LoadFromFile(path);
+    if (!world) {
+        *message = serializer.LastMessage();
         return false;
+    }
     delete world;
     g_path = path;
     const size_t slash = g_path.find_last_of('/');
@@ -49,23 +34,39 @@ const char* dovran_SceneFile::RowName()
     return g_rowName.c_str();
 }
 
+const char* dovran_SceneFile::Description()
+{
+    return "The scene file's world as it stands: r reads the file again.";
+}
+
 dovran_SceneFile::dovran_SceneFile()
 {
     m_loaded = false;
     m_viewPlaced = false;
     m_center.Set(0.0f, 20.0f);
-    b2World* loaded = WorldSerializer().LoadFromFile(g_path.c_str());
-    if (!loaded)
-        return; // changed since start-up: the empty world stays, and the text says why
+    WorldSerializer serializer;
+    b2World* loaded = serializer.LoadFromFile(g_path.c_str());
+    if (!loaded) {
+        // Changed since it was opened: the empty world stays, and the window says why.
+        ShowUserMessage(serializer.LastMessage(), MessageScope::kScene);
+        return;
+    }
     delete m_world;
     m_world = loaded;
     m_world->SetDestructionListener(&m_destructionListener);
     m_world->SetContactListener(this);
     m_world->SetDebugDraw(&m_debugDraw);
+    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+        const std::string name = serializer.BodyName(body);
+        if (!name.empty())
+            m_bodyNames[body] = name;
+    }
     // Picking pulls against a ground body of the scene's own.
     b2BodyDef groundDef;
     m_groundBody = m_world->CreateBody(&groundDef);
-    m_center = FixtureBoxCenter(m_world);
+    b2AABB bounds;
+    if (FixtureBounds(m_world, &bounds))
+        m_center = bounds.GetCenter();
     m_loaded = true;
 }
 
@@ -77,7 +78,7 @@ void dovran_SceneFile::Step(Settings* settings)
     }
     Test::Step(settings);
     if (!m_loaded) {
-        m_debugDraw.DrawString(5, m_textLine, "Could not load %s (the console says why)", g_path.c_str());
+        m_debugDraw.DrawString(5, m_textLine, "Could not load %s", g_path.c_str());
         m_textLine += 15;
     }
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/user_data.h"
+#include "framework/data_files.h"
+#include "framework/user_messages.h"
 #include "serialization/world_serializer.h"
 
 namespace {
@@ -72,13 +74,29 @@ int ControlBit(unsigned char key)
 dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
 {
     WorldSerializer serializer(false);
-    if (b2World* loaded = serializer.LoadFromFile(kTrackFile)) {
+    bool found = false;
+    const std::string track = FindDataFile(kTrackFile, &found);
+    if (b2World* loaded = serializer.LoadFromFile(track.c_str())) {
         delete m_world;
         m_world = loaded;
         m_world->SetContactListener(this);
         m_world->SetDebugDraw(&m_debugDraw);
+        for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+            const std::string name = serializer.BodyName(body);
+            if (!name.empty())
+                m_bodyNames[body] = name;
+        }
         b2BodyDef groundDef;
         m_groundBody = m_world->CreateBody(&groundDef);
+    } else {
+        std::string text = TrimmedMessage(serializer.LastMessage());
+        if (!found) {
+            text = std::string("No ") + kTrackFile + " in the data folders (";
+            for (size_t i = 0; i < DataFolders().size(); ++i)
+                text += (i ? ", " : "") + (DataFolders()[i].empty() ? std::string(".") : DataFolders()[i]);
+            text += "); use --data DIR.";
+        }
+        ShowUserMessage(text + " The car drives alone.", MessageScope::kScene);
     }
 
     b2FrictionJointDef barrelJoint;

@@ -86,14 +86,18 @@ install)
   grep -q "\`libdovran-scene$MAJOR\`" "$SOURCE_DIR/README.md" || fail "README does not name libdovran-scene$MAJOR"
   grep -q "find_package(dovran-scene ${VERSION%.*} CONFIG REQUIRED)" "$SOURCE_DIR/README.md" ||
     fail "README does not ask for dovran-scene ${VERSION%.*}"
-  for f in "include/dovran-scene/world_serializer.h" "$LIBDIR/cmake/dovran-scene/dovran-scene-config.cmake" \
-           "$LIBDIR/pkgconfig/dovran-scene.pc" "share/man/man1/scenefile.1.gz" "bin/scenefile" \
+  for f in "include/dovran-scene/world_serializer.h" "include/dovran-scene/io/file_reader.h" "$LIBDIR/cmake/dovran-scene/dovran-scene-config.cmake" \
+           "$LIBDIR/pkgconfig/dovran-scene.pc" "share/man/man1/scenefile.1.gz" "share/man/man1/dovran-demos.1.gz" "bin/scenefile" \
            "bin/dovran-demos" "$DATADIR/racetrack.json"; do
     [ -e "$WORK/prefix/$f" ] || fail "not installed: $f"
   done
   check_library "$WORK/prefix"
-  zcat "$WORK/prefix/share/man/man1/scenefile.1.gz" | grep -q '^\.TH SCENEFILE "1" .*"scenefile '"$VERSION"'"' ||
-    fail "the man page does not carry version $VERSION"
+  # One version number everywhere: the programs and their man pages.
+  expect_equal "dovran-demos --version" "$("$WORK/prefix/bin/dovran-demos" --version | head -1)" "dovran-demos $VERSION"
+  for page in scenefile dovran-demos; do
+    zcat "$WORK/prefix/share/man/man1/$page.1.gz" | grep -q '^\.TH .* "'"$page $VERSION"'"' ||
+      fail "the man page of $page does not carry version $VERSION"
+  done
   ;;
 find_package)
   build_with_cmake "$WORK/prefix" "$WORK/cmake-game"

@@ -68,12 +68,13 @@ class TopdownCarTest(unittest.TestCase):
             self.assertGreater(len(mask(during, car_pixels, VIEWPORT)), 100)
             self.assertNotIn("Could not open", app.output())
 
-    def test_started_elsewhere_it_reports_the_missing_track_and_runs_the_car_alone(self):
+    def test_without_a_track_it_reports_the_missing_track_and_runs_the_car_alone(self):
         with tempfile.TemporaryDirectory() as elsewhere:
-            with App(cwd=elsewhere) as app:
+            # A data folder without racetrack.json.
+            with App(args=["--data", elsewhere], cwd=elsewhere) as app:
                 select_scene(app, "Top-down car")
                 app.wait_frames(0.5)
-                self.assertIn("Could not open file racetrack.json for reading\n", app.output())
+                self.assertIn("Could not open file %s/racetrack.json for reading\n" % elsewhere, app.output())
                 # No walls on the empty field, but the car is there.
                 shot = app.screenshot()
                 self.assertEqual(len(mask(shot, wall_pixels, WORLD)), 0)

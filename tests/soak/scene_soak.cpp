@@ -54,9 +54,8 @@ bool SoakScene(int index, const Options& options)
     for (long frame = 0; frame < options.frames; ++frame) {
         input.BeforeFrame();
         RunShellFrame();
-        const b2World& world = *currentScene->m_world;
-        maxBodies = b2Max(maxBodies, world.GetBodyCount());
-        if (!WorldIsFinite(world, what, sizeof(what))) {
+        maxBodies = b2Max(maxBodies, currentScene->m_world->GetBodyCount());
+        if (!WorldIsFinite(*currentScene, what, sizeof(what))) {
             std::printf("FAIL %s, frame %ld (now running \"%s\"): %s\n", sceneRegistry[index].name, frame,
                         currentEntry->name, what);
             std::printf("replay: scene_soak --seed %llu --scene %d --frames %ld\n",

@@ -2,11 +2,11 @@
 
 #include <GL/freeglut.h>
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -14,14 +14,10 @@
 #include "app/frame_loop.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "engine/world_health.h"
 #include "framework/test.h"
 
 namespace {
-
-bool Finite(const b2Vec2& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
 
 void DropModifierWarning(const char* format, va_list args)
 {
@@ -72,20 +68,22 @@ void RunShellFrame()
     DisplayCallback();
 }
 
-bool WorldIsFinite(const b2World& world, char* what, std::size_t size)
+bool WorldIsFinite(Test& scene, char* what, std::size_t size)
 {
-    int i = 0;
-    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext(), ++i) {
-        const b2Vec2 p = b->GetPosition();
-        const b2Vec2 v = b->GetLinearVelocity();
-        if (Finite(p) && std::isfinite(b->GetAngle()) && Finite(v) && std::isfinite(b->GetAngularVelocity()))
-            continue;
-        std::snprintf(
-            what, size, "body #%d (type %d): position (%g, %g), angle %g, velocity (%g, %g), spin %g", i,
-            static_cast<int>(b->GetType()), p.x, p.y, b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
-        return false;
-    }
-    return true;
+    const NonFiniteBody broken = FindNonFiniteBody(*scene.m_world);
+    if (!broken.body)
+        return true;
+    const b2Body* b = broken.body;
+    const auto named = scene.m_bodyNames.find(b);
+    const std::string name = named == scene.m_bodyNames.end() ? "" : " \"" + named->second + "\"";
+    const b2Vec2 p = b->GetPosition();
+    const b2Vec2 v = b->GetLinearVelocity();
+    std::snprintf(
+        what, size,
+        "body %d%s (type %d) after step %d: position (%g, %g), angle %g, velocity (%g, %g), spin %g",
+        broken.index, name.c_str(), static_cast<int>(b->GetType()), scene.m_stepCount, p.x, p.y,
+        b->GetAngle(), v.x, v.y, b->GetAngularVelocity());
+    return false;
 }
 
 long ResidentKiB()

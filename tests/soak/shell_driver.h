@@ -15,8 +15,11 @@ void StartShellOn(int index);
 // One frame exactly as the display callback runs it (step, draw, panel, swap, maybe a switch).
 void RunShellFrame();
 
-// False, with a description in `what`, if any body's position, angle or velocities is not finite.
-bool WorldIsFinite(const b2World& world, char* what, std::size_t size);
+class Test;
+
+// False, with a description in `what` naming the body (its index in the body list and the
+// scene's name for it), if any body's position, angle or velocity is not finite.
+bool WorldIsFinite(Test& scene, char* what, std::size_t size);
 
 // Resident set size of this process in KiB.
 long ResidentKiB();

@@ -1,0 +1,21 @@
+// The program's own arguments; GLUT's options stay in argv for glutInit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine
+{
+    std::vector<std::string> sceneFiles;
+    // Empty: the usual search (see ChooseDataFolders).
+    std::string dataFolder;
+    // A scene file that does not load ends the program with status 1 instead of a message.
+    bool strictLoad = false;
+    bool help = false;
+    bool version = false;
+    // Set when an argument is unknown or lacks its value: what to tell the user.
+    std::string error;
+};
+
+// Takes the program's arguments out of argv, leaving the program name and GLUT's options.
+CommandLine ParseCommandLine(int* argc, char** argv);

@@ -1,0 +1,76 @@
+"""Two shell keys that no scene uses: Tab hides and shows the panel, giving the view the whole
+window; End frames the whole world, panning and zooming until every body is in view."""
+
+import json
+import os
+import tempfile
+import unittest
+
+from e2e import App, PanelLayout
+
+PANEL = (440, 0, 640, 480)
+
+
+def static_green(r, g, b):
+    return g > 150 and g > r + 50 and g > b + 50
+
+
+def label_white(r, g, b):
+    # The panel's labels; the scenes draw nothing in pure white.
+    return (r, g, b) == (255, 255, 255)
+
+
+def two_blocks(gap):
+    """Two static 10 m blocks `gap` metres apart, far outside the default view of each other."""
+    def block(x):
+        return {"type": 0, "position": {"x": x, "y": 0},
+                "fixture": [{"polygon": {"vertices": {"x": [-5, 5, 5, -5], "y": [-5, -5, 5, 5]}}}]}
+    return json.dumps({"gravity": {"x": 0, "y": 0}, "body": [block(-gap / 2), block(gap / 2)]})
+
+
+class PanelKeysTest(unittest.TestCase):
+    def test_tab_hides_the_panel_and_the_view_takes_the_whole_window(self):
+        with App() as app:
+            shot = app.screenshot()
+            self.assertGreater(shot.count(label_white, PANEL), 500)
+            self.assertEqual(shot.count(static_green, PANEL), 0)
+            app.key("Tab")
+            app.wait_frames(0.3)
+            hidden = app.screenshot()
+            # No panel left, and the room's right wall is drawn where the panel was.
+            self.assertLess(hidden.count(label_white, PANEL), 10)
+            self.assertGreater(hidden.count(static_green, PANEL), 500)
+            app.key("Tab")
+            app.wait_frames(0.3)
+            back = app.screenshot()
+            self.assertEqual(len(PanelLayout(back).checkboxes), 14)
+            self.assertEqual(back.count(static_green, PANEL), 0)
+
+    def test_end_frames_every_body(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            with open(os.path.join(cwd, "apart.json"), "w") as f:
+                f.write(two_blocks(400))
+            with App(args=["apart.json"], cwd=cwd) as app:
+                app.key("bracketleft")  # the file's row, last in the list
+                app.wait_frames(0.5)
+                left, right = (0, 0, 60, 480), (380, 0, 440, 480)
+                shot = app.screenshot()
+                self.assertEqual(shot.count(static_green, left) + shot.count(static_green, right), 0)
+                app.key("End")
+                app.wait_frames(0.3)
+                framed = app.screenshot()
+                self.assertGreater(framed.count(static_green, left), 20)
+                self.assertGreater(framed.count(static_green, right), 20)
+                # Inside the view, not cut by its edges.
+                for x in (0, 1, 438, 439):
+                    self.assertEqual(framed.count(static_green, (x, 0, x + 1, 480)), 0)
+                self.assertEqual(framed.count(static_green, (440, 0, 640, 480)), 0)
+                # Home goes back to the start view.
+                app.key("Home")
+                app.wait_frames(0.3)
+                home = app.screenshot()
+                self.assertEqual(home.count(static_green, left) + home.count(static_green, right), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
