@@ -15,6 +15,9 @@ unset LD_PRELOAD
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_equal() { [ "$2" = "$3" ] || fail "$1: expected \"$3\", got \"$2\""; }
+# Whether text holds a line matching the pattern. Text is captured first: `cmd | grep -q` fails
+# under pipefail whenever grep stops reading before cmd has written everything.
+holds() { grep -q -- "$2" <<<"$1"; }
 
 # Counts and names of a scene file, by kind of object, without their positions.
 objects_and_names() {
@@ -95,14 +98,14 @@ install)
   # One version number everywhere: the programs and their man pages.
   expect_equal "dovran-demos --version" "$("$WORK/prefix/bin/dovran-demos" --version | head -1)" "dovran-demos $VERSION"
   for page in scenefile dovran-demos; do
-    zcat "$WORK/prefix/share/man/man1/$page.1.gz" | grep -q '^\.TH .* "'"$page $VERSION"'"' ||
+    holds "$(zcat "$WORK/prefix/share/man/man1/$page.1.gz")" '^\.TH .* "'"$page $VERSION"'"' ||
       fail "the man page of $page does not carry version $VERSION"
   done
   ;;
 find_package)
   build_with_cmake "$WORK/prefix" "$WORK/cmake-game"
   # Linked against the installed library, not something else of the same name.
-  ldd "$WORK/cmake-game/consumer" | grep -q "$WORK/prefix/$LIBDIR/libdovran-scene.so.$MAJOR" ||
+  holds "$(ldd "$WORK/cmake-game/consumer")" "$WORK/prefix/$LIBDIR/libdovran-scene.so.$MAJOR" ||
     fail "not linked with the installed library: $(ldd "$WORK/cmake-game/consumer")"
   check_example "$WORK/cmake-game/consumer" "$WORK/prefix" "$WORK/cmake-game/out.json"
   ;;
@@ -130,12 +133,14 @@ deb)
     dpkg-deb -x "$deb" "$WORK/deb-root"
   done
   # Dependencies found by dpkg-shlibdeps, and a shlibs file for packages built against this one.
-  dpkg-deb -f "$runtime" Depends | grep -q 'libbox2d2' || fail "runtime Depends: $(dpkg-deb -f "$runtime" Depends)"
-  dpkg-deb -f "$runtime" Depends | grep -q 'libjsoncpp25' || fail "runtime Depends: $(dpkg-deb -f "$runtime" Depends)"
-  dpkg-deb -f "$tools" Depends | grep -q 'libglut' || fail "tools Depends: $(dpkg-deb -f "$tools" Depends)"
-  dpkg-deb -I "$runtime" shlibs | grep -q "^libdovran-scene $MAJOR libdovran-scene$MAJOR" ||
-    fail "runtime shlibs: $(dpkg-deb -I "$runtime" shlibs)"
-  dpkg-deb -f "$dev" Depends | grep -q "libdovran-scene$MAJOR (= $VERSION-1)" || fail "dev Depends: $(dpkg-deb -f "$dev" Depends)"
+  depends="$(dpkg-deb -f "$runtime" Depends)"
+  holds "$depends" 'libbox2d2' && holds "$depends" 'libjsoncpp25' || fail "runtime Depends: $depends"
+  depends="$(dpkg-deb -f "$tools" Depends)"
+  holds "$depends" 'libglut' || fail "tools Depends: $depends"
+  shlibs="$(dpkg-deb -I "$runtime" shlibs)"
+  holds "$shlibs" "^libdovran-scene $MAJOR libdovran-scene$MAJOR" || fail "runtime shlibs: $shlibs"
+  depends="$(dpkg-deb -f "$dev" Depends)"
+  holds "$depends" "libdovran-scene$MAJOR (= $VERSION-1)" || fail "dev Depends: $depends"
   command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
   report="$(lintian --fail-on error "$runtime" "$dev" "$tools" 2>&1)" || { echo "$report"; fail "lintian reports errors"; }
   echo "$report" | grep -v 'running with root privileges' || true
