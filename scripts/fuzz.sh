@@ -1,11 +1,15 @@
 #!/bin/sh
-# Builds the scene-reader fuzzer with clang, ASan and UBSan in build-fuzz and runs it.
-#   fuzz.sh [check]             the test command's run: the committed corpus (fuzz/corpus, the good
-#                               and the bad documents) replayed, then a fixed number of mutations
-#                               from a fixed seed, so it fails on a change and not on luck
-#   fuzz.sh long SECONDS [JOBS] a long random run with a fresh seed in JOBS processes (default 1);
-#                               new inputs gather in build-fuzz/fuzz-corpus, findings in
-#                               build-fuzz/findings, and the run goes on after one
+# Builds the fuzzers with clang, ASan and UBSan in build-fuzz and runs them: scene_reader_fuzzer
+# feeds the reader arbitrary text; scene_bounds_fuzzer builds documents with values all over the
+# reader's bounds and checks that what loads stays finite.
+#   fuzz.sh [check]      the test command's run: the reader's committed corpus (fuzz/corpus, the
+#                        good and the bad documents) replayed, then a fixed number of mutations of
+#                        each target from a fixed seed, so it fails on a change and not on luck
+#   fuzz.sh long SECONDS [JOBS [TARGET]]
+#                        a long random run of TARGET (default scene_reader_fuzzer) with a fresh
+#                        seed in JOBS processes (default 1); new inputs gather in
+#                        build-fuzz/TARGET-corpus, findings in build-fuzz/TARGET-findings, and the
+#                        run goes on after one
 # Either fails on a finding. Every finding becomes a document in fuzz/corpus (with its fix).
 set -eu
 mode="${1:-check}"
@@ -14,8 +18,7 @@ build="$root/build-fuzz"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CXX="${CXX:-clang++}" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target scene_reader_fuzzer -j"$(nproc)" >/dev/null
-fuzzer="$build/fuzz/scene_reader_fuzzer"
+cmake --build "$build" --target scene_reader_fuzzer scene_bounds_fuzzer -j"$(nproc)" >/dev/null
 common="-timeout=20 -rss_limit_mb=2048 -max_len=16384 -dict=$root/fuzz/scene.dict -print_final_stats=1"
 seeds="$root/fuzz/corpus $root/tests/data/golden $root/tests/data/bad"
 
@@ -24,22 +27,28 @@ check)
     # New inputs go to a scratch folder first in the list, never into the committed ones.
     scratch="$(mktemp -d)"
     trap 'rm -rf "$scratch"' EXIT
+    mkdir "$scratch/reader" "$scratch/bounds"
     # shellcheck disable=SC2086
-    "$fuzzer" $common -seed=1 -runs=150000 -artifact_prefix="$scratch/" "$scratch" $seeds
+    "$build/fuzz/scene_reader_fuzzer" $common -seed=1 -runs=150000 -artifact_prefix="$scratch/" \
+        "$scratch/reader" $seeds
+    "$build/fuzz/scene_bounds_fuzzer" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -seed=1 -runs=60000 \
+        -artifact_prefix="$scratch/" "$scratch/bounds"
     ;;
 long)
-    seconds="${2:?fuzz.sh long SECONDS [JOBS]}"
+    seconds="${2:?fuzz.sh long SECONDS [JOBS [TARGET]]}"
     jobs="${3:-1}"
-    corpus="$build/fuzz-corpus"
-    findings="$build/findings"
+    target="${4:-scene_reader_fuzzer}"
+    corpus="$build/$target-corpus"
+    findings="$build/$target-findings"
     mkdir -p "$corpus" "$findings"
+    [ "$target" = scene_reader_fuzzer ] || seeds=""
     # shellcheck disable=SC2086
-    "$fuzzer" $common -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
+    "$build/fuzz/$target" $common -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
         -artifact_prefix="$findings/" "$corpus" $seeds
     [ -z "$(ls -A "$findings")" ]
     ;;
 *)
-    echo "usage: fuzz.sh [check] | fuzz.sh long SECONDS [JOBS]" >&2
+    echo "usage: fuzz.sh [check] | fuzz.sh long SECONDS [JOBS [TARGET]]" >&2
     exit 2
     ;;
 esac

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,15 +51,22 @@ void AppendUtf8(unsigned code, std::string& out)
     }
 }
 
-// The keys of one open object. Most objects hold a handful, searched in a line; a large one
-// gets a hash table, so that a hostile object of a million keys costs no more than its size.
+// The keys of one open object, as views of the text (or of decoded copies for keys with
+// escapes). Most objects hold a handful, searched in a line; a large one gets a hash table, so
+// that a hostile object of a million keys costs no more than its size.
 class KeySet
 {
 public:
-    // The offset of an earlier equal key, or -1 after adding this one.
-    std::ptrdiff_t Insert(const std::string& key, std::ptrdiff_t offset)
+    void Clear()
     {
-        if (m_table.empty()) {
+        m_small.clear();
+        m_table.clear();
+        m_hashed = false;
+    }
+    // The offset of an earlier equal key, or -1 after adding this one.
+    std::ptrdiff_t Insert(std::string_view key, std::ptrdiff_t offset)
+    {
+        if (!m_hashed) {
             for (const auto& entry : m_small)
                 if (entry.first == key)
                     return entry.second;
@@ -65,7 +74,7 @@ public:
             if (m_small.size() > kSmall) {
                 for (const auto& entry : m_small)
                     m_table.emplace(entry.first, entry.second);
-                m_small.clear();
+                m_hashed = true;
             }
             return -1;
         }
@@ -75,8 +84,9 @@ public:
 
 private:
     static const size_t kSmall = 16;
-    std::vector<std::pair<std::string, std::ptrdiff_t>> m_small;
-    std::unordered_map<std::string, std::ptrdiff_t> m_table;
+    std::vector<std::pair<std::string_view, std::ptrdiff_t>> m_small;
+    std::unordered_map<std::string_view, std::ptrdiff_t> m_table;
+    bool m_hashed = false;
 };
 
 struct Frame
@@ -113,7 +123,8 @@ private:
     };
     bool SkipSpaceAndComments();
     // Scans a string at m_p (an opening quote); fills decoded when given. kClean when it closed.
-    Verdict String(std::string* decoded);
+    // escaped tells whether the string held an escape.
+    Verdict String(std::string* decoded, bool* escaped = nullptr);
     Verdict Problem(const char* at, const std::string& message)
     {
         m_offset = at - m_begin;
@@ -122,7 +133,7 @@ private:
     }
     void AfterValue(Expect& expect, bool& rootDone)
     {
-        if (m_stack.empty())
+        if (m_depth == 0)
             rootDone = true;
         else
             expect = Expect::kCommaOrEnd;
@@ -137,7 +148,20 @@ private:
     const char* m_begin;
     const char* m_end;
     const char* m_p;
-    std::vector<Frame> m_stack;
+    // Frames are kept when their object closes, so that their storage is reused.
+    std::vector<Frame> m_frames;
+    size_t m_depth = 0;
+    // Decoded keys that had escapes; a deque keeps their addresses.
+    std::deque<std::string> m_decodedKeys;
+    Frame& Top() { return m_frames[m_depth - 1]; }
+    void Push(bool object)
+    {
+        if (m_depth == m_frames.size())
+            m_frames.emplace_back();
+        Frame& frame = m_frames[m_depth++];
+        frame.object = object;
+        frame.keys.Clear();
+    }
 };
 
 bool StrictScan::SkipSpaceAndComments()
@@ -172,7 +196,7 @@ bool StrictScan::SkipSpaceAndComments()
     return true;
 }
 
-Verdict StrictScan::String(std::string* decoded)
+Verdict StrictScan::String(std::string* decoded, bool* escaped)
 {
     const char* p = m_p + 1;
     while (p < m_end) {
@@ -195,6 +219,8 @@ Verdict StrictScan::String(std::string* decoded)
         }
         if (p + 1 >= m_end)
             return Verdict::kStopped;
+        if (escaped)
+            *escaped = true;
         const char e = p[1];
         const char* simple = std::strchr("\"\\/bfnrt", e);
         if (e != '\0' && simple) {
@@ -257,7 +283,7 @@ Verdict StrictScan::Run()
         case Expect::kValueOrEnd:
             if (c == ']') {
                 ++m_p;
-                m_stack.pop_back();
+                --m_depth;
                 AfterValue(expect, rootDone);
                 continue;
             }
@@ -268,9 +294,9 @@ Verdict StrictScan::Run()
                 return Problem(m_p,
                                "More than " + std::to_string(kMaxJsonValues) + " values in the document");
             if (c == '{' || c == '[') {
-                if (static_cast<int>(m_stack.size()) >= kMaxNestingDepth)
+                if (static_cast<int>(m_depth) >= kMaxNestingDepth)
                     return Problem(m_p, "Nested deeper than " + std::to_string(kMaxNestingDepth) + " levels");
-                m_stack.push_back(Frame{c == '{', KeySet()});
+                Push(c == '{');
                 ++m_p;
                 expect = c == '{' ? Expect::kKeyOrEnd : Expect::kValueOrEnd;
                 continue;
@@ -291,7 +317,7 @@ Verdict StrictScan::Run()
         case Expect::kKeyOrEnd:
             if (c == '}') {
                 ++m_p;
-                m_stack.pop_back();
+                --m_depth;
                 AfterValue(expect, rootDone);
                 continue;
             }
@@ -300,11 +326,19 @@ Verdict StrictScan::Run()
             if (c != '"')
                 return Verdict::kStopped;
             const char* at = m_p;
-            std::string key;
-            Verdict verdict = String(&key);
+            bool escaped = false;
+            Verdict verdict = String(nullptr, &escaped);
             if (verdict != Verdict::kClean)
                 return verdict;
-            const std::ptrdiff_t earlier = m_stack.back().keys.Insert(key, at - m_begin);
+            std::string_view key(at + 1, static_cast<size_t>(m_p - at - 2));
+            if (escaped) {
+                // Compared as the parser will store it.
+                m_p = at;
+                m_decodedKeys.emplace_back();
+                String(&m_decodedKeys.back(), &escaped);
+                key = m_decodedKeys.back();
+            }
+            const std::ptrdiff_t earlier = Top().keys.Insert(key, at - m_begin);
             if (earlier >= 0)
                 return Problem(at, "Duplicate key " + std::string(at, m_p) + ", first at " + Place(earlier));
             expect = Expect::kColon;
@@ -319,12 +353,12 @@ Verdict StrictScan::Run()
         case Expect::kCommaOrEnd:
             if (c == ',') {
                 ++m_p;
-                expect = m_stack.back().object ? Expect::kKey : Expect::kValue;
+                expect = Top().object ? Expect::kKey : Expect::kValue;
                 continue;
             }
-            if (c == (m_stack.back().object ? '}' : ']')) {
+            if (c == (Top().object ? '}' : ']')) {
                 ++m_p;
-                m_stack.pop_back();
+                --m_depth;
                 AfterValue(expect, rootDone);
                 continue;
             }

@@ -8,18 +8,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // A document with thousands of faults needs only the first few spelled out.
 const size_t kMaxProblems = 100;
 
+// The shortest text that reads back as the same float, so that a value just past a bound does
+// not print as the bound itself.
 std::string Number(double value)
 {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (static_cast<float>(std::strtod(text, nullptr)) == static_cast<float>(value))
+            break;
+    }
+    return text;
 }
 
 std::string TooMany(size_t count, const char* what, size_t limit)
@@ -40,31 +47,41 @@ bool IsFinite(b2Vec2 v)
 
 const char* JointKindName(JointKind kind)
 {
-    switch (kind)
-    {
-    case JointKind::kRevolute: return "revolute";
-    case JointKind::kPrismatic: return "prismatic";
-    case JointKind::kDistance: return "distance";
-    case JointKind::kPulley: return "pulley";
-    case JointKind::kMouse: return "mouse";
-    case JointKind::kGear: return "gear";
-    case JointKind::kWheel: return "wheel";
-    case JointKind::kWeld: return "weld";
-    case JointKind::kFriction: return "friction";
-    case JointKind::kRope: return "rope";
-    case JointKind::kNone: break;
+    switch (kind) {
+    case JointKind::kRevolute:
+        return "revolute";
+    case JointKind::kPrismatic:
+        return "prismatic";
+    case JointKind::kDistance:
+        return "distance";
+    case JointKind::kPulley:
+        return "pulley";
+    case JointKind::kMouse:
+        return "mouse";
+    case JointKind::kGear:
+        return "gear";
+    case JointKind::kWheel:
+        return "wheel";
+    case JointKind::kWeld:
+        return "weld";
+    case JointKind::kFriction:
+        return "friction";
+    case JointKind::kRope:
+        return "rope";
+    case JointKind::kNone:
+        break;
     }
     return "";
 }
 
 // Visits an array's elements in order up to the first null one, as indexing 0, 1, ... would,
 // without a tree lookup per element. A hole (arrays built in code may have them) reads as null.
-template <typename Visit>
-void ForLeadingElements(const Json::Value& array, Visit visit)
+template <typename Visit> void ForLeadingElements(const Json::Value& array, Visit visit)
 {
     Json::ArrayIndex i = 0;
     const Json::ValueConstIterator end = array.end();
-    for (Json::ValueConstIterator it = array.begin(); it != end && it.index() == i && !it->isNull(); ++it, ++i)
+    for (Json::ValueConstIterator it = array.begin(); it != end && it.index() == i && !it->isNull();
+         ++it, ++i)
         visit(*it, static_cast<int>(i));
 }
 
@@ -73,8 +90,7 @@ void ForLeadingElements(const Json::Value& array, Visit visit)
 std::string ScenePath::Text() const
 {
     std::string text = parent ? parent->Text() : std::string();
-    if (key && *key)
-    {
+    if (key && *key) {
         if (!text.empty())
             text += '.';
         text += key;
@@ -96,7 +112,8 @@ JointKind JointKindFromName(const std::string& name)
     return JointKind::kNone;
 }
 
-bool SceneChecker::Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message)
+bool SceneChecker::Report(const ScenePath& path, const char* key, const Json::Value* value,
+                          const std::string& message)
 {
     if (m_problems.size() >= kMaxProblems)
         return false;
@@ -110,17 +127,17 @@ bool SceneChecker::Report(const ScenePath& path, const char* key, const Json::Va
     return false;
 }
 
-bool SceneChecker::WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected)
+bool SceneChecker::WrongKind(const ScenePath& path, const char* key, const Json::Value& value,
+                             const char* expected)
 {
     return Report(path, key, &value, std::string("expected ") + expected + ", found " + ValueKindName(value));
 }
 
-bool SceneChecker::Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
-                         float limit, float& out)
+bool SceneChecker::Float(const Json::Value& object, const char* key, const ScenePath& path,
+                         float defaultValue, float limit, float& out)
 {
     const Json::Value* member = Member(object, key);
-    switch (DecodeFloatMember(member, defaultValue, out))
-    {
+    switch (DecodeFloatMember(member, defaultValue, out)) {
     case ValueIssue::kNone:
         return WithinBound(path, key, member, out, limit);
     case ValueIssue::kWrongKind:
@@ -138,15 +155,15 @@ bool SceneChecker::WithinBound(const ScenePath& path, const char* key, const Jso
 {
     if (std::fabs(value) <= limit)
         return true;
-    return Report(path, key, member, Number(value) + " is outside the bound of " + Number(limit) + " in magnitude");
+    return Report(path, key, member,
+                  Number(value) + " is outside the bound of " + Number(limit) + " in magnitude");
 }
 
 bool SceneChecker::NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit,
                                float& out)
 {
     const Json::Value* member = Member(object, key);
-    switch (DecodeFloatMember(member, 0.0f, out))
-    {
+    switch (DecodeFloatMember(member, 0.0f, out)) {
     case ValueIssue::kNone:
         break;
     default:
@@ -192,7 +209,8 @@ bool SceneChecker::Bool(const Json::Value& object, const char* key, const SceneP
     return true;
 }
 
-bool SceneChecker::Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out)
+bool SceneChecker::Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue,
+                       int& out)
 {
     const Json::Value* member = Member(object, key);
     out = defaultValue;
@@ -216,7 +234,8 @@ bool SceneChecker::String(const Json::Value& object, const char* key, const Scen
     return true;
 }
 
-bool SceneChecker::Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out)
+bool SceneChecker::Array(const Json::Value& object, const char* key, const ScenePath& path,
+                         const Json::Value*& out)
 {
     const Json::Value* member = Member(object, key);
     out = nullptr;
@@ -248,7 +267,8 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
                       "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
     if (count > kMaxChainVertices)
         return Report(path, "vertices", vertices,
-                      std::to_string(count) + " vertices, more than the limit of " + std::to_string(kMaxChainVertices));
+                      std::to_string(count) + " vertices, more than the limit of " +
+                          std::to_string(kMaxChainVertices));
     out.resize(count);
     // Arrays are walked with iterators: indexing one looks the element up in a tree. An array
     // built in code may have gaps, which read as null, as indexing would give them.
@@ -262,13 +282,11 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
         ++it;
         return value;
     };
-    for (Json::ArrayIndex i = 0; i < count; ++i)
-    {
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
         const Json::Value* components[2] = {elementAt(x, *xs, i), elementAt(y, *ys, i)};
         const char* names[2] = {"x", "y"};
         float* targets[2] = {&out[i].x, &out[i].y};
-        for (int c = 0; c < 2; ++c)
-        {
+        for (int c = 0; c < 2; ++c) {
             ValueIssue issue = DecodeArrayComponent(*components[c], *targets[c]);
             if (issue == ValueIssue::kNone && std::fabs(*targets[c]) <= kMaxLength)
                 continue;
@@ -278,7 +296,8 @@ bool SceneChecker::Vertices(const Json::Value& shape, const ScenePath& path, std
             if (issue == ValueIssue::kWrongKind)
                 return WrongKind(element, "", *components[c], "a number or eight hex digits");
             if (issue == ValueIssue::kBadHex)
-                return Report(element, "", components[c], "\"" + components[c]->asString() + "\" is not eight hex digits");
+                return Report(element, "", components[c],
+                              "\"" + components[c]->asString() + "\" is not eight hex digits");
             return Report(element, "", components[c], "not a finite number");
         }
     }
@@ -289,7 +308,8 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
 {
     const ScenePath top{nullptr, "", -1};
     if (!root.isObject())
-        return Report(top, "", &root, std::string("expected an object at the top level, found ") + ValueKindName(root));
+        return Report(top, "", &root,
+                      std::string("expected an object at the top level, found ") + ValueKindName(root));
 
     bool good = Vector(root, "gravity", top, kMaxGravity, scene.gravity);
     good &= Bool(root, "allowSleep", top, false, scene.allowSleep);
@@ -304,8 +324,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
         good = false;
     else if (bodyArray && bodyArray->size() > kMaxBodies)
         return Report(top, "body", bodyArray, TooMany(bodyArray->size(), "bodies", kMaxBodies));
-    else if (bodyArray)
-    {
+    else if (bodyArray) {
         scene.bodies.reserve(bodyArray->size());
         bodies.reserve(bodyArray->size());
         ForLeadingElements(*bodyArray, [&](const Json::Value& value, int i) {
@@ -326,8 +345,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
 
     // Every other joint first, then the gears, which refer to the others by table position.
     std::vector<JointSummary> table;
-    for (int pass = 0; pass < 2; ++pass)
-    {
+    for (int pass = 0; pass < 2; ++pass) {
         ForLeadingElements(*jointArray, [&](const Json::Value& value, int i) {
             const ScenePath path{nullptr, "joint", i};
             const Json::Value* type = Member(value, "type");
@@ -367,8 +385,7 @@ namespace {
 float FixtureReach(const FixtureDescription& fixture, b2Vec2 c)
 {
     float reach = 0.0f;
-    switch (fixture.shape)
-    {
+    switch (fixture.shape) {
     case ShapeKind::kCircle:
         return b2Distance(fixture.center, c) + fixture.radius;
     case ShapeKind::kEdge:
@@ -434,21 +451,20 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
     good &= String(value, "name", path, body.name);
 
     const Json::Value* fixtures;
-    if (Array(value, "fixture", path, fixtures))
-    {
+    if (Array(value, "fixture", path, fixtures)) {
         if (fixtures)
             ForLeadingElements(*fixtures, [&](const Json::Value& fixture, int i) {
                 const ScenePath fixturePath{&path, "fixture", i};
                 if (++m_fixtureCount == kMaxFixtures + 1)
                     good = Report(path, "fixture", fixtures,
-                                  "more than the limit of " + std::to_string(kMaxFixtures) + " fixtures in the document");
+                                  "more than the limit of " + std::to_string(kMaxFixtures) +
+                                      " fixtures in the document");
                 if (m_fixtureCount > kMaxFixtures)
                     return;
                 body.fixtures.emplace_back();
                 good &= ReadFixture(fixture, fixturePath, body.fixtures.back());
             });
-    }
-    else
+    } else
         good = false;
     good &= ReadMass(value, path, body);
     return good;
@@ -468,13 +484,13 @@ bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, Bod
     if (m < kMinMass)
         return Report(path, "massData-mass", Member(value, "massData-mass"),
                       Number(m) + " is below the bound of " + Number(kMinMass));
-    if (mass.I > 0.0f && !body.def.fixedRotation)
-    {
+    if (mass.I > 0.0f && !body.def.fixedRotation) {
         float offset = m * b2Dot(mass.center, mass.center);
         float centred = mass.I - offset;
         if (!(centred > 0.0f))
             return Report(path, "massData-I", Member(value, "massData-I"),
-                          Number(mass.I) + " is not larger than mass x |massData-center|^2 (" + Number(offset) + ")");
+                          Number(mass.I) + " is not larger than mass x |massData-center|^2 (" +
+                              Number(offset) + ")");
         if (!std::isfinite(1.0f / centred))
             return Report(path, "massData-I", Member(value, "massData-I"),
                           "the inertia about the centre of mass is too small");
@@ -485,7 +501,8 @@ bool SceneChecker::ReadMass(const Json::Value& value, const ScenePath& path, Bod
         reach = std::max(reach, FixtureReach(fixture, mass.center));
     if (PointInverseMass(summary, reach) > kMaxPointInverseMass)
         return Report(path, "massData-I", Member(value, "massData-I"),
-                      "fixtures reaching " + Number(reach) + " m from the centre of mass give an inverse mass of " +
+                      "fixtures reaching " + Number(reach) +
+                          " m from the centre of mass give an inverse mass of " +
                           Number(PointInverseMass(summary, reach)) + " per kg, above the bound of " +
                           Number(kMaxPointInverseMass));
     b2Transform xf(body.def.position, b2Rot(body.def.angle));
@@ -521,15 +538,13 @@ bool SceneChecker::ReadFixture(const Json::Value& value, const ScenePath& path, 
 bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture)
 {
     static const char* const kShapeKeys[] = {"circle", "edge", "loop", "chain", "polygon"};
-    static const ShapeKind kShapeKinds[] = {ShapeKind::kCircle, ShapeKind::kEdge, ShapeKind::kLoop, ShapeKind::kChain,
-                                            ShapeKind::kPolygon};
+    static const ShapeKind kShapeKinds[] = {ShapeKind::kCircle, ShapeKind::kEdge, ShapeKind::kLoop,
+                                            ShapeKind::kChain, ShapeKind::kPolygon};
     const Json::Value* shape = nullptr;
     const char* key = nullptr;
-    for (int i = 0; i < 5 && !shape; ++i)
-    {
+    for (int i = 0; i < 5 && !shape; ++i) {
         const Json::Value* member = Member(value, kShapeKeys[i]);
-        if (member && !member->isNull())
-        {
+        if (member && !member->isNull()) {
             shape = member;
             key = kShapeKeys[i];
             fixture.shape = kShapeKinds[i];
@@ -541,8 +556,7 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
         return WrongKind(path, key, *shape, "an object");
     const ScenePath shapePath{&path, key, -1};
     std::vector<b2Vec2>& vertices = fixture.vertices;
-    switch (fixture.shape)
-    {
+    switch (fixture.shape) {
     case ShapeKind::kCircle:
         return Both(NonNegative(*shape, "radius", shapePath, kMaxLength, fixture.radius),
                     Vector(*shape, "center", shapePath, kMaxLength, fixture.center));
@@ -570,9 +584,11 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
         int count = static_cast<int>(vertices.size());
         if (count < 3 || count > b2_maxPolygonVertices)
             return Report(shapePath, "", shape,
-                          std::to_string(count) + (count == 1 ? " vertex" : " vertices") + " (a polygon needs 3 to 8)");
+                          std::to_string(count) + (count == 1 ? " vertex" : " vertices") +
+                              " (a polygon needs 3 to 8)");
         if (!PolygonHullIsSound(vertices.data(), count))
-            return Report(shapePath, "", shape, "degenerate polygon (its points are collinear or too close together)");
+            return Report(shapePath, "", shape,
+                          "degenerate polygon (its points are collinear or too close together)");
         return true;
     }
     case ShapeKind::kLoop:
@@ -584,13 +600,14 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
         int needed = loop ? 3 : 2;
         if (count < needed)
             return Report(shapePath, "", shape,
-                          std::to_string(count) + (count == 1 ? " vertex" : " vertices") + " (a " + key + " needs at least " +
-                              std::to_string(needed) + ")");
+                          std::to_string(count) + (count == 1 ? " vertex" : " vertices") + " (a " + key +
+                              " needs at least " + std::to_string(needed) + ")");
         int close = FirstCloseVertexPair(vertices, loop);
         if (close >= 0)
             return Report(shapePath, "", shape,
-                          "vertices " + std::to_string(close - 1) + " and " + std::to_string(close == count ? 0 : close) +
-                              " are closer than " + Number(b2_linearSlop) + " m");
+                          "vertices " + std::to_string(close - 1) + " and " +
+                              std::to_string(close == count ? 0 : close) + " are closer than " +
+                              Number(b2_linearSlop) + " m");
         if (loop)
             return true;
         bool hasPrev = false, hasNext = false;
@@ -612,8 +629,9 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
     return true;
 }
 
-bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                             const std::vector<JointSummary>& table, JointDescription& joint)
+bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path,
+                             const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
+                             JointDescription& joint)
 {
     joint.kind = JointKind::kNone;
     if (!value.isObject())
@@ -654,12 +672,14 @@ bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const
     JointSpring back = LinearSpring(soft.stiffness, soft.damping, massA, massB);
     if (!std::isfinite(soft.stiffness) || !std::isfinite(soft.damping) || !std::isfinite(back.frequencyHz) ||
         !std::isfinite(back.dampingRatio))
-        return Report(path, frequencyKey, Member(value, frequencyKey), "spring too stiff for the bodies' masses");
+        return Report(path, frequencyKey, Member(value, frequencyKey),
+                      "spring too stiff for the bodies' masses");
     return true;
 }
 
 bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, const char* key,
-                             const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out)
+                             const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
+                             int& out)
 {
     if (!Int(value, key, path, 0, out))
         return false;
@@ -692,7 +712,16 @@ bool SceneChecker::Anchors(const Json::Value& value, const ScenePath& path, Join
                 Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, false));
 }
 
-bool SceneChecker::Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint)
+bool SceneChecker::SlidingLever(const Json::Value& value, const ScenePath& path,
+                                const std::vector<BodySummary>& bodies, const JointDescription& joint)
+{
+    // Sliding joints turn body A about the point of body B's anchor, wherever that is.
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    return Reachable(value, path, "anchorB", bodies[joint.bodyA], anchorB, true);
+}
+
+bool SceneChecker::Limits(const Json::Value& value, const ScenePath& path, float limit,
+                          JointDescription& joint)
 {
     bool good = Bool(value, "enableLimit", path, false, joint.enableLimit);
     if (!Both(Float(value, "lowerLimit", path, 0.0f, limit, joint.lower),
@@ -700,20 +729,20 @@ bool SceneChecker::Limits(const Json::Value& value, const ScenePath& path, float
         return false;
     if (joint.lower > joint.upper)
         return Report(path, "", &value,
-                      "lowerLimit " + Number(joint.lower) + " is greater than upperLimit " + Number(joint.upper));
+                      "lowerLimit " + Number(joint.lower) + " is greater than upperLimit " +
+                          Number(joint.upper));
     return good;
 }
 
 bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& path,
-                                    const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
-                                    JointDescription& joint)
+                                    const std::vector<BodySummary>& bodies,
+                                    const std::vector<JointSummary>& table, JointDescription& joint)
 {
     float massA = bodies[joint.bodyA].mass;
     float massB = bodies[joint.bodyB].mass;
     m_bodies = &bodies;
     bool good = true;
-    switch (joint.kind)
-    {
+    switch (joint.kind) {
     case JointKind::kRevolute:
         good &= Anchors(value, path, joint);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
@@ -725,18 +754,20 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     case JointKind::kPrismatic: {
         good &= Anchors(value, path, joint);
         const Json::Value* axis = Member(value, "localAxisA");
-        good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, kMaxLength, joint.axis);
+        good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, kMaxLength,
+                       joint.axis);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
         good &= Limits(value, path, kMaxLength, joint);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= NonNegative(value, "maxMotorForce", path, kMaxForce, joint.maxMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
-        return good;
+        return good && SlidingLever(value, path, bodies, joint);
     }
     case JointKind::kDistance:
         good &= Anchors(value, path, joint);
         good &= Float(value, "length", path, 0.0f, kMaxLength, joint.length);
-        return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency, joint.dampingRatio);
+        return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency,
+                             joint.dampingRatio);
     case JointKind::kPulley:
         good &= Vector(value, "groundAnchorA", path, kMaxLength, joint.groundAnchorA);
         good &= Vector(value, "groundAnchorB", path, kMaxLength, joint.groundAnchorB);
@@ -759,10 +790,12 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good = good && Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, true);
         good &= NonNegative(value, "maxForce", path, kMaxForce, joint.maxForce);
         // The mouse joint pulls body B alone.
-        return good & Spring(value, path, "frequency", "dampingRatio", 0.0f, massB, joint.frequency, joint.dampingRatio);
+        return good & Spring(value, path, "frequency", "dampingRatio", 0.0f, massB, joint.frequency,
+                             joint.dampingRatio);
     case JointKind::kGear: {
         good &= Float(value, "ratio", path, 0.0f, kMaxRatio, joint.ratio);
-        if (!(Both(GearChild(value, path, "joint1", bodies, table, joint.joint1), GearChild(value, path, "joint2", bodies, table, joint.joint2))))
+        if (!(Both(GearChild(value, path, "joint1", bodies, table, joint.joint1),
+                   GearChild(value, path, "joint2", bodies, table, joint.joint2))))
             return false;
         // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
         int bodyB1 = table[joint.joint1].bodyB;
@@ -777,8 +810,9 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
         good &= NonNegative(value, "maxMotorTorque", path, kMaxForce, joint.maxMotor);
-        return good & Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
-                             joint.dampingRatio);
+        good &= Spring(value, path, "springFrequency", "springDampingRatio", massA, massB, joint.frequency,
+                       joint.dampingRatio);
+        return good && SlidingLever(value, path, bodies, joint);
     case JointKind::kWeld:
         good &= Anchors(value, path, joint);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);

@@ -57,33 +57,42 @@ private:
     bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
     bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
     // Floats and vectors are refused beyond their bound (in magnitude).
-    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue, float limit,
-               float& out);
-    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit, float& out);
+    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
+               float limit, float& out);
+    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit,
+                     float& out);
     bool Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit, b2Vec2& out);
-    bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value, float limit);
+    bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value,
+                     float limit);
     bool Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint);
     // Refuses a point, local to the body (or in world coordinates), where an impulse would move
     // the body too readily: the solver's products of such terms overflow.
     bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
                    b2Vec2 point, bool world);
+    bool SlidingLever(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                      const JointDescription& joint);
     const std::vector<BodySummary>* m_bodies = nullptr;
     bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
-    bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue, bool& out);
+    bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue,
+              bool& out);
     bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);
     bool String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out);
     bool Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out);
     bool Vertices(const Json::Value& shape, const ScenePath& path, std::vector<b2Vec2>& out);
     bool ReadShape(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture);
     bool ReadMass(const Json::Value& value, const ScenePath& path, BodyDescription& body);
-    bool ReadJointMembers(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                          const std::vector<JointSummary>& table, JointDescription& joint);
-    bool Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey, const char* ratioKey,
-                float massA, float massB, float& frequency, float& ratio);
+    bool ReadJointMembers(const Json::Value& value, const ScenePath& path,
+                          const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
+                          JointDescription& joint);
+    bool Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey,
+                const char* ratioKey, float massA, float massB, float& frequency, float& ratio);
     bool GearChild(const Json::Value& value, const ScenePath& path, const char* key,
                    const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out);
 
-    const Json::Value* Member(const Json::Value& object, const char* key) { return m_members.Find(object, key); }
+    const Json::Value* Member(const Json::Value& object, const char* key)
+    {
+        return m_members.Find(object, key);
+    }
 
     std::vector<SceneProblem>& m_problems;
     MemberLookup m_members;

@@ -14,12 +14,10 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
     b2Vec2 ps[b2_maxPolygonVertices];
     int n = 0;
     const float weld = 0.5f * b2_linearSlop;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         bool unique = true;
         for (int j = 0; j < n; ++j)
-            if (b2DistanceSquared(points[i], ps[j]) < weld * weld)
-            {
+            if (b2DistanceSquared(points[i], ps[j]) < weld * weld) {
                 unique = false;
                 break;
             }
@@ -32,11 +30,9 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
     // Gift wrapping from the rightmost point, lowest on ties.
     int i0 = 0;
     float x0 = ps[0].x;
-    for (int i = 1; i < n; ++i)
-    {
+    for (int i = 1; i < n; ++i) {
         float x = ps[i].x;
-        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y))
-        {
+        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
             i0 = i;
             x0 = x;
         }
@@ -44,16 +40,13 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
     int hull[b2_maxPolygonVertices];
     int m = 0;
     int ih = i0;
-    for (;;)
-    {
+    for (;;) {
         if (m >= n)
             return false; // the wrap does not close: numerically degenerate
         hull[m] = ih;
         int ie = 0;
-        for (int j = 1; j < n; ++j)
-        {
-            if (ie == ih)
-            {
+        for (int j = 1; j < n; ++j) {
+            if (ie == ih) {
                 ie = j;
                 continue;
             }
@@ -76,8 +69,7 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
     b2Vec2 hullPoints[b2_maxPolygonVertices];
     for (int i = 0; i < m; ++i)
         hullPoints[i] = ps[hull[i]];
-    for (int i = 0; i < m; ++i)
-    {
+    for (int i = 0; i < m; ++i) {
         b2Vec2 edge = hullPoints[i + 1 < m ? i + 1 : 0] - hullPoints[i];
         if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon))
             return false;
@@ -88,8 +80,7 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
     const b2Vec2 s = hullPoints[0];
     float centroidArea = 0.0f;
     float massArea = 0.0f;
-    for (int i = 0; i < m; ++i)
-    {
+    for (int i = 0; i < m; ++i) {
         const b2Vec2 p1 = hullPoints[0] - s;
         const b2Vec2 p2 = hullPoints[i] - s;
         const b2Vec2 p3 = i + 1 < m ? hullPoints[i + 1] - s : hullPoints[0] - s;
@@ -105,7 +96,8 @@ int FirstCloseVertexPair(const std::vector<b2Vec2>& vertices, bool closed)
     for (int i = 1; i < count; ++i)
         if (!(b2DistanceSquared(vertices[i - 1], vertices[i]) > b2_linearSlop * b2_linearSlop))
             return i;
-    if (closed && count > 1 && !(b2DistanceSquared(vertices[count - 1], vertices[0]) > b2_linearSlop * b2_linearSlop))
+    if (closed && count > 1 &&
+        !(b2DistanceSquared(vertices[count - 1], vertices[0]) > b2_linearSlop * b2_linearSlop))
         return count;
     return -1;
 }

@@ -35,8 +35,7 @@ float CompensatedComponent(float wanted, float shift)
     if (start + shift == wanted)
         return start;
     float up = start, down = start;
-    for (int step = 0; step < 8; ++step)
-    {
+    for (int step = 0; step < 8; ++step) {
         up = std::nextafter(up, INFINITY);
         down = std::nextafter(down, -INFINITY);
         if (up + shift == wanted)
@@ -49,19 +48,27 @@ float CompensatedComponent(float wanted, float shift)
 
 JointKind KindOf(b2Joint* joint)
 {
-    switch (joint->GetType())
-    {
-    case e_revoluteJoint: return JointKind::kRevolute;
-    case e_prismaticJoint: return JointKind::kPrismatic;
+    switch (joint->GetType()) {
+    case e_revoluteJoint:
+        return JointKind::kRevolute;
+    case e_prismaticJoint:
+        return JointKind::kPrismatic;
     case e_distanceJoint:
         return IsRopeJoint(static_cast<b2DistanceJoint*>(joint)) ? JointKind::kRope : JointKind::kDistance;
-    case e_pulleyJoint: return JointKind::kPulley;
-    case e_mouseJoint: return JointKind::kMouse;
-    case e_gearJoint: return JointKind::kGear;
-    case e_wheelJoint: return JointKind::kWheel;
-    case e_weldJoint: return JointKind::kWeld;
-    case e_frictionJoint: return JointKind::kFriction;
-    default: return JointKind::kNone;
+    case e_pulleyJoint:
+        return JointKind::kPulley;
+    case e_mouseJoint:
+        return JointKind::kMouse;
+    case e_gearJoint:
+        return JointKind::kGear;
+    case e_wheelJoint:
+        return JointKind::kWheel;
+    case e_weldJoint:
+        return JointKind::kWeld;
+    case e_frictionJoint:
+        return JointKind::kFriction;
+    default:
+        return JointKind::kNone;
     }
 }
 
@@ -121,16 +128,12 @@ b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::st
     m_loadedJoints.clear();
     SceneDescription scene;
     std::vector<SceneProblem> problems;
-    try
-    {
+    try {
         SceneChecker(problems).ReadScene(root, scene);
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
-    if (!problems.empty())
-    {
+    if (!problems.empty()) {
         Report(ProblemText(source, problems.front()));
         return nullptr;
     }
@@ -147,23 +150,19 @@ b2World* WorldSerializer::BuildWorld(const SceneDescription& scene)
     world->SetSubStepping(scene.subStepping);
 
     bool noted = false;
-    if (!world->GetAutoClearForces())
-    {
+    if (!world->GetAutoClearForces()) {
         std::cout << "Note: world is not set to auto clear forces.\n";
         noted = true;
     }
-    if (world->GetWarmStarting())
-    {
+    if (world->GetWarmStarting()) {
         std::cout << "Note: world is set to use warm starting.\n";
         noted = true;
     }
-    if (world->GetContinuousPhysics())
-    {
+    if (world->GetContinuousPhysics()) {
         std::cout << "Note: world is set to use continuous physics.\n";
         noted = true;
     }
-    if (world->GetSubStepping())
-    {
+    if (world->GetSubStepping()) {
         std::cout << "Note: world is set to use sub stepping.\n";
         noted = true;
     }
@@ -188,11 +187,11 @@ b2Body* WorldSerializer::BuildBody(b2World* world, const BodyDescription& descri
     // exactly for an awake body, by compensating in advance for a sleeping one, which cannot be
     // given a velocity later without waking it.
     bool dynamic = def.type == b2_dynamicBody;
-    if (dynamic && !def.awake)
-    {
+    if (dynamic && !def.awake) {
         b2Transform xf(def.position, b2Rot(def.angle));
         b2Vec2 shift = b2Cross(def.angularVelocity, b2Mul(xf, description.mass.center) - def.position);
-        def.linearVelocity.Set(CompensatedComponent(velocity.x, shift.x), CompensatedComponent(velocity.y, shift.y));
+        def.linearVelocity.Set(CompensatedComponent(velocity.x, shift.x),
+                               CompensatedComponent(velocity.y, shift.y));
     }
     b2Body* body = world->CreateBody(&def);
     if (!description.name.empty())
@@ -219,8 +218,7 @@ b2Fixture* WorldSerializer::BuildFixture(b2Body* body, const FixtureDescription&
     b2PolygonShape polygon;
     const std::vector<b2Vec2>& vertices = description.vertices;
     const int count = static_cast<int>(vertices.size());
-    switch (description.shape)
-    {
+    switch (description.shape) {
     case ShapeKind::kCircle:
         circle.m_radius = description.radius;
         circle.m_p = description.center;
@@ -265,8 +263,7 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         def.collideConnected = description.collideConnected;
         joint = world->CreateJoint(&def);
     };
-    switch (description.kind)
-    {
+    switch (description.kind) {
     case JointKind::kRevolute: {
         b2RevoluteJointDef def;
         def.localAnchorA = description.anchorA;
@@ -395,16 +392,12 @@ b2Body* WorldSerializer::DecodeBody(b2World* world, const Json::Value& bodyValue
     BodyDescription description;
     std::vector<SceneProblem> problems;
     const ScenePath path{nullptr, "body", -1};
-    try
-    {
+    try {
         SceneChecker(problems).ReadBody(bodyValue, path, description);
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         problems.push_back({"body", error.what(), -1});
     }
-    if (!problems.empty())
-    {
+    if (!problems.empty()) {
         Report(ProblemText(kDocumentSource, problems.front()));
         return nullptr;
     }
@@ -418,16 +411,12 @@ b2Fixture* WorldSerializer::DecodeFixture(b2Body* body, const Json::Value& fixtu
     FixtureDescription description;
     std::vector<SceneProblem> problems;
     const ScenePath path{nullptr, "fixture", -1};
-    try
-    {
+    try {
         SceneChecker(problems).ReadFixture(fixtureValue, path, description);
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         problems.push_back({"fixture", error.what(), -1});
     }
-    if (!problems.empty())
-    {
+    if (!problems.empty()) {
         Report(ProblemText(kDocumentSource, problems.front()));
         return nullptr;
     }
@@ -441,24 +430,22 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
     // The joint is checked against the bodies and joints of the last read.
     std::vector<BodySummary> bodies;
     std::map<b2Body*, int> bodyPositions;
-    for (b2Body* body : m_loadedBodies)
-    {
+    for (b2Body* body : m_loadedBodies) {
         bodyPositions.emplace(body, static_cast<int>(bodies.size()));
         BodySummary summary;
         summary.type = body->GetType();
         summary.mass = body->GetMass();
         summary.invMass = summary.mass > 0.0f ? 1.0f / summary.mass : 0.0f;
         summary.localCenter = body->GetLocalCenter();
-        const float centred = body->GetInertia() - summary.mass * b2Dot(summary.localCenter, summary.localCenter);
+        const float centred =
+            body->GetInertia() - summary.mass * b2Dot(summary.localCenter, summary.localCenter);
         summary.invInertia = centred > 0.0f ? 1.0f / centred : 0.0f;
         summary.transform = body->GetTransform();
         bodies.push_back(summary);
     }
     std::vector<JointSummary> table;
-    for (b2Joint* joint : m_loadedJoints)
-    {
-        if (!joint)
-        {
+    for (b2Joint* joint : m_loadedJoints) {
+        if (!joint) {
             table.push_back({JointKind::kNone, -1});
             continue;
         }
@@ -471,16 +458,12 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
     JointDescription description;
     std::vector<SceneProblem> problems;
     const ScenePath path{nullptr, "joint", -1};
-    try
-    {
+    try {
         SceneChecker(problems).ReadJoint(jointValue, path, bodies, table, description);
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         problems.push_back({"joint", error.what(), -1});
     }
-    if (!problems.empty())
-    {
+    if (!problems.empty()) {
         Report(ProblemText(kDocumentSource, problems.front()));
         return nullptr;
     }
@@ -495,11 +478,11 @@ float WorldSerializer::DecodeFloat(const char* key, const Json::Value& object, f
     return value;
 }
 
-b2Vec2 WorldSerializer::DecodeVector(const char* key, const Json::Value& object, int index, b2Vec2 defaultValue)
+b2Vec2 WorldSerializer::DecodeVector(const char* key, const Json::Value& object, int index,
+                                     b2Vec2 defaultValue)
 {
     const Json::Value* member = FindMember(object, key);
-    if (index < 0)
-    {
+    if (index < 0) {
         b2Vec2 value;
         const char* component;
         if (DecodeVectorMember(member, defaultValue, value, component) != ValueIssue::kNone)
@@ -511,8 +494,7 @@ b2Vec2 WorldSerializer::DecodeVector(const char* key, const Json::Value& object,
     b2Vec2 value(0.0f, 0.0f);
     const char* names[2] = {"x", "y"};
     float* targets[2] = {&value.x, &value.y};
-    for (int c = 0; c < 2; ++c)
-    {
+    for (int c = 0; c < 2; ++c) {
         const Json::Value* array = FindMember(*member, names[c]);
         if (array && array->isArray() && static_cast<Json::ArrayIndex>(index) < array->size())
             DecodeArrayComponent((*array)[static_cast<Json::ArrayIndex>(index)], *targets[c]);

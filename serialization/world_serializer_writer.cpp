@@ -14,7 +14,6 @@
 #include <cmath>
 #include <iostream>
 
-
 namespace {
 
 const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
@@ -53,10 +52,8 @@ void WorldSerializer::EncodeFloat(const char* key, float value, Json::Value& obj
 
 void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& object, int index) const
 {
-    if (index < 0)
-    {
-        if (vector.x == 0.0f && vector.y == 0.0f)
-        {
+    if (index < 0) {
+        if (vector.x == 0.0f && vector.y == 0.0f) {
             object[key] = 0;
             return;
         }
@@ -69,8 +66,7 @@ void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& 
     const Json::ArrayIndex i = static_cast<Json::ArrayIndex>(index);
     const float components[2] = {vector.x, vector.y};
     const char* names[2] = {"x", "y"};
-    for (int c = 0; c < 2; ++c)
-    {
+    for (int c = 0; c < 2; ++c) {
         Json::Value& element = member[names[c]][i];
         if (m_decimalFloats)
             element = static_cast<double>(components[c]);
@@ -109,8 +105,7 @@ Json::Value WorldSerializer::EncodeWorld(b2World* world)
 
     Json::Value bodies(Json::arrayValue);
     int i = 0;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
-    {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         m_bodyIndices[body] = i++;
         bodies.append(EncodeBody(body));
     }
@@ -121,8 +116,7 @@ Json::Value WorldSerializer::EncodeWorld(b2World* world)
     Json::Value joints(Json::arrayValue);
     int j = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext())
-        {
+        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
             if ((joint->GetType() == e_gearJoint) != (pass == 1))
                 continue;
             joints.append(EncodeJoint(joint));
@@ -215,8 +209,7 @@ Json::Value WorldSerializer::EncodeFixture(b2Fixture* fixture)
 
 void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
 {
-    switch (shape->GetType())
-    {
+    switch (shape->GetType()) {
     case b2Shape::e_circle: {
         const b2CircleShape* circle = static_cast<const b2CircleShape*>(shape);
         Json::Value& member = value["circle"];
@@ -230,8 +223,7 @@ void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
         EncodeVector("vertex1", edge->m_vertex1, member);
         EncodeVector("vertex2", edge->m_vertex2, member);
         // Only one-sided edges (made in code) have ghost vertices that matter.
-        if (edge->m_oneSided)
-        {
+        if (edge->m_oneSided) {
             member["hasVertex0"] = true;
             member["hasVertex3"] = true;
             EncodeVector("vertex0", edge->m_vertex0, member);
@@ -253,13 +245,11 @@ void WorldSerializer::EncodeShape(const b2Shape* shape, Json::Value& value)
         for (int i = 0; i < chain->m_count; ++i)
             EncodeVector("vertices", chain->m_vertices[i], member, i);
         // Straight continuations are what a chain without ghost vertices gets on reading.
-        if (!(chain->m_prevVertex == StraightPrevVertex(chain->m_vertices, chain->m_count)))
-        {
+        if (!(chain->m_prevVertex == StraightPrevVertex(chain->m_vertices, chain->m_count))) {
             member["hasPrevVertex"] = true;
             EncodeVector("prevVertex", chain->m_prevVertex, member);
         }
-        if (!(chain->m_nextVertex == StraightNextVertex(chain->m_vertices, chain->m_count)))
-        {
+        if (!(chain->m_nextVertex == StraightNextVertex(chain->m_vertices, chain->m_count))) {
             member["hasNextVertex"] = true;
             EncodeVector("nextVertex", chain->m_nextVertex, member);
         }
@@ -291,8 +281,7 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
     b2Body* bodyB = joint->GetBodyB();
     // Local anchors, axes and reference angles are written as the joint stores them, which is
     // what re-deriving them from the world anchors gives, without the rounding.
-    switch (joint->GetType())
-    {
+    switch (joint->GetType()) {
     case e_revoluteJoint: {
         b2RevoluteJoint* j = static_cast<b2RevoluteJoint*>(joint);
         value["type"] = "revolute";
@@ -327,8 +316,7 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         b2DistanceJoint* j = static_cast<b2DistanceJoint*>(joint);
         EncodeVector("anchorA", j->GetLocalAnchorA(), value);
         EncodeVector("anchorB", j->GetLocalAnchorB(), value);
-        if (IsRopeJoint(j))
-        {
+        if (IsRopeJoint(j)) {
             value["type"] = "rope";
             // Longer than this is unlimited, which is how the reader builds it.
             EncodeFloat("maxLength", std::min(j->GetMaxLength(), kMaxRopeLength), value);

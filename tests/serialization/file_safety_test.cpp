@@ -112,12 +112,22 @@ TEST(FileSafety, TheSizeLimitHoldsWhileReading)
     EXPECT_FALSE(refused.world);
     EXPECT_EQ(refused.output, "Could not open file " + path + " for reading: larger than the limit of " +
                                   std::to_string(size - 1) + " bytes\n");
+    // A file that claims a terabyte (sparse, so it costs nothing here) is refused before reading.
+    const std::string huge = folder.Path("huge.json");
+    WriteTextFile(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t(1) << 40), 0);
+    WorldSerializer defaults;
+    LoadResult claimed = LoadFile(defaults, huge);
+    EXPECT_FALSE(claimed.world);
+    EXPECT_EQ(claimed.output, "Could not open file " + huge + " for reading: larger than the limit of " +
+                                  std::to_string(kDefaultMaxFileBytes) + " bytes\n");
     // A file whose reported size is 0 but which goes on (as files under /proc do) stops at the
     // limit too: the limit is counted in what is read, not taken from the size.
     serializer.m_maxFileBytes = 16;
     LoadResult endless = LoadFile(serializer, "/proc/self/mountinfo");
     EXPECT_FALSE(endless.world);
-    EXPECT_EQ(endless.output, "Could not open file /proc/self/mountinfo for reading: larger than the limit of 16 bytes\n");
+    EXPECT_EQ(endless.output,
+              "Could not open file /proc/self/mountinfo for reading: larger than the limit of 16 bytes\n");
 }
 
 TEST(FileSafety, AByteOrderMarkIsSkippedInFilesAndTexts)
@@ -135,7 +145,8 @@ TEST(FileSafety, AByteOrderMarkIsSkippedInFilesAndTexts)
     // Only at the very start: elsewhere it is stray text, placed on its line and column.
     LoadResult inside = LoadText(serializer, std::string("{\"autoClearForces\": true}\n\xEF\xBB\xBF"));
     EXPECT_FALSE(inside.world);
-    EXPECT_EQ(inside.output, "Failed to parse string\n* Line 2, Column 1\n  Text after the end of the document\n");
+    EXPECT_EQ(inside.output,
+              "Failed to parse string\n* Line 2, Column 1\n  Text after the end of the document\n");
 }
 
 TEST(FileSafety, SavingThroughALinkReplacesItsTargetAndKeepsTheLink)
@@ -177,7 +188,7 @@ struct FailedSave
 {
     const char* name;
     void (*make)(const Folder& folder, const std::string& path); // what stands in the way
-    std::string (*target)(const Folder& folder);                  // the path given to SaveToFile
+    std::string (*target)(const Folder& folder);                 // the path given to SaveToFile
     const char* reason;
 };
 
@@ -188,7 +199,8 @@ const FailedSave kFailedSaves[] = {
          ::symlink(path.c_str(), folder.Path("loop_b").c_str());
      },
      [](const Folder& folder) { return folder.Path("loop_a"); }, "Too many levels of symbolic links"},
-    {"a file where a folder should be", [](const Folder&, const std::string& path) { WriteTextFile(path, "old"); },
+    {"a file where a folder should be",
+     [](const Folder&, const std::string& path) { WriteTextFile(path, "old"); },
      [](const Folder& folder) { return folder.Path("plain/scene.json"); }, "Not a directory"},
     {"a FIFO", [](const Folder&, const std::string& path) { ::mkfifo(path.c_str(), 0644); },
      [](const Folder& folder) { return folder.Path("pipe"); }, "not a regular file"},
@@ -211,7 +223,8 @@ TEST(FileSafety, ASaveThatCannotReplaceSaysWhyAndChangesNothing)
                   "Could not open file " + target + " for writing: " + failure.reason + "\n");
         // Nothing new in the folder but what the case made.
         std::string listing;
-        FILE* pipe = popen(("ls -A '" + folder.Path("") + "' | grep -v -e loop -e plain -e pipe -e folder").c_str(), "r");
+        FILE* pipe = popen(
+            ("ls -A '" + folder.Path("") + "' | grep -v -e loop -e plain -e pipe -e folder").c_str(), "r");
         char buffer[256];
         while (pipe && fgets(buffer, sizeof buffer, pipe))
             listing += buffer;
@@ -271,9 +284,9 @@ TEST(FileSafety, AWorldTheReaderWouldRefuseIsNotWritten)
         testing::internal::CaptureStdout();
         EXPECT_EQ(serializer.SaveToText(&world), "") << c.name;
         EXPECT_FALSE(serializer.SaveToFile(&world, path.c_str())) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Could not write the world: ") + c.problem +
-                                                              "\nCould not write file " + path + ": " + c.problem +
-                                                              "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Could not write the world: ") +
+                                                              c.problem + "\nCould not write file " + path +
+                                                              ": " + c.problem + "\n");
         EXPECT_EQ(ReadTextFile(path), "{\"old\": true}\n") << c.name;
     }
 }
@@ -288,8 +301,9 @@ TEST(FileSafety, DocumentsWithTooManyValuesStopBeforeTheParserBuildsThem)
     WorldSerializer serializer;
     LoadResult result = LoadText(serializer, text);
     EXPECT_FALSE(result.world);
-    EXPECT_EQ(result.output, "Failed to parse string\n* Line 1, Column " + std::to_string(2 * kMaxJsonValues) +
-                                 "\n  More than " + std::to_string(kMaxJsonValues) + " values in the document\n");
+    EXPECT_EQ(result.output, "Failed to parse string\n* Line 1, Column " +
+                                 std::to_string(2 * kMaxJsonValues) + "\n  More than " +
+                                 std::to_string(kMaxJsonValues) + " values in the document\n");
 }
 
 } // namespace

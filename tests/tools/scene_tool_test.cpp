@@ -437,9 +437,11 @@ struct SpecialFile
 };
 
 const SpecialFile kSpecialFiles[] = {
-    {"folder", [](const std::string& path) { ::mkdir(path.c_str(), 0755); }, "a directory, not a regular file"},
+    {"folder", [](const std::string& path) { ::mkdir(path.c_str(), 0755); },
+     "a directory, not a regular file"},
     {"fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }, "a FIFO, not a regular file"},
-    {"zero", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); }, "a device, not a regular file"},
+    {"zero", [](const std::string& path) { ::symlink("/dev/zero", path.c_str()); },
+     "a device, not a regular file"},
     {"loop",
      [](const std::string& path) {
          ::symlink((path + "_other").c_str(), path.c_str());
@@ -478,12 +480,14 @@ TEST(SceneFileToolFiles, MaxBytesRefusesLargerFilesWhileReading)
     for (const char* command : {"validate", "info", "run", "roundtrip"}) {
         ToolResult result = RunSceneFile({command, "--max-bytes", smaller, file});
         EXPECT_EQ(result.status, 1) << command;
-        EXPECT_EQ(result.out, file + ": could not open for reading: larger than the limit of " + smaller + " bytes\n");
+        EXPECT_EQ(result.out,
+                  file + ": could not open for reading: larger than the limit of " + smaller + " bytes\n");
     }
     // Files under /proc report a size of 0 and go on: the limit counts what was read.
     ToolResult endless = RunSceneFile({"validate", "--max-bytes", "16", "/proc/self/mountinfo"});
     EXPECT_EQ(endless.status, 1);
-    EXPECT_EQ(endless.out, "/proc/self/mountinfo: could not open for reading: larger than the limit of 16 bytes\n");
+    EXPECT_EQ(endless.out,
+              "/proc/self/mountinfo: could not open for reading: larger than the limit of 16 bytes\n");
     ToolResult bad = RunSceneFile({"validate", "--max-bytes", "lots", file});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--max-bytes wants a whole number"), std::string::npos) << bad.err;
@@ -498,10 +502,13 @@ TEST(SceneFileToolFiles, StrictJsonProblemsArePlacedOnTheirLineAndColumn)
         const char* wanted;
     } cases[] = {
         {"{\"autoClearForces\": true}\n{}\n", ":2:1: Text after the end of the document\n"},
-        {"{\"body\": [{\"type\": 2,\n  \"type\": 0}]}", ":2:3: Duplicate key \"type\", first at line 1, column 12\n"},
-        {"{\"body\": [{\"name\": \"a\tb\"}]}", ":1:22: Control character U+0009 in a string (write it as an escape)\n"},
+        {"{\"body\": [{\"type\": 2,\n  \"type\": 0}]}",
+         ":2:3: Duplicate key \"type\", first at line 1, column 12\n"},
+        {"{\"body\": [{\"name\": \"a\tb\"}]}",
+         ":1:22: Control character U+0009 in a string (write it as an escape)\n"},
         {"{\"body\": [{\"name\": \"a\\xb\"}]}", ":1:22: Malformed escape \"\\x\" in a string\n"},
-        {"\xEF\xBB\xBF{\"autoClearForces\": true, \"x\": 1, \"x\": 2}", ":1:35: Duplicate key \"x\", first at line 1, column 27\n"},
+        {"\xEF\xBB\xBF{\"autoClearForces\": true, \"x\": 1, \"x\": 2}",
+         ":1:35: Duplicate key \"x\", first at line 1, column 27\n"},
     };
     for (const auto& c : cases) {
         const std::string file = scratch.File("strict.json");
@@ -548,12 +555,14 @@ TEST(SceneFileToolFiles, ConvertWritesThroughLinksAndKeepsTheOldFileWhenWritingF
     // A full disk, as far as this process is concerned: files may not grow past 1 KiB.
     std::string big = "{\"autoClearForces\": true, \"body\": [";
     for (int i = 0; i < 200; ++i)
-        big += std::string(i ? ", " : "") + "{\"type\": 2, \"position\": {\"x\": " + std::to_string(i) + ", \"y\": 1}}";
+        big += std::string(i ? ", " : "") + "{\"type\": 2, \"position\": {\"x\": " + std::to_string(i) +
+               ", \"y\": 1}}";
     big += "]}";
     WriteFile(in, big);
     WriteFile(target, "old");
     const std::string command = "trap '' XFSZ; ulimit -f 1; exec '" + std::string(SCENEFILE) +
-                                "' convert --hex '" + in + "' '" + link + "' > '" + scratch.File("said") + "'";
+                                "' convert --hex '" + in + "' '" + link + "' > '" + scratch.File("said") +
+                                "'";
     EXPECT_NE(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(scratch.File("said")), link + ": could not write: File too large\n");
     EXPECT_EQ(ReadFile(target), "old");
@@ -566,8 +575,7 @@ namespace {
 TEST(SceneFileToolFiles, TheStepCheckNamesTheBodyByItsPlaceInTheDocument)
 {
     WorldSerializer serializer;
-    std::unique_ptr<b2World> world(
-        Load(kRoot + "/tests/data/golden/world_bodies.json", serializer));
+    std::unique_ptr<b2World> world(Load(kRoot + "/tests/data/golden/world_bodies.json", serializer));
     ASSERT_TRUE(world);
     ASSERT_GE(serializer.m_loadedBodies.size(), 2u);
     EXPECT_EQ(NonFiniteProblem(serializer, *world, 3), "");

@@ -114,9 +114,10 @@ int main(int argc, char** argv)
     for (const Spot& spot : kBarrels)
         AddBarrel(world, spot, serializer);
 
-    // SaveToFile reports a failure only on standard output and keeps an older file in place:
+    // SaveToFile says why it failed on standard output and keeps an older file in place;
     // succeed only when the file now holds exactly this track and reads back whole.
-    serializer.SaveToFile(&world, argv[1]);
+    if (!serializer.SaveToFile(&world, argv[1]))
+        return 1;
     std::ifstream written(argv[1], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     WorldSerializer reader;

@@ -51,6 +51,12 @@ int ConvertCommand(int argc, char** argv)
     Json::StyledWriter writer;
     const std::string text = writer.write(document.root);
 #pragma GCC diagnostic pop
+    // What the reader would refuse is not written.
+    if (text.size() > maxBytes) {
+        std::cout << out << ": could not write: " << text.size() << " bytes, more than the limit of " << maxBytes
+                  << " bytes\n";
+        return kExitProblem;
+    }
     std::string reason;
     if (!ReplaceFile(out.c_str(), text, reason)) {
         std::cout << out << ": could not write: " << reason << "\n";
