@@ -54,6 +54,13 @@ void LoadTypedPath()
 
 void SaveWorld()
 {
+    // Its bodies are not finite: the file could not be read back.
+    if (currentScene->IsStopped()) {
+        std::snprintf(g_status, sizeof(g_status), "Not saved: the world is stopped");
+        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        g_scrollToEnd = true;
+        return;
+    }
     char name[64];
     int fd = CreateNumberedFile("world", "json", name, sizeof(name));
     if (fd < 0) {
