@@ -131,7 +131,7 @@ Json::Value Joint(FuzzedDataProvider& data, int bodies, int joints)
     joint["localAxisA"] = Vector(data, kMaxLength);
     joint["refAngle"] = Magnitude(data, kMaxAngle);
     joint["enableLimit"] = data.ConsumeBool();
-    float lower = Magnitude(data, kMaxLength), upper = Magnitude(data, kMaxLength);
+    float lower = Magnitude(data, kMaxSpan), upper = Magnitude(data, kMaxSpan);
     joint["lowerLimit"] = std::fmin(lower, upper);
     joint["upperLimit"] = std::fmax(lower, upper);
     joint["enableMotor"] = data.ConsumeBool();
@@ -140,11 +140,11 @@ Json::Value Joint(FuzzedDataProvider& data, int bodies, int joints)
     joint["maxMotorForce"] = Magnitude(data, kMaxForce, false);
     joint["maxForce"] = Magnitude(data, kMaxForce, false);
     joint["maxTorque"] = Magnitude(data, kMaxForce, false);
-    joint["length"] = Magnitude(data, kMaxLength);
+    joint["length"] = Magnitude(data, kMaxSpan);
     joint["maxLength"] = Magnitude(data, kMaxRopeLength, false);
-    joint["lengthA"] = Magnitude(data, kMaxLength, false);
-    joint["lengthB"] = Magnitude(data, kMaxLength, false);
-    joint["frequency"] = Magnitude(data, kMaxFrequency, false);
+    joint["lengthA"] = Magnitude(data, kMaxSpan, false);
+    joint["lengthB"] = Magnitude(data, kMaxSpan, false);
+    joint["frequency"] = Magnitude(data, kMaxFrequency, false); // below kMinFrequency is refused
     joint["dampingRatio"] = Magnitude(data, kMaxDampingRatio, false);
     joint["springFrequency"] = Magnitude(data, kMaxFrequency, false);
     joint["springDampingRatio"] = Magnitude(data, kMaxDampingRatio, false);
@@ -184,6 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     std::unique_ptr<b2World> world(serializer.DecodeWorld(root));
     if (!world)
         return 0;
+    // What was read is written: the writer holds the world to the reader's rules.
+    if (serializer.SaveToText(world.get()).empty()) {
+        std::fprintf(stderr, "%s", g_silenced.str().c_str());
+        std::abort();
+    }
     for (int step = 1; step <= kSteps; ++step) {
         world->Step(1.0f / 60.0f, 8, 3);
         NonFiniteBody broken = FindNonFiniteBody(*world);

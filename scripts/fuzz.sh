@@ -2,9 +2,10 @@
 # Builds the fuzzers with clang, ASan and UBSan in build-fuzz and runs them: scene_reader_fuzzer
 # feeds the reader arbitrary text; scene_bounds_fuzzer builds documents with values all over the
 # reader's bounds and checks that what loads stays finite.
-#   fuzz.sh [check]      the test command's run: the reader's committed corpus (fuzz/corpus, the
-#                        good and the bad documents) replayed, then a fixed number of mutations of
-#                        each target from a fixed seed, so it fails on a change and not on luck
+#   fuzz.sh [check]      the test command's run: the committed corpora (fuzz/corpus with the good
+#                        and the bad documents for the reader, fuzz/corpus-bounds for the bounds)
+#                        replayed, then a fixed number of mutations of each target from a fixed
+#                        seed, so it fails on a change and not on luck
 #   fuzz.sh long SECONDS [JOBS [TARGET]]
 #                        a long random run of TARGET (default scene_reader_fuzzer) with a fresh
 #                        seed in JOBS processes (default 1); new inputs gather in
@@ -32,7 +33,7 @@ check)
     "$build/fuzz/scene_reader_fuzzer" $common -seed=1 -runs=150000 -artifact_prefix="$scratch/" \
         "$scratch/reader" $seeds
     "$build/fuzz/scene_bounds_fuzzer" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -seed=1 -runs=60000 \
-        -artifact_prefix="$scratch/" "$scratch/bounds"
+        -artifact_prefix="$scratch/" "$scratch/bounds" "$root/fuzz/corpus-bounds"
     ;;
 long)
     seconds="${2:?fuzz.sh long SECONDS [JOBS [TARGET]]}"
@@ -41,7 +42,7 @@ long)
     corpus="$build/$target-corpus"
     findings="$build/$target-findings"
     mkdir -p "$corpus" "$findings"
-    [ "$target" = scene_reader_fuzzer ] || seeds=""
+    [ "$target" = scene_reader_fuzzer ] || seeds="$root/fuzz/corpus-bounds"
     # shellcheck disable=SC2086
     "$build/fuzz/$target" $common -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
         -artifact_prefix="$findings/" "$corpus" $seeds

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 
-// Metres: every coordinate (positions, vertices, centres, anchors, targets) and every length
-// (radii, joint lengths, translation limits).
+// Metres: every coordinate (positions, vertices, centres, anchors, targets) and radius.
 constexpr float kMaxLength = 1.0e5f;
+// Metres: lengths between two such points (joint lengths, translation limits); the writer
+// writes a pulley's current lengths: from a ground anchor to an anchor offset from a body.
+constexpr float kMaxSpan = 5.0e5f;
 // A rope (or the upper limit of a spring) this long never pulls in a world inside the bounds.
 // The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
 // mass, so longer limits are built, and written, as this.
@@ -37,8 +39,10 @@ constexpr float kMaxDensity = 1.0e9f;
 constexpr float kMaxCoefficient = 1.0e5f;
 // Newtons or newton metres: motor forces and torques, mouse and friction joint forces.
 constexpr float kMaxForce = 1.0e15f;
-// Hertz and plain ratios of joint springs.
+// Hertz and plain ratios of joint springs. A spring is off at frequency 0; a slower one than
+// kMinFrequency is so soft that the solver's 1 / (h (damping + h stiffness)) overflows.
 constexpr float kMaxFrequency = 1.0e5f;
+constexpr float kMinFrequency = 1.0e-3f;
 constexpr float kMaxDampingRatio = 1.0e5f;
 // Pulley and gear ratios, in magnitude; a pulley's must also be at least kMinPulleyRatio.
 constexpr float kMaxRatio = 1.0e4f;

@@ -355,7 +355,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
             scene.joints.emplace_back();
             JointDescription& joint = scene.joints.back();
             good &= ReadJoint(value, path, bodies, table, joint);
-            table.push_back({joint.kind, joint.bodyB});
+            table.push_back({joint.kind, joint.bodyB, joint.bodyA});
         });
     }
     return good;
@@ -366,6 +366,7 @@ BodySummary SceneChecker::Summarize(const BodyDescription& body)
     BodySummary summary;
     summary.type = body.def.type;
     summary.mass = 0.0f;
+    summary.enabled = body.def.enabled;
     summary.transform.Set(body.def.position, body.def.angle);
     if (body.def.type != b2_dynamicBody)
         return summary;
@@ -667,6 +668,10 @@ bool SceneChecker::Spring(const Json::Value& value, const ScenePath& path, const
     if (!(Both(NonNegative(value, frequencyKey, path, kMaxFrequency, frequency),
                NonNegative(value, ratioKey, path, kMaxDampingRatio, ratio))))
         return false;
+    if (frequency > 0.0f && frequency < kMinFrequency)
+        return Report(path, frequencyKey, Member(value, frequencyKey),
+                      Number(frequency) + " is below the bound of " + Number(kMinFrequency) +
+                          " (0 turns the spring off)");
     // The engine keeps stiffness and damping; both, and the spring written back, must be finite.
     JointSoftness soft = LinearSoftness(frequency, ratio, massA, massB);
     JointSpring back = LinearSpring(soft.stiffness, soft.damping, massA, massB);
@@ -695,6 +700,12 @@ bool SceneChecker::GearChild(const Json::Value& value, const ScenePath& path, co
         return Report(path, key, member,
                       "joint " + std::to_string(out) + " is a " + JointKindName(child.kind) +
                           " joint, not revolute or prismatic");
+    // The gear reads the state of all four bodies in its island; an inactive body is in none.
+    for (int body : {child.bodyA, child.bodyB})
+        if (body >= 0 && !bodies[body].enabled)
+            return Report(path, key, member,
+                          "body " + std::to_string(body) + " of joint " + std::to_string(out) +
+                              " is inactive");
     if (bodies[child.bodyB].type != b2_dynamicBody)
         return Report(path, key, member,
                       "body B of joint " + std::to_string(out) + " (body " + std::to_string(child.bodyB) +
@@ -757,7 +768,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Vector(value, axis && !axis->isNull() ? "localAxisA" : "localAxis1", path, kMaxLength,
                        joint.axis);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
-        good &= Limits(value, path, kMaxLength, joint);
+        good &= Limits(value, path, kMaxSpan, joint);
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= NonNegative(value, "maxMotorForce", path, kMaxForce, joint.maxMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
@@ -765,15 +776,15 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     }
     case JointKind::kDistance:
         good &= Anchors(value, path, joint);
-        good &= Float(value, "length", path, 0.0f, kMaxLength, joint.length);
+        good &= Float(value, "length", path, 0.0f, kMaxSpan, joint.length);
         return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency,
                              joint.dampingRatio);
     case JointKind::kPulley:
         good &= Vector(value, "groundAnchorA", path, kMaxLength, joint.groundAnchorA);
         good &= Vector(value, "groundAnchorB", path, kMaxLength, joint.groundAnchorB);
         good &= Anchors(value, path, joint);
-        good &= Both(NonNegative(value, "lengthA", path, kMaxLength, joint.lengthA),
-                     NonNegative(value, "lengthB", path, kMaxLength, joint.lengthB));
+        good &= Both(NonNegative(value, "lengthA", path, kMaxSpan, joint.lengthA),
+                     NonNegative(value, "lengthB", path, kMaxSpan, joint.lengthB));
         if (!Float(value, "ratio", path, 0.0f, kMaxRatio, joint.ratio))
             return false;
         if (!(joint.ratio > 0.0f))

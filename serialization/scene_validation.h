@@ -15,6 +15,7 @@ struct BodySummary
 {
     b2BodyType type;
     float mass; // the mass the built body will have
+    bool enabled = true;
     // How the built body answers an impulse at a point r from its centre of mass: it changes
     // the point's velocity by (invMass + invInertia * |r|^2) times the impulse.
     float invMass = 0.0f;
@@ -27,6 +28,7 @@ struct JointSummary
 {
     JointKind kind; // kNone for an entry that created no joint
     int bodyB;
+    int bodyA = -1;
 };
 
 // A place in the document, kept on the stack while reading and spelled out only for a problem:

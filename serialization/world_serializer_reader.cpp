@@ -441,6 +441,7 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
             body->GetInertia() - summary.mass * b2Dot(summary.localCenter, summary.localCenter);
         summary.invInertia = centred > 0.0f ? 1.0f / centred : 0.0f;
         summary.transform = body->GetTransform();
+        summary.enabled = body->IsEnabled();
         bodies.push_back(summary);
     }
     std::vector<JointSummary> table;
@@ -450,10 +451,11 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
             continue;
         }
         auto found = bodyPositions.find(joint->GetBodyB());
-        if (found == bodyPositions.end())
+        auto foundA = bodyPositions.find(joint->GetBodyA());
+        if (found == bodyPositions.end() || foundA == bodyPositions.end())
             table.push_back({JointKind::kNone, -1});
         else
-            table.push_back({KindOf(joint), found->second});
+            table.push_back({KindOf(joint), found->second, foundA->second});
     }
     JointDescription description;
     std::vector<SceneProblem> problems;

@@ -31,6 +31,34 @@ size_t CountValues(const Json::Value& value, size_t limit)
     return count;
 }
 
+// Values the writer derives (springs from stiffness and damping, anchors from local points) can
+// round a hair past a bound that the value read met; they are written at the bound. Anything
+// further out is left for the checks to refuse.
+float WithinRounding(float value, float low, float high)
+{
+    const float kRounding = 1.0e-5f;
+    if (value > high && value <= high * (1.0f + kRounding))
+        return high;
+    if (value < low && value >= low * (1.0f - kRounding))
+        return low;
+    return value;
+}
+
+JointSpring BoundedSpring(JointSpring spring)
+{
+    if (spring.frequencyHz > 0.0f)
+        spring.frequencyHz = WithinRounding(spring.frequencyHz, kMinFrequency, kMaxFrequency);
+    spring.dampingRatio = WithinRounding(spring.dampingRatio, 0.0f, kMaxDampingRatio);
+    return spring;
+}
+
+b2Vec2 BoundedPoint(b2Vec2 point)
+{
+    const float x = WithinRounding(std::fabs(point.x), 0.0f, kMaxLength);
+    const float y = WithinRounding(std::fabs(point.y), 0.0f, kMaxLength);
+    return b2Vec2(std::copysign(x, point.x), std::copysign(y, point.y));
+}
+
 } // namespace
 
 std::string WorldSerializer::FloatBitsToHex(float value)
@@ -324,7 +352,7 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         }
         value["type"] = "distance";
         EncodeFloat("length", j->GetLength(), value);
-        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB);
+        JointSpring spring = BoundedSpring(LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB));
         EncodeFloat("frequency", spring.frequencyHz, value);
         EncodeFloat("dampingRatio", spring.dampingRatio, value);
         break;
@@ -334,8 +362,8 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         value["type"] = "pulley";
         EncodeVector("groundAnchorA", j->GetGroundAnchorA(), value);
         EncodeVector("groundAnchorB", j->GetGroundAnchorB(), value);
-        EncodeVector("anchorA", bodyA->GetLocalPoint(j->GetAnchorA()), value);
-        EncodeVector("anchorB", bodyB->GetLocalPoint(j->GetAnchorB()), value);
+        EncodeVector("anchorA", BoundedPoint(bodyA->GetLocalPoint(j->GetAnchorA())), value);
+        EncodeVector("anchorB", BoundedPoint(bodyB->GetLocalPoint(j->GetAnchorB())), value);
         EncodeFloat("lengthA", j->GetCurrentLengthA(), value);
         EncodeFloat("lengthB", j->GetCurrentLengthB(), value);
         EncodeFloat("ratio", j->GetRatio(), value);
@@ -345,9 +373,9 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         b2MouseJoint* j = static_cast<b2MouseJoint*>(joint);
         value["type"] = "mouse";
         EncodeVector("target", j->GetTarget(), value);
-        EncodeVector("anchorB", j->GetAnchorB(), value);
+        EncodeVector("anchorB", BoundedPoint(j->GetAnchorB()), value);
         EncodeFloat("maxForce", j->GetMaxForce(), value);
-        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), nullptr, bodyB);
+        JointSpring spring = BoundedSpring(LinearSpring(j->GetStiffness(), j->GetDamping(), nullptr, bodyB));
         EncodeFloat("frequency", spring.frequencyHz, value);
         EncodeFloat("dampingRatio", spring.dampingRatio, value);
         break;
@@ -369,7 +397,7 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
         value["enableMotor"] = j->IsMotorEnabled();
         EncodeFloat("motorSpeed", j->GetMotorSpeed(), value);
         EncodeFloat("maxMotorTorque", j->GetMaxMotorTorque(), value);
-        JointSpring spring = LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB);
+        JointSpring spring = BoundedSpring(LinearSpring(j->GetStiffness(), j->GetDamping(), bodyA, bodyB));
         EncodeFloat("springFrequency", spring.frequencyHz, value);
         EncodeFloat("springDampingRatio", spring.dampingRatio, value);
         break;

@@ -53,8 +53,8 @@ int ConvertCommand(int argc, char** argv)
 #pragma GCC diagnostic pop
     // What the reader would refuse is not written.
     if (text.size() > maxBytes) {
-        std::cout << out << ": could not write: " << text.size() << " bytes, more than the limit of " << maxBytes
-                  << " bytes\n";
+        std::cout << out << ": could not write: " << text.size() << " bytes, more than the limit of "
+                  << maxBytes << " bytes\n";
         return kExitProblem;
     }
     std::string reason;
