@@ -9,6 +9,7 @@ packages=(
   libimgui-dev libstb-dev libjsoncpp-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev valgrind
+  help2man dpkg-dev file fakeroot lintian
   xvfb xauth xdotool imagemagick x11-utils python3
 )
 

@@ -15,8 +15,8 @@ const char* const kHelp =
     "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
     "  run FILE [--steps N] [--hz H]      step headless and print a hash of the result\n"
     "Every command takes --max-bytes N: files larger than N bytes (default 128 MiB) are refused.\n"
-    "'scenefile COMMAND --help' describes a command. Exit status: 0 success, 1 a problem was\n"
-    "found, 2 bad usage.\n";
+    "'scenefile COMMAND --help' describes a command; 'scenefile --version' prints the version.\n"
+    "Exit status: 0 success, 1 a problem was found, 2 bad usage.\n";
 
 struct Command
 {
@@ -40,6 +40,10 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         std::cout << kHelp;
+        return kExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "scenefile " SCENEFILE_VERSION "\n";
         return kExitOk;
     }
     for (const Command& command : kCommands)
