@@ -6,6 +6,8 @@
 
 #include "app/control_panel.h"
 #include "app/files_panel.h"
+#include "app/recording.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "engine/world_health.h"
@@ -68,6 +70,7 @@ void DisplayCallback()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
+    BeginRecordedFrame();
     currentScene->m_textLine = 30;
     const b2Vec2 oldCenter = settings.viewCenter;
     settings.hz = panelHertz;
@@ -95,6 +98,7 @@ void DisplayCallback()
 
     if (sceneSelection != sceneIndex)
         SwitchToSelectedScene();
+    EndRecordedFrame();
 }
 
 void TimerCallback(int)
@@ -127,7 +131,7 @@ void RecreateScene()
 void RestartCallback(int)
 {
     currentEntry = sceneRegistry + sceneIndex;
-    RecreateScene();
+    SceneRestart();
     ReshapeCallback(windowWidth, windowHeight);
 }
 

@@ -9,6 +9,8 @@
 #include "app/frame_loop.h"
 #include "app/help_text.h"
 #include "app/input.h"
+#include "app/recording.h"
+#include "app/replay.h"
 #include "app/scene_file_loading.h"
 #include "app/shell_state.h"
 #include "app/view.h"
@@ -59,6 +61,20 @@ int main(int argc, char** argv)
         return 0;
     }
     ChooseDataFolders(line.dataFolder);
+    if (!line.replayFile.empty()) {
+        std::string error;
+        if (!LoadReplay(line.replayFile, &error) || !PrepareReplayStart(&error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return 2;
+        }
+    }
+    if (!line.recordFile.empty()) {
+        std::string error;
+        if (!OpenRecording(line.recordFile, &error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return 2;
+        }
+    }
     bool loaded = true;
     RunGuarded([&] { loaded = OpenCommandLineFiles(line); });
     std::fflush(stdout);
@@ -70,6 +86,7 @@ int main(int argc, char** argv)
     // Scenes are built before any window exists, so their constructors use no GL.
     RunGuarded(ChooseStartScene);
     EnsureRunningScene();
+    BeginRecording();
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
@@ -79,6 +96,11 @@ int main(int argc, char** argv)
     snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
              b2_version.revision);
     mainWindow = glutCreateWindow(title);
+    if (line.check) {
+        glutDisplayFunc([] {});
+        ReshapeCallback(windowWidth, windowHeight);
+        return RunReplayCheck();
+    }
 
     glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);
     glutReshapeFunc(GuardedCallback<ReshapeCallback>::Call);

@@ -13,6 +13,7 @@
 #include "app/frame_loop.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "framework/random_source.h"
 #include "framework/test.h"
 
 namespace {
@@ -60,7 +61,7 @@ void StartScene(int index, const Settings& start)
     settings = start;
     panelHertz = start.hz;
     viewZoom = 1.0f;
-    std::srand(1);
+    SeedRandom(kDefaultRandomSeed);
     delete currentScene;
     sceneIndex = sceneSelection = index;
     currentEntry = sceneRegistry + index;
