@@ -115,9 +115,10 @@ bool ParseFloat(const std::string& text, float* value)
     if (text.empty() || text.size() > 40)
         return false;
     char* end = nullptr;
-    errno = 0;
+    // Range errors are let through: overflow reads as infinite and is refused below, and a
+    // denormal, which a world can hold, reads exactly.
     const float v = std::strtof(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v))
+    if (*end != '\0' || !std::isfinite(v))
         return false;
     *value = v;
     return true;
