@@ -45,6 +45,8 @@ void Finish()
     // The last frame stays on screen; the user's input drives the scene from here.
     settings.pause = 1;
     ShowUserMessage(Verdict());
+    std::printf("%s\n", Verdict().c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -150,7 +152,5 @@ int RunReplayCheck()
     while (ReplayRunning())
         DisplayCallback();
     FinishRecording();
-    std::printf("%s\n", Verdict().c_str());
-    std::fflush(stdout);
     return g_firstDifference >= 0 ? 1 : 0;
 }

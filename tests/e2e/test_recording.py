@@ -1,0 +1,90 @@
+"""--record writes a run as it is played with real keys and mouse; --check replays it without a
+window and finds every stored hash equal; --replay plays it in the window to the same verdict."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from e2e import App
+
+# In the default view the platformer's room fills the left of the window; these points are in it.
+ROOM_LEFT = (120, 300)
+ROOM_MIDDLE = (250, 200)
+
+
+def check(path, *extra):
+    command = [os.environ["DEMO_PROGRAM"], "--check", path] + list(extra)
+    if shutil.which("xvfb-run"):
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + command
+    return subprocess.run(command, capture_output=True, text=True, timeout=120, cwd=os.environ["DEMO_ASSETS"])
+
+
+class RecordingTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = os.path.join(self.folder.name, "run.rec")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def record_a_run(self):
+        with App(["--record", self.path]) as app:
+            app.key("d", hold_frames=40)
+            app.key("w")
+            app.key("space")
+            app.drag(ROOM_MIDDLE, ROOM_LEFT, modifiers=["shift"])
+            app.drag(ROOM_LEFT, ROOM_MIDDLE)
+            app.key("p")
+            app.key("p")
+            app.key("r")
+            app.key("bracketright")
+            app.wait_frames(20)
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+        with open(self.path) as f:
+            return f.read()
+
+    def test_a_recorded_run_checks_and_replays_to_the_same_hashes(self):
+        text = self.record_a_run()
+        self.assertTrue(text.startswith("dovran-demos recording 1\n"))
+        self.assertIn("\nscene One-way walls demo\n", text)
+        for line in (r"\d+ key-down 100\n", r"\d+ key-up 100\n", r"\d+ key-down 119\n", r"\d+ bomb\n",
+                     r"\d+ mouse-down \S+ \S+ 1\n", r"\d+ mouse-down \S+ \S+ 0\n", r"\d+ mouse-move \S+ \S+\n",
+                     r"\d+ mouse-up \S+ \S+\n", r"\d+ set pause 1\n", r"\d+ set pause 0\n", r"\d+ restart\n",
+                     r"\d+ set selection 1\n", r"\d+ hash [0-9a-f]{16}\n", r"end \d+\n$"):
+            self.assertRegex(text, line)
+        frames = int(re.search(r"end (\d+)\n$", text).group(1))
+
+        result = check(self.path)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("every stored hash matches (%d frames" % frames, result.stdout)
+
+        with App(["--replay", self.path]) as app:
+            app.wait_for_frame(frames + 5)
+            self.assertEqual(app.scene(), "One-way walls")
+            self.assertIn("every stored hash matches (%d frames" % frames, app.output())
+
+        # One changed hash is found, and named by its frame.
+        hashes = re.findall(r"\n(\d+) hash ([0-9a-f]{16})\n", text)
+        frame, value = hashes[len(hashes) // 2]
+        changed = ("0" if value[0] != "0" else "1") + value[1:]
+        with open(self.path, "w") as f:
+            f.write(text.replace("%s hash %s" % (frame, value), "%s hash %s" % (frame, changed)))
+        result = check(self.path)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("frame %s differs from the recording" % frame, result.stdout)
+
+    def test_a_damaged_recording_is_named_with_its_line(self):
+        with open(self.path, "w") as f:
+            f.write("dovran-demos recording 1\nscene Trajectories\nevents\n12 mouse-down 1 nan 0\n")
+        result = check(self.path)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("%s:4: bad 'mouse-down' line" % self.path, result.stderr)
+        missing = os.path.join(self.folder.name, "missing.rec")
+        result = subprocess.run([os.environ["DEMO_PROGRAM"], "--replay", missing], capture_output=True, text=True,
+                                timeout=20)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(missing + ": No such file", result.stderr)
