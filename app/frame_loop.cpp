@@ -99,6 +99,7 @@ void DisplayCallback()
     if (sceneSelection != sceneIndex)
         SwitchToSelectedScene();
     EndRecordedFrame();
+    SaveRequestedRecording();
 }
 
 void TimerCallback(int)

@@ -13,23 +13,49 @@
 
 namespace {
 
+// Every run is recorded in memory, so that the panel can save it; --record also streams it to a file.
+std::FILE* g_memory = nullptr;
+char* g_memoryText = nullptr;
+size_t g_memorySize = 0;
 std::FILE* g_file = nullptr;
 long g_frames = 0;
 long g_lastHashed = -1;
+// Between the replay's input and the end of a frame: input now (the panel's Restart) comes after
+// this frame's step, so it belongs to the next frame.
+bool g_inFrame = false;
 RecordedState g_last;
+
+template <typename Write> void ToBoth(Write write)
+{
+    if (g_memory)
+        write(g_memory);
+    if (g_file)
+        write(g_file);
+}
+
+bool Records()
+{
+    return g_memory != nullptr;
+}
 
 uint64_t CurrentHash()
 {
     return currentScene ? HashWorld(*currentScene->m_world, currentScene->m_stepCount) : 0;
 }
 
-void WriteHash()
+RecordedEvent HashEvent()
 {
     RecordedEvent e;
     e.kind = RecordedKind::Hash;
     e.frame = g_frames;
     e.hash = CurrentHash();
-    WriteRecordedEvent(g_file, e);
+    return e;
+}
+
+void WriteHash()
+{
+    const RecordedEvent e = HashEvent();
+    ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
     g_lastHashed = g_frames;
 }
 
@@ -47,16 +73,18 @@ bool OpenRecording(const std::string& path, std::string* error)
 
 void BeginRecording()
 {
-    if (g_file == nullptr)
+    g_memory = open_memstream(&g_memoryText, &g_memorySize);
+    if (g_memory == nullptr && g_file == nullptr)
         return;
     Recording header;
     header.build = ThisBuild();
     header.seed = RandomSeed();
     header.scene = currentEntry ? currentEntry->name : "";
     header.start = LiveRecordedState();
-    WriteRecordingHeader(g_file, header);
+    ToBoth([&](std::FILE* out) { WriteRecordingHeader(out, header); });
     g_last = header.start;
-    std::fflush(g_file);
+    if (g_file)
+        std::fflush(g_file);
     std::atexit(FinishRecording);
 }
 
@@ -67,11 +95,9 @@ bool RecordingRuns()
 
 void RecordSceneInput(const RecordedEvent& event)
 {
-    if (g_file == nullptr)
-        return;
     RecordedEvent e = event;
-    e.frame = g_frames + 1;
-    WriteRecordedEvent(g_file, e);
+    e.frame = g_frames + (g_inFrame ? 2 : 1);
+    ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
 }
 
 long FramesRun()
@@ -82,7 +108,8 @@ long FramesRun()
 void BeginRecordedFrame()
 {
     ReplayBeginFrame(g_frames + 1);
-    if (g_file == nullptr)
+    g_inFrame = true;
+    if (!Records())
         return;
     const RecordedState now = LiveRecordedState();
     for (int row = 0; row < static_cast<int>(RecordedSettings().size()); ++row) {
@@ -94,30 +121,52 @@ void BeginRecordedFrame()
         e.frame = g_frames + 1;
         e.code = row;
         e.x = value;
-        WriteRecordedEvent(g_file, e);
+        ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
     }
 }
 
 void EndRecordedFrame()
 {
     ++g_frames;
+    g_inFrame = false;
     ReplayEndFrame(g_frames, CurrentHash());
-    if (g_file == nullptr)
+    if (!Records())
         return;
     g_last = LiveRecordedState();
     if (g_frames % kDefaultHashInterval == 0)
         WriteHash();
     // A run cut short by a signal still leaves every frame up to the last second readable.
-    if (g_frames % 60 == 0)
+    if (g_file && g_frames % 60 == 0)
         std::fflush(g_file);
+}
+
+std::string RecordingSoFar()
+{
+    if (g_memory == nullptr)
+        return "";
+    std::fflush(g_memory);
+    std::string text(g_memoryText, g_memorySize);
+    char* tail = nullptr;
+    size_t tailSize = 0;
+    if (std::FILE* out = open_memstream(&tail, &tailSize)) {
+        if (g_lastHashed != g_frames && g_frames > 0)
+            WriteRecordedEvent(out, HashEvent());
+        WriteRecordingEnd(out, g_frames);
+        std::fclose(out);
+        text.append(tail, tailSize);
+        std::free(tail);
+    }
+    return text;
 }
 
 void FinishRecording()
 {
     if (g_file == nullptr)
         return;
-    if (g_lastHashed != g_frames && g_frames > 0)
-        WriteHash();
+    if (g_lastHashed != g_frames && g_frames > 0) {
+        RecordedEvent e = HashEvent();
+        WriteRecordedEvent(g_file, e);
+    }
     WriteRecordingEnd(g_file, g_frames);
     std::fclose(g_file);
     g_file = nullptr;

@@ -21,5 +21,7 @@ long FramesRun();
 // The frame loop's hooks: before a frame steps (settings changes), after it has run (hash).
 void BeginRecordedFrame();
 void EndRecordedFrame();
-// Writes the last hash and the end line; also run at exit.
+// The whole run so far as a complete recording (the panel's "Save recording"); call between frames.
+std::string RecordingSoFar();
+// Writes the last hash and the end line to the --record file; also run at exit.
 void FinishRecording();

@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e import App
+from e2e import App, PanelLayout
+from test_files import HEIGHT, bluish, grey, runs
 
 # In the default view the platformer's room fills the left of the window; these points are in it.
 ROOM_LEFT = (120, 300)
@@ -40,6 +41,10 @@ class RecordingTest(unittest.TestCase):
             app.key("p")
             app.key("p")
             app.key("r")
+            app.key("d", hold_frames=10)
+            # The panel's Restart, whose click is taken inside a frame, after its step.
+            app.click((490, PanelLayout(app.screenshot()).button_rows[-1]))
+            app.key("d", hold_frames=10)
             app.key("bracketright")
             app.wait_frames(20)
             app.key("Escape")
@@ -53,7 +58,7 @@ class RecordingTest(unittest.TestCase):
         self.assertIn("\nscene One-way walls demo\n", text)
         for line in (r"\d+ key-down 100\n", r"\d+ key-up 100\n", r"\d+ key-down 119\n", r"\d+ bomb\n",
                      r"\d+ mouse-down \S+ \S+ 1\n", r"\d+ mouse-down \S+ \S+ 0\n", r"\d+ mouse-move \S+ \S+\n",
-                     r"\d+ mouse-up \S+ \S+\n", r"\d+ set pause 1\n", r"\d+ set pause 0\n", r"\d+ restart\n",
+                     r"\d+ mouse-up \S+ \S+\n", r"\d+ set pause 1\n", r"\d+ set pause 0\n", r"\d+ restart\n(.|\n)*\d+ restart\n",
                      r"\d+ set selection 1\n", r"\d+ hash [0-9a-f]{16}\n", r"end \d+\n$"):
             self.assertRegex(text, line)
         frames = int(re.search(r"end (\d+)\n$", text).group(1))
@@ -76,6 +81,32 @@ class RecordingTest(unittest.TestCase):
         result = check(self.path)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("frame %s differs from the recording" % frame, result.stdout)
+
+    def test_the_panel_saves_the_run_so_far_as_a_recording(self):
+        with tempfile.TemporaryDirectory() as cwd, App(cwd=cwd) as app:
+            app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
+            app.wait_frames(10)
+            app.key("d", hold_frames=30)
+            app.key("space")
+            shot = app.screenshot()
+            last_buttons = PanelLayout(shot).button_rows[-1]
+            header = next((a, b) for a, b in runs(shot, 620, last_buttons + 8, grey) if b - a >= 10)
+            app.click((500, (header[0] + header[1]) // 2))
+            app.move((220, HEIGHT - 10))
+            shot = app.screenshot()
+            rows = [(a, b) for a, b in runs(shot, 620, header[1], bluish) if b - a >= 10]
+            # On its own row, at the left, between "Save world" and "Screenshot" above and "Load" below.
+            app.click((490, (rows[0][1] + rows[1][0]) // 2))
+            app.wait_frames(30)
+            saved = os.path.join(cwd, "recording-1.rec")
+            with open(saved) as f:
+                text = f.read()
+            self.assertRegex(text, r"\d+ key-down 100\n")
+            self.assertRegex(text, r"\d+ bomb\n")
+            self.assertRegex(text, r"end \d+\n$")
+            result = check(saved)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertIn("every stored hash matches", result.stdout)
 
     def test_a_damaged_recording_is_named_with_its_line(self):
         with open(self.path, "w") as f:
