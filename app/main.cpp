@@ -1,6 +1,7 @@
 // Entry: the arguments, the first scene, the window, the callbacks, the panel, the timer, the main loop.
 #include <GL/freeglut.h>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/callback_guard.h"
 #include "app/command_line.h"
@@ -81,6 +82,14 @@ int main(int argc, char** argv)
     if (!loaded && line.strictLoad) {
         std::fprintf(stderr, "%s: a scene file did not load\n", program);
         return 1;
+    }
+
+    // Without a display GLUT would end the program with status 1, which --check means for "differs".
+    const char* display = std::getenv("DISPLAY");
+    if (line.check && (display == nullptr || *display == '\0')) {
+        std::fprintf(stderr, "%s: --check needs an X display for its hidden window (run it under xvfb-run)\n",
+                     program);
+        return 2;
     }
 
     // Scenes are built before any window exists, so their constructors use no GL.

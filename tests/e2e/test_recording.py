@@ -114,6 +114,12 @@ class RecordingTest(unittest.TestCase):
         result = check(self.path)
         self.assertEqual(result.returncode, 2)
         self.assertIn("%s:4: bad 'mouse-down' line" % self.path, result.stderr)
+        no_display = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        result = subprocess.run([os.environ["DEMO_PROGRAM"], "--check", os.path.join(
+            os.environ["DEMO_ASSETS"], "..", "tests", "data", "replays", "trajectories.rec")], capture_output=True,
+            text=True, timeout=20, env=no_display)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("--check needs an X display", result.stderr)
         missing = os.path.join(self.folder.name, "missing.rec")
         result = subprocess.run([os.environ["DEMO_PROGRAM"], "--replay", missing], capture_output=True, text=True,
                                 timeout=20)
