@@ -74,7 +74,7 @@ bool PrepareReplayStart(std::string* error)
         g_loaded = false;
         return false;
     }
-    if (g_recording.build != ThisBuild()) {
+    if (!g_recording.build.empty() && g_recording.build != ThisBuild()) {
         const std::string note =
             g_path + " was recorded by " + g_recording.build + "; this is " + ThisBuild();
         std::printf("%s\n", note.c_str());
