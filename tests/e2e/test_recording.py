@@ -108,6 +108,30 @@ class RecordingTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
             self.assertIn("every stored hash matches", result.stdout)
 
+    def test_a_recording_of_another_build_is_played_and_its_difference_named(self):
+        golden = os.path.join(os.environ["DEMO_ASSETS"], "..", "tests", "data", "replays", "topdown_car.rec")
+        with open(golden) as f:
+            text = f.read()
+        text = re.sub(r"\nbuild [^\n]*\n", "\nbuild dovran-demos-0.1 box2d-2.3.0\n", text)
+        with open(self.path, "w") as f:
+            f.write(text)
+        result = check(self.path)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("was recorded by dovran-demos-0.1 box2d-2.3.0; this is dovran-demos-", result.stdout)
+        # A build that steps differently: its hashes are not this one's.
+        with open(self.path, "w") as f:
+            f.write(re.sub(r"\n(\d+) hash [0-9a-f]{16}\n", lambda m: "\n%s hash %016x\n" % (m.group(1), int(m.group(1))),
+                           text))
+        result = check(self.path)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("frame 10 differs from the recording", result.stdout)
+        # A scene this build lacks.
+        with open(self.path, "w") as f:
+            f.write(text.replace("\nscene Top-down car\n", "\nscene Moon buggy\n"))
+        result = check(self.path)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('the recorded scene "Moon buggy" is not one of this program\'s', result.stderr)
+
     def test_a_damaged_recording_is_named_with_its_line(self):
         with open(self.path, "w") as f:
             f.write("dovran-demos recording 1\nscene Trajectories\nevents\n12 mouse-down 1 nan 0\n")
