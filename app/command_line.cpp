@@ -37,6 +37,15 @@ CommandLine ParseCommandLine(int* argc, char** argv)
             line.version = true;
         } else if (std::strcmp(argument, "--strict-load") == 0) {
             line.strictLoad = true;
+        } else if (std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
+                   std::strcmp(argument, "--check") == 0) {
+            if (!hasValue) {
+                line.error = std::string(argument) + " needs a recording file";
+                break;
+            }
+            const bool record = std::strcmp(argument, "--record") == 0;
+            (record ? line.recordFile : line.replayFile) = argv[++i];
+            line.check = line.check || std::strcmp(argument, "--check") == 0;
         } else if (std::strcmp(argument, "--data") == 0) {
             if (!hasValue) {
                 line.error = "--data needs a folder";

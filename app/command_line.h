@@ -11,6 +11,10 @@ struct CommandLine
     std::string dataFolder;
     // A scene file that does not load ends the program with status 1 instead of a message.
     bool strictLoad = false;
+    // --record FILE: the run, from start to exit; --replay FILE plays one, --check FILE checks one.
+    std::string recordFile;
+    std::string replayFile;
+    bool check = false;
     bool help = false;
     bool version = false;
     // Set when an argument is unknown or lacks its value: what to tell the user.

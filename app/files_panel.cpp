@@ -10,6 +10,7 @@
 #include "app/callback_guard.h"
 #include "app/numbered_file.h"
 #include "app/panel_layout.h"
+#include "app/recording.h"
 #include "app/scene_file_loading.h"
 #include "app/scene_file_reload.h"
 #include "app/screenshot.h"
@@ -26,6 +27,7 @@ constexpr double kStatusSeconds = 4.0;
 char g_status[160] = "";
 double g_statusUntil = 0.0;
 bool g_screenshotRequested = false;
+bool g_recordingRequested = false;
 // The status just changed, or the section just opened: scroll the panel so it shows at any size.
 bool g_scrollToEnd = false;
 char g_loadPath[512] = "";
@@ -111,6 +113,27 @@ void SaveRunningWorld()
     ShowStatus(name, written, error);
 }
 
+// Between frames, so that the recording ends on a whole frame.
+void SaveRecording()
+{
+    char name[64];
+    int fd = CreateNumberedFile("recording", "rec", name, sizeof(name));
+    if (fd < 0) {
+        ShowStatus("recording-N.rec", false, errno);
+        return;
+    }
+    const std::string text = RecordingSoFar();
+    bool written = WriteFully(fd, text.data(), text.size());
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        ::unlink(name);
+    ShowStatus(name, written, error);
+}
+
 void PushSectionHeaderColours()
 {
     // Not the blue of the buttons above, so the header reads as a section title.
@@ -139,6 +162,9 @@ void DrawFilesSection()
     ImGui::SameLine();
     if (ImGui::Button("Screenshot", half))
         g_screenshotRequested = true;
+    // The run from its start, replayable with --replay or --check.
+    if (ImGui::Button("Save recording", half))
+        g_recordingRequested = true;
     if (g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil)
         ImGui::TextWrapped("%s", g_status);
 
@@ -155,6 +181,14 @@ void DrawFilesSection()
         ImGui::SetScrollHereY(1.0f);
         g_scrollToEnd = false;
     }
+}
+
+void SaveRequestedRecording()
+{
+    if (!g_recordingRequested)
+        return;
+    g_recordingRequested = false;
+    SaveRecording();
 }
 
 void CaptureRequestedScreenshot()

@@ -16,3 +16,5 @@ void DrawFilesSection();
 
 // Writes a screenshot the section asked for. Call after the frame is drawn, before the swap.
 void CaptureRequestedScreenshot();
+// Writes the recording the panel asked for, once the frame has ended.
+void SaveRequestedRecording();

@@ -7,6 +7,8 @@
 #include "app/control_panel.h"
 #include "app/files_panel.h"
 #include "app/scene_file_reload.h"
+#include "app/recording.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "engine/world_health.h"
@@ -71,6 +73,7 @@ void DisplayCallback()
     // The scene's drawing and the title are held and drawn together after the title.
     DebugDraw::BeginFrame();
 
+    BeginRecordedFrame();
     currentScene->m_textLine = 30;
     const b2Vec2 oldCenter = settings.viewCenter;
     settings.hz = panelHertz;
@@ -99,6 +102,8 @@ void DisplayCallback()
     if (sceneSelection != sceneIndex)
         SwitchToSelectedScene();
     PollSceneFileWatch();
+    EndRecordedFrame();
+    SaveRequestedRecording();
 }
 
 void TimerCallback(int)
@@ -131,7 +136,7 @@ void RecreateScene()
 void RestartCallback(int)
 {
     currentEntry = sceneRegistry + sceneIndex;
-    RecreateScene();
+    SceneRestart();
     ReshapeCallback(windowWidth, windowHeight);
 }
 

@@ -16,6 +16,9 @@ const Line kArguments[] = {
     {"FILE.json", "show a scene file as the last row of the scene list, again after each save"},
     {"--data DIR", "find racetrack.json in DIR (also DOVRAN_DEMOS_DATA=DIR)"},
     {"--strict-load", "exit with status 1 if a scene file does not load"},
+    {"--record FILE", "record the run, from start to exit, to FILE"},
+    {"--replay FILE", "play a recording frame for frame and check its hashes"},
+    {"--check FILE", "replay without showing a window; exit 0 if it matches, 1 if not"},
     {"--help, --version", "print this text, or the program's and the engine's version"},
     {"-display, -geometry ...", "GLUT's own options"},
 };

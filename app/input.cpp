@@ -9,6 +9,7 @@
 #include "app/frame_loop.h"
 #include "app/inspector_panel.h"
 #include "app/panel_layout.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "app/view_framing.h"
@@ -81,11 +82,11 @@ void KeyboardCallback(unsigned char key, int x, int y)
     case 'r':
         // Restart in place: the view is neither reset nor re-applied.
         if (currentScene)
-            RecreateScene();
+            SceneRestart();
         break;
     case ' ':
         if (SceneTakesInput())
-            currentScene->LaunchBomb();
+            SceneLaunchBomb();
         break;
     case kTab:
         SetPanelShown(!PanelShown());
@@ -112,7 +113,7 @@ void KeyboardCallback(unsigned char key, int x, int y)
         [[fallthrough]];
     default:
         if (SceneTakesInput())
-            currentScene->OnKeyDown(key);
+            SceneKeyDown(key);
     }
 }
 
@@ -123,7 +124,7 @@ void KeyboardUpCallback(unsigned char key, int x, int y)
         return;
     // Every release reaches the scene, also of keys the shell took on press.
     if (currentScene)
-        currentScene->OnKeyUp(key);
+        SceneKeyUp(key);
 }
 
 void SpecialKeyCallback(int key, int x, int y)
@@ -173,15 +174,10 @@ void MouseCallback(int button, int state, int x, int y)
     if (button == GLUT_LEFT_BUTTON && SceneTakesInput()) {
         const int modifiers = glutGetModifiers();
         const b2Vec2 p = ScreenToWorld(x, y);
-        if (state == GLUT_DOWN) {
-            // Shift alone spawns a bomb; Shift with Ctrl or Alt is an ordinary drag.
-            if (modifiers == GLUT_ACTIVE_SHIFT)
-                currentScene->OnShiftMouseDown(p);
-            else
-                currentScene->OnMouseDown(p);
-        } else if (state == GLUT_UP) {
-            currentScene->OnMouseUp(p);
-        }
+        if (state == GLUT_DOWN)
+            SceneMouseDown(p, modifiers);
+        else if (state == GLUT_UP)
+            SceneMouseUp(p);
     } else if (button == GLUT_MIDDLE_BUTTON && state == GLUT_DOWN && SceneTakesInput()) {
         // The left button stays with dragging; the middle one picks the body to inspect.
         SelectBodyAtPixel(x, y);
@@ -203,7 +199,7 @@ void MotionCallback(int x, int y)
 
     const b2Vec2 p = ScreenToWorld(x, y);
     if (SceneTakesInput())
-        currentScene->OnMouseMove(p);
+        SceneMouseMove(p);
 
     if (rightDragActive) {
         // Keep the grabbed world point under the pointer.

@@ -1,6 +1,7 @@
 // Entry: the arguments, the first scene, the window, the callbacks, the panel, the timer, the main loop.
 #include <GL/freeglut.h>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/callback_guard.h"
 #include "app/command_line.h"
@@ -9,6 +10,8 @@
 #include "app/frame_loop.h"
 #include "app/help_text.h"
 #include "app/input.h"
+#include "app/recording.h"
+#include "app/replay.h"
 #include "app/scene_file_loading.h"
 #include "app/shell_state.h"
 #include "app/view.h"
@@ -59,6 +62,20 @@ int main(int argc, char** argv)
         return 0;
     }
     ChooseDataFolders(line.dataFolder);
+    if (!line.replayFile.empty()) {
+        std::string error;
+        if (!LoadReplay(line.replayFile, &error) || !PrepareReplayStart(&error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return 2;
+        }
+    }
+    if (!line.recordFile.empty()) {
+        std::string error;
+        if (!OpenRecording(line.recordFile, &error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return 2;
+        }
+    }
     bool loaded = true;
     RunGuarded([&] { loaded = OpenCommandLineFiles(line); });
     std::fflush(stdout);
@@ -67,9 +84,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Without a display GLUT would end the program with status 1, which --check means for "differs".
+    const char* display = std::getenv("DISPLAY");
+    if (line.check && (display == nullptr || *display == '\0')) {
+        std::fprintf(stderr, "%s: --check needs an X display for its hidden window (run it under xvfb-run)\n",
+                     program);
+        return 2;
+    }
+
     // Scenes are built before any window exists, so their constructors use no GL.
     RunGuarded(ChooseStartScene);
     EnsureRunningScene();
+    BeginRecording();
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
@@ -79,6 +105,11 @@ int main(int argc, char** argv)
     snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
              b2_version.revision);
     mainWindow = glutCreateWindow(title);
+    if (line.check) {
+        glutDisplayFunc([] {});
+        ReshapeCallback(windowWidth, windowHeight);
+        return RunReplayCheck();
+    }
 
     glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);
     glutReshapeFunc(GuardedCallback<ReshapeCallback>::Call);

@@ -22,6 +22,7 @@
 #include "app/frame_loop.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "framework/random_source.h"
 #include "framework/test.h"
 #include "serialization/world_serializer.h"
 
@@ -106,7 +107,7 @@ void StartShell(int row, const Settings& start)
     settings = start;
     panelHertz = start.hz;
     viewZoom = 1.0f;
-    std::srand(1);
+    SeedRandom(kDefaultRandomSeed);
     delete currentScene;
     if (row >= 0) {
         sceneIndex = sceneSelection = row;

@@ -1,9 +1,8 @@
 // The interaction every scene gets: picking and dragging with a mouse joint, and bombs.
-#include <cstdlib>
-
 #include "engine/mouse_joint.h"
 #include "framework/finite_values.h"
 #include "framework/query_callback.h"
+#include "framework/random_source.h"
 #include "framework/test.h"
 
 namespace {
@@ -87,8 +86,8 @@ void Test::FinishBombSpawn(const b2Vec2& p)
 
 void Test::LaunchBomb()
 {
-    // Unseeded on purpose: the sequence of bombs is the same in every run.
-    const float r = static_cast<float>(std::rand() & 0x7FFF) / 32767.0f;
+    // The program's seeded source: the sequence of bombs is the same in every run and in replays.
+    const float r = RandomUnit();
     const b2Vec2 position(30.0f * r - 15.0f, 30.0f);
     const b2Vec2 velocity = -5.0f * position;
     LaunchBomb(position, velocity);

@@ -3,6 +3,7 @@
 #include "scenes/hovercar_suspension.h"
 
 #include "framework/key_bits.h"
+#include "framework/random_source.h"
 
 #include <cfloat>
 #include <cstdlib>
@@ -25,13 +26,6 @@ constexpr float kMaxDriveSpeed = 10.0f;
 constexpr float kOutOfRange = FLT_MAX;
 
 constexpr int kBoxCount = 10;
-
-// A number in [0, 1]. The runtime's generator is shared with the rest of the program and
-// never seeded; only its low 15 bits are used so the range holds whatever its maximum.
-float RandomUnit()
-{
-    return static_cast<float>(std::rand() & 0x7FFF) / 32767.0f;
-}
 
 } // namespace
 

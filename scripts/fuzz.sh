@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds the fuzzers with clang, ASan and UBSan in build-fuzz and runs them: scene_reader_fuzzer
 # feeds the reader arbitrary text; scene_bounds_fuzzer builds documents with values all over the
-# reader's bounds and checks that what loads stays finite.
+# reader's bounds and checks that what loads stays finite; recording_fuzzer feeds the recording
+# reader arbitrary text, seeded with the golden replays.
 #   fuzz.sh [check]      the test command's run: the committed corpora (fuzz/corpus with the good
-#                        and the bad documents for the reader, fuzz/corpus-bounds for the bounds)
+#                        and the bad documents for the reader, fuzz/corpus-bounds for the bounds,
+#                        the golden replays for recordings)
 #                        replayed, then a fixed number of mutations of each target from a fixed
 #                        seed, so it fails on a change and not on luck
 #   fuzz.sh long SECONDS [JOBS [TARGET]]
@@ -19,7 +21,7 @@ build="$root/build-fuzz"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CXX="${CXX:-clang++}" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target scene_reader_fuzzer scene_bounds_fuzzer -j"$(nproc)" >/dev/null
+cmake --build "$build" --target scene_reader_fuzzer scene_bounds_fuzzer recording_fuzzer -j"$(nproc)" >/dev/null
 common="-timeout=20 -rss_limit_mb=2048 -max_len=16384 -dict=$root/fuzz/scene.dict -print_final_stats=1"
 seeds="$root/fuzz/corpus $root/tests/data/golden $root/tests/data/bad"
 
@@ -34,6 +36,9 @@ check)
         "$scratch/reader" $seeds
     "$build/fuzz/scene_bounds_fuzzer" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -seed=1 -runs=60000 \
         -artifact_prefix="$scratch/" "$scratch/bounds" "$root/fuzz/corpus-bounds"
+    mkdir "$scratch/recordings"
+    "$build/fuzz/recording_fuzzer" -timeout=20 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -seed=1 \
+        -runs=30000 -artifact_prefix="$scratch/" "$scratch/recordings" "$root/tests/data/replays"
     ;;
 long)
     seconds="${2:?fuzz.sh long SECONDS [JOBS [TARGET]]}"
@@ -42,7 +47,10 @@ long)
     corpus="$build/$target-corpus"
     findings="$build/$target-findings"
     mkdir -p "$corpus" "$findings"
-    [ "$target" = scene_reader_fuzzer ] || seeds="$root/fuzz/corpus-bounds"
+    case "$target" in
+    scene_bounds_fuzzer) seeds="$root/fuzz/corpus-bounds" ;;
+    recording_fuzzer) seeds="$root/tests/data/replays" ;;
+    esac
     # shellcheck disable=SC2086
     "$build/fuzz/$target" $common -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
         -artifact_prefix="$findings/" "$corpus" $seeds

@@ -28,7 +28,8 @@ class CommandLineTest(unittest.TestCase):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
         text = result.stdout
-        for argument in ("--data DIR", "--strict-load", "--version", "FILE.json", "DOVRAN_DEMOS_DATA"):
+        for argument in ("--data DIR", "--strict-load", "--version", "FILE.json", "DOVRAN_DEMOS_DATA",
+                         "--record FILE", "--replay FILE", "--check FILE"):
             self.assertIn(argument, text)
         for key in ("Tab", "End", "arrow keys, Home", "Return", "Escape (or Ctrl+[)", "Shift + left drag", "wheel, z, x"):
             self.assertRegex(text, r"\n  %s +\S" % re.escape(key))

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "framework/random_source.h"
 #include "framework/test.h"
 
 namespace {
@@ -114,13 +115,13 @@ TEST(Bombs, OnlyOneBombExists)
 
 TEST(Bombs, RandomBombStartsAboveTheSceneAimedBelow)
 {
-    // The position comes from the runtime's generator: x = 30 r - 15 with r = (rand() & 0x7FFF) / 32767.
+    // The program's source draws as the C library's generator does: x = 30 r - 15 with r = (rand() & 0x7FFF) / 32767.
     for (unsigned seed : {1u, 7u, 12345u, 99u}) {
         SCOPED_TRACE(seed);
         std::srand(seed);
         const float r = static_cast<float>(std::rand() & 0x7FFF) / 32767.0f;
         const float x = 30.0f * r - 15.0f;
-        std::srand(seed);
+        SeedRandom(seed);
         ::Test scene;
         scene.LaunchBomb();
         ExpectIsBomb(scene.m_bomb, b2Vec2(x, 30.0f), b2Vec2(-5.0f * x, -150.0f));
@@ -136,7 +137,7 @@ TEST(Bombs, RandomBombsFollowTheGeneratorsSequence)
     float expected[5];
     for (float& x : expected)
         x = 30.0f * (static_cast<float>(std::rand() & 0x7FFF) / 32767.0f) - 15.0f;
-    std::srand(42);
+    SeedRandom(42);
     ::Test scene;
     for (float x : expected) {
         scene.LaunchBomb();

@@ -15,6 +15,7 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "engine/world_health.h"
+#include "framework/random_source.h"
 #include "framework/test.h"
 
 namespace {
@@ -52,8 +53,8 @@ void StartShellOn(int index)
     panelHertz = 60.0f;
     viewZoom = 1.0f;
     rightDragActive = false;
-    // Scenes draw from rand(); restarting it makes a scene's run replayable on its own.
-    std::srand(1);
+    // Restarting the program's random source makes a scene's run replayable on its own.
+    SeedRandom(kDefaultRandomSeed);
     delete currentScene;
     currentScene = nullptr;
     sceneIndex = index;

@@ -1,0 +1,453 @@
+#include "app/recording_file.h"
+
+#include <box2d/box2d.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The switches, in the file's order; each is an int32 0 or 1 of Settings.
+struct SwitchRow
+{
+    const char* name;
+    int32 Settings::*field;
+};
+
+const SwitchRow kSwitches[] = {
+    {"drawShapes", &Settings::drawShapes},
+    {"drawJoints", &Settings::drawJoints},
+    {"drawAABBs", &Settings::drawAABBs},
+    {"drawContactPoints", &Settings::drawContactPoints},
+    {"drawContactNormals", &Settings::drawContactNormals},
+    {"drawContactImpulses", &Settings::drawContactImpulses},
+    {"drawFrictionImpulses", &Settings::drawFrictionImpulses},
+    {"drawCentersOfMass", &Settings::drawCentersOfMass},
+    {"drawStatistics", &Settings::drawStatistics},
+    {"drawProfile", &Settings::drawProfile},
+    {"enableWarmStarting", &Settings::enableWarmStarting},
+    {"enableTimeOfImpact", &Settings::enableTimeOfImpact},
+    {"enableSubStepping", &Settings::enableSubStepping},
+    {"enableSleep", &Settings::enableSleep},
+    {"pause", &Settings::pause},
+    {"singleStep", &Settings::singleStep},
+};
+constexpr int kSwitchCount = sizeof(kSwitches) / sizeof(kSwitches[0]);
+// Rows before the switches: velocityIterations, positionIterations, hertz; after: selection.
+constexpr int kFirstSwitch = 3;
+constexpr int kMaxSelection = 63;
+
+struct KindName
+{
+    RecordedKind kind;
+    const char* name;
+};
+
+const KindName kKinds[] = {
+    {RecordedKind::KeyDown, "key-down"},
+    {RecordedKind::KeyUp, "key-up"},
+    {RecordedKind::MouseDown, "mouse-down"},
+    {RecordedKind::MouseUp, "mouse-up"},
+    {RecordedKind::MouseMove, "mouse-move"},
+    {RecordedKind::Bomb, "bomb"},
+    {RecordedKind::Restart, "restart"},
+    {RecordedKind::Set, "set"},
+    {RecordedKind::Hash, "hash"},
+};
+
+const char* KindText(RecordedKind kind)
+{
+    for (const KindName& k : kKinds) {
+        if (k.kind == kind)
+            return k.name;
+    }
+    return "?";
+}
+
+int FindSetting(const std::string& name)
+{
+    const std::vector<SettingRow>& rows = RecordedSettings();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (name == rows[i].name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Splits on single spaces or tabs; empty words are dropped.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+bool ParseLong(const std::string& text, long lower, long upper, long* value)
+{
+    if (text.empty() || text.size() > 12)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lower || v > upper)
+        return false;
+    *value = v;
+    return true;
+}
+
+// Floats are written with 9 significant digits, which read back to the same bits.
+bool ParseFloat(const std::string& text, float* value)
+{
+    if (text.empty() || text.size() > 40)
+        return false;
+    char* end = nullptr;
+    // Range errors are let through: overflow reads as infinite and is refused below, and a
+    // denormal, which a world can hold, reads exactly.
+    const float v = std::strtof(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+bool ParseHash(const std::string& text, uint64_t* value)
+{
+    if (text.size() != 16)
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return false;
+        v = v * 16 + static_cast<uint64_t>(digit);
+    }
+    *value = v;
+    return true;
+}
+
+void WriteSetting(std::FILE* out, const char* prefix, int row, float value)
+{
+    const SettingRow& setting = RecordedSettings()[row];
+    if (setting.integral)
+        std::fprintf(out, "%s%s %d\n", prefix, setting.name, static_cast<int>(value));
+    else
+        std::fprintf(out, "%s%s %.9g\n", prefix, setting.name, value);
+}
+
+// Checks a setting's words (name, value) and its bounds.
+bool ParseSetting(const std::vector<std::string>& words, size_t first, int* row, float* value,
+                  std::string* what)
+{
+    if (words.size() != first + 2) {
+        *what = "a setting takes a name and a value";
+        return false;
+    }
+    *row = FindSetting(words[first]);
+    if (*row < 0) {
+        *what = "unknown setting '" + words[first] + "'";
+        return false;
+    }
+    const SettingRow& setting = RecordedSettings()[*row];
+    if (!ParseFloat(words[first + 1], value) || *value < setting.lower || *value > setting.upper ||
+        (setting.integral && *value != std::floor(*value))) {
+        *what = "bad value '" + words[first + 1] + "' for " + setting.name;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<SettingRow>& RecordedSettings()
+{
+    static const std::vector<SettingRow> rows = [] {
+        std::vector<SettingRow> r = {{"velocityIterations", 1, 500, true},
+                                     {"positionIterations", 0, 100, true},
+                                     {"hertz", 5, 200, false}};
+        for (const SwitchRow& s : kSwitches)
+            r.push_back({s.name, 0, 1, true});
+        r.push_back({"selection", 0, kMaxSelection, true});
+        return r;
+    }();
+    return rows;
+}
+
+float GetRecordedSetting(const RecordedState& state, int row)
+{
+    if (row == 0)
+        return static_cast<float>(state.settings.velocityIterations);
+    if (row == 1)
+        return static_cast<float>(state.settings.positionIterations);
+    if (row == 2)
+        return state.hertz;
+    if (row < kFirstSwitch + kSwitchCount)
+        return static_cast<float>(state.settings.*kSwitches[row - kFirstSwitch].field);
+    return static_cast<float>(state.selection);
+}
+
+void SetRecordedSetting(RecordedState* state, int row, float value)
+{
+    const int whole = static_cast<int>(value);
+    if (row == 0)
+        state->settings.velocityIterations = whole;
+    else if (row == 1)
+        state->settings.positionIterations = whole;
+    else if (row == 2)
+        state->hertz = value;
+    else if (row < kFirstSwitch + kSwitchCount)
+        state->settings.*kSwitches[row - kFirstSwitch].field = whole;
+    else
+        state->selection = whole;
+}
+
+std::string ThisBuild()
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "dovran-demos-%s box2d-%d.%d.%d", DEMO_VERSION, b2_version.major,
+                  b2_version.minor, b2_version.revision);
+    return text;
+}
+
+void WriteRecordingHeader(std::FILE* out, const Recording& recording)
+{
+    std::fprintf(out, "dovran-demos recording %d\n", kRecordingVersion);
+    std::fprintf(out, "build %s\n", recording.build.c_str());
+    std::fprintf(out, "seed %" PRIu32 "\n", recording.seed);
+    std::fprintf(out, "scene %s\n", recording.scene.c_str());
+    std::fprintf(out, "hash-interval %d\n", recording.hashInterval);
+    for (size_t row = 0; row < RecordedSettings().size(); ++row)
+        WriteSetting(out, "start ", static_cast<int>(row),
+                     GetRecordedSetting(recording.start, static_cast<int>(row)));
+    std::fprintf(out, "events\n");
+}
+
+void WriteRecordedEvent(std::FILE* out, const RecordedEvent& e)
+{
+    std::fprintf(out, "%ld %s", e.frame, KindText(e.kind));
+    switch (e.kind) {
+    case RecordedKind::KeyDown:
+    case RecordedKind::KeyUp:
+        std::fprintf(out, " %d\n", e.code);
+        break;
+    case RecordedKind::MouseDown:
+        std::fprintf(out, " %.9g %.9g %d\n", e.x, e.y, e.code);
+        break;
+    case RecordedKind::MouseUp:
+    case RecordedKind::MouseMove:
+        std::fprintf(out, " %.9g %.9g\n", e.x, e.y);
+        break;
+    case RecordedKind::Set:
+        WriteSetting(out, " ", e.code, e.x);
+        break;
+    case RecordedKind::Hash:
+        std::fprintf(out, " %016" PRIx64 "\n", e.hash);
+        break;
+    default:
+        std::fputc('\n', out);
+    }
+}
+
+void WriteRecordingEnd(std::FILE* out, long frame)
+{
+    std::fprintf(out, "end %ld\n", frame);
+}
+
+bool ParseRecording(const std::string& text, const std::string& name, Recording* recording,
+                    std::string* error)
+{
+    Recording r;
+    r.build.clear();
+    bool haveScene = false, inEvents = false;
+    long lineNumber = 0;
+    size_t at = 0;
+    auto fail = [&](const std::string& what) {
+        *error = name + ":" + std::to_string(lineNumber) + ": " + what;
+        return false;
+    };
+    while (at < text.size()) {
+        ++lineNumber;
+        size_t stop = text.find('\n', at);
+        if (stop == std::string::npos)
+            stop = text.size();
+        if (stop - at > static_cast<size_t>(kMaxRecordingLine))
+            return fail("line longer than " + std::to_string(kMaxRecordingLine) + " characters");
+        std::string line = text.substr(at, stop - at);
+        at = stop + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find('\0') != std::string::npos)
+            return fail("a NUL byte in the line");
+        const std::vector<std::string> w = Words(line);
+        if (lineNumber == 1) {
+            long version = 0;
+            if (w.size() != 3 || w[0] != "dovran-demos" || w[1] != "recording")
+                return fail("not a recording (the first line must be 'dovran-demos recording 1')");
+            if (!ParseLong(w[2], 0, 1000000, &version) || version != kRecordingVersion)
+                return fail("recording version " + w[2] + " is not one this program reads (it reads " +
+                            std::to_string(kRecordingVersion) + ")");
+            continue;
+        }
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        if (r.complete)
+            return fail("text after the 'end' line");
+        if (!inEvents) {
+            if (w[0] == "build") {
+                r.build.clear();
+                for (size_t i = 1; i < w.size(); ++i)
+                    r.build += (i > 1 ? " " : "") + w[i];
+            } else if (w[0] == "seed") {
+                long seed = 0;
+                if (w.size() != 2 || !ParseLong(w[1], 0, 4294967295L, &seed))
+                    return fail("the seed must be a whole number from 0 to 4294967295");
+                r.seed = static_cast<uint32_t>(seed);
+            } else if (w[0] == "scene") {
+                if (w.size() < 2)
+                    return fail("the scene line needs the scene's name");
+                r.scene = line.substr(line.find(w[1], 5));
+                while (!r.scene.empty() && (r.scene.back() == ' ' || r.scene.back() == '\t'))
+                    r.scene.pop_back();
+                haveScene = true;
+            } else if (w[0] == "hash-interval") {
+                long interval = 0;
+                if (w.size() != 2 || !ParseLong(w[1], 1, 1000000, &interval))
+                    return fail("the hash interval must be a whole number from 1 to 1000000");
+                r.hashInterval = static_cast<int>(interval);
+            } else if (w[0] == "start") {
+                int row = 0;
+                float value = 0.0f;
+                std::string what;
+                if (!ParseSetting(w, 1, &row, &value, &what))
+                    return fail(what);
+                SetRecordedSetting(&r.start, row, value);
+            } else if (w[0] == "events") {
+                if (!haveScene)
+                    return fail("the events begin before a 'scene' line");
+                inEvents = true;
+            } else {
+                return fail("unknown header line '" + w[0] + "'");
+            }
+            continue;
+        }
+        if (w[0] == "end") {
+            long frame = 0;
+            if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &frame))
+                return fail("the end line needs the number of frames");
+            if (frame < r.endFrame)
+                return fail("the end frame comes before the last event");
+            r.endFrame = frame;
+            r.complete = true;
+            continue;
+        }
+        RecordedEvent e;
+        if (!ParseLong(w[0], 0, kMaxRecordingFrame, &e.frame))
+            return fail("an event line begins with its frame number (0 to " +
+                        std::to_string(kMaxRecordingFrame) + ")");
+        if (e.frame < r.endFrame)
+            return fail("frame " + w[0] + " comes after frame " + std::to_string(r.endFrame));
+        if (w.size() < 2)
+            return fail("an event line needs a kind after the frame number");
+        const KindName* kind = nullptr;
+        for (const KindName& k : kKinds) {
+            if (w[1] == k.name)
+                kind = &k;
+        }
+        if (kind == nullptr)
+            return fail("unknown event '" + w[1] + "'");
+        e.kind = kind->kind;
+        size_t want = 2;
+        bool ok = true;
+        long code = 0;
+        switch (e.kind) {
+        case RecordedKind::KeyDown:
+        case RecordedKind::KeyUp:
+            want = 3;
+            ok = w.size() == want && ParseLong(w[2], 0, 255, &code);
+            e.code = static_cast<int>(code);
+            break;
+        case RecordedKind::MouseDown:
+            want = 5;
+            ok = w.size() == want && ParseFloat(w[2], &e.x) && ParseFloat(w[3], &e.y) &&
+                 ParseLong(w[4], 0, 7, &code);
+            e.code = static_cast<int>(code);
+            break;
+        case RecordedKind::MouseUp:
+        case RecordedKind::MouseMove:
+            want = 4;
+            ok = w.size() == want && ParseFloat(w[2], &e.x) && ParseFloat(w[3], &e.y);
+            break;
+        case RecordedKind::Set: {
+            std::string what;
+            if (!ParseSetting(w, 2, &e.code, &e.x, &what))
+                return fail(what);
+            want = w.size();
+            break;
+        }
+        case RecordedKind::Hash:
+            want = 3;
+            ok = w.size() == want && ParseHash(w[2], &e.hash);
+            break;
+        default:
+            break;
+        }
+        if (!ok || w.size() != want)
+            return fail("bad '" + w[1] + "' line");
+        if (static_cast<long>(r.events.size()) >= kMaxRecordingEvents)
+            return fail("more than " + std::to_string(kMaxRecordingEvents) + " events");
+        r.endFrame = e.frame;
+        r.events.push_back(e);
+    }
+    if (lineNumber == 0)
+        return fail("the file is empty");
+    if (!inEvents)
+        return fail("the file ends before its 'events' line");
+    *recording = r;
+    return true;
+}
+
+bool ReadRecordingFile(const std::string& path, Recording* recording, std::string* error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Far more than any recording of a long session; a larger file is not read at all.
+    constexpr size_t kMaxBytes = 256u * 1024u * 1024u;
+    std::string text;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, got);
+        if (text.size() > kMaxBytes) {
+            std::fclose(file);
+            *error = path + ": larger than 256 MB, not a recording this program wrote";
+            return false;
+        }
+    }
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) {
+        *error = path + ": could not be read";
+        return false;
+    }
+    return ParseRecording(text, path, recording, error);
+}

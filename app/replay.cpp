@@ -1,0 +1,156 @@
+#include "app/replay.h"
+
+#include <GL/freeglut.h>
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/frame_loop.h"
+#include "app/recorded_state.h"
+#include "app/recording.h"
+#include "app/recording_file.h"
+#include "app/scene_input.h"
+#include "app/shell_state.h"
+#include "framework/random_source.h"
+#include "framework/user_messages.h"
+
+namespace {
+
+bool g_loaded = false;
+bool g_finished = false;
+std::string g_path;
+Recording g_recording;
+size_t g_next = 0;
+RecordedState g_state;
+long g_firstDifference = -1;
+uint64_t g_differentHash = 0, g_recordedHash = 0;
+long g_hashesCompared = 0;
+
+std::string Verdict()
+{
+    char text[256];
+    if (g_firstDifference >= 0)
+        std::snprintf(text, sizeof(text),
+                      "%s: frame %ld differs from the recording (hash %016" PRIx64 ", recorded %016" PRIx64
+                      ")",
+                      g_path.c_str(), g_firstDifference, g_differentHash, g_recordedHash);
+    else
+        std::snprintf(text, sizeof(text), "%s: every stored hash matches (%ld frames, %ld hashes)",
+                      g_path.c_str(), g_recording.endFrame, g_hashesCompared);
+    return text;
+}
+
+void Finish()
+{
+    g_finished = true;
+    // The last frame stays on screen; the user's input drives the scene from here.
+    settings.pause = 1;
+    ShowUserMessage(Verdict());
+    std::printf("%s\n", Verdict().c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+bool LoadReplay(const std::string& path, std::string* error)
+{
+    if (!ReadRecordingFile(path, &g_recording, error))
+        return false;
+    g_path = path;
+    g_loaded = true;
+    return true;
+}
+
+bool PrepareReplayStart(std::string* error)
+{
+    int row = -1;
+    for (int i = 0; sceneRegistry[i].factory != nullptr; ++i) {
+        if (g_recording.scene == sceneRegistry[i].name) {
+            row = i;
+            break;
+        }
+    }
+    if (row < 0) {
+        *error = g_path + ": the recorded scene \"" + g_recording.scene + "\" is not one of this program's";
+        g_loaded = false;
+        return false;
+    }
+    if (!g_recording.build.empty() && g_recording.build != ThisBuild()) {
+        const std::string note =
+            g_path + " was recorded by " + g_recording.build + "; this is " + ThisBuild();
+        std::printf("%s\n", note.c_str());
+        ShowUserMessage(note);
+    }
+    SeedRandom(g_recording.seed);
+    SetLiveRecordedState(g_recording.start);
+    settings.hz = g_recording.start.hertz;
+    sceneIndex = row;
+    sceneSelection = row;
+    g_state = g_recording.start;
+    g_state.selection = row;
+    g_finished = g_recording.endFrame == 0;
+    return true;
+}
+
+bool ReplayRunning()
+{
+    return g_loaded && !g_finished;
+}
+
+void ReplayBeginFrame(long frame)
+{
+    if (!ReplayRunning())
+        return;
+    const std::vector<RecordedEvent>& events = g_recording.events;
+    for (; g_next < events.size() && events[g_next].frame <= frame; ++g_next) {
+        const RecordedEvent& e = events[g_next];
+        if (e.kind == RecordedKind::Hash) {
+            if (e.frame == frame)
+                break; // compared once the frame has run
+            continue;
+        }
+        if (e.kind == RecordedKind::Set)
+            SetRecordedSetting(&g_state, e.code, e.x);
+        else
+            ApplySceneInput(e);
+    }
+    // A row this build lacks: the list's last row, and the difference shows in the hashes.
+    if (g_state.selection >= sceneCount)
+        g_state.selection = sceneCount - 1;
+    // Everything tracked, not only what changed: the panel cannot steer a replay.
+    SetLiveRecordedState(g_state);
+}
+
+void ReplayEndFrame(long frame, uint64_t hash)
+{
+    if (!ReplayRunning())
+        return;
+    const std::vector<RecordedEvent>& events = g_recording.events;
+    for (;
+         g_next < events.size() && events[g_next].kind == RecordedKind::Hash && events[g_next].frame <= frame;
+         ++g_next) {
+        if (events[g_next].frame < frame)
+            continue;
+        ++g_hashesCompared;
+        if (events[g_next].hash != hash && g_firstDifference < 0) {
+            g_firstDifference = frame;
+            g_differentHash = hash;
+            g_recordedHash = events[g_next].hash;
+            if (!g_finished)
+                ShowUserMessage(Verdict());
+        }
+    }
+    g_state = LiveRecordedState();
+    if (frame >= g_recording.endFrame)
+        Finish();
+}
+
+int RunReplayCheck()
+{
+    // The scenes draw as they step, so a GL context is needed; the window is never shown.
+    glutSetWindow(mainWindow);
+    glutHideWindow();
+    while (ReplayRunning())
+        DisplayCallback();
+    FinishRecording();
+    return g_firstDifference >= 0 ? 1 : 0;
+}

@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to the recording reader. Whatever it accepts must write out and read
+// back to the same recording.
+#include "app/recording_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Written(const Recording& r)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    WriteRecordingHeader(out, r);
+    for (const RecordedEvent& e : r.events)
+        WriteRecordedEvent(out, e);
+    WriteRecordingEnd(out, r.endFrame);
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    return result;
+}
+
+bool Same(const RecordedEvent& a, const RecordedEvent& b)
+{
+    return a.frame == b.frame && a.kind == b.kind && a.code == b.code &&
+           std::memcmp(&a.x, &b.x, sizeof(a.x)) == 0 && std::memcmp(&a.y, &b.y, sizeof(a.y)) == 0 &&
+           a.hash == b.hash;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Recording first;
+    std::string error;
+    if (!ParseRecording(std::string(reinterpret_cast<const char*>(data), size), "input", &first, &error))
+        return 0;
+    const std::string text = Written(first);
+    Recording second;
+    if (!ParseRecording(text, "written", &second, &error)) {
+        std::fprintf(stderr, "written recording does not read back: %s\n", error.c_str());
+        std::abort();
+    }
+    if (second.events.size() != first.events.size() || second.endFrame != first.endFrame ||
+        second.seed != first.seed || second.scene != first.scene) {
+        std::fprintf(stderr, "written recording reads back differently\n");
+        std::abort();
+    }
+    for (size_t i = 0; i < first.events.size(); ++i) {
+        if (!Same(first.events[i], second.events[i])) {
+            std::fprintf(stderr, "event %zu reads back differently\n", i);
+            std::abort();
+        }
+    }
+    return 0;
+}

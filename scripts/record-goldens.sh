@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Re-records the golden replays after a deliberate change of a scene's behaviour: writes each
+# scene's scripted play (scripts/golden_play.py), replays it and keeps the recording with the
+# world's hashes in tests/data/replays/. Usage: scripts/record-goldens.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+program="$build/app/dovran-demos"
+out="$root/tests/data/replays"
+plays="$(mktemp -d)"
+trap 'rm -rf "$plays"' EXIT
+python3 "$root/scripts/golden_play.py" "$plays"
+run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi; }
+for play in "$plays"/*.play; do
+  name="$(basename "$play" .play)"
+  # A play has no hashes to compare, so the check passes and writes the golden recording.
+  (cd "$root/assets" && run "$program" --check "$play" --record "$out/$name.rec" >/dev/null)
+  echo "recorded $out/$name.rec"
+done
