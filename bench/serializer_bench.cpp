@@ -23,8 +23,7 @@ b2World* BuildDirect()
     b2Body* ground = world->CreateBody(&groundDef);
     std::vector<b2Body*> bodies;
     bodies.reserve(kBodies);
-    for (int i = 0; i < kBodies - 1; ++i)
-    {
+    for (int i = 0; i < kBodies - 1; ++i) {
         b2BodyDef def;
         def.type = i % 10 == 0 ? b2_staticBody : b2_dynamicBody;
         def.position.Set(float(i % 100) * 1.5f, float(i / 100) * 1.5f + 0.37f);
@@ -34,8 +33,7 @@ b2World* BuildDirect()
         b2FixtureDef fixture;
         fixture.density = 1.0f + 0.1f * float(i % 7);
         fixture.friction = 0.3f;
-        if (def.type == b2_staticBody)
-        {
+        if (def.type == b2_staticBody) {
             b2ChainShape chain;
             b2Vec2 points[6];
             for (int k = 0; k < 6; ++k)
@@ -43,16 +41,12 @@ b2World* BuildDirect()
             chain.CreateChain(points, 6, points[0] - b2Vec2(0.2f, 0.0f), points[5] + b2Vec2(0.2f, 0.0f));
             fixture.shape = &chain;
             body->CreateFixture(&fixture);
-        }
-        else if (i % 2 == 0)
-        {
+        } else if (i % 2 == 0) {
             b2CircleShape circle;
             circle.m_radius = 0.3f + 0.01f * float(i % 13);
             fixture.shape = &circle;
             body->CreateFixture(&fixture);
-        }
-        else
-        {
+        } else {
             b2PolygonShape polygon;
             b2Vec2 points[6];
             for (int k = 0; k < 6; ++k)
@@ -67,15 +61,13 @@ b2World* BuildDirect()
     std::vector<b2Joint*> revolutes, prismatics;
     int next = 0;
     auto pair = [&](b2Body*& a, b2Body*& b) {
-        do
-        {
+        do {
             a = bodies[next % bodies.size()];
             b = bodies[(next + 1) % bodies.size()];
             next += 2;
         } while (a->GetType() != b2_dynamicBody || b->GetType() != b2_dynamicBody);
     };
-    for (int n = 0; n < kJointsPerKind; ++n)
-    {
+    for (int n = 0; n < kJointsPerKind; ++n) {
         b2Body* a;
         b2Body* b;
         pair(a, b);
@@ -132,8 +124,7 @@ b2World* BuildDirect()
         SetRopeLimit(rope, 3.0f);
         world->CreateJoint(&rope);
     }
-    for (int n = 0; n < kJointsPerKind; ++n)
-    {
+    for (int n = 0; n < kJointsPerKind; ++n) {
         b2GearJointDef gear;
         gear.bodyA = revolutes[n]->GetBodyB();
         gear.bodyB = prismatics[n]->GetBodyB();
@@ -192,8 +183,7 @@ void BM_SaveReference_BuildValueAndStyledWrite(benchmark::State& state)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::StyledWriter writer;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         Json::Value built = document;
         benchmark::DoNotOptimize(writer.write(built));
     }
@@ -205,8 +195,7 @@ void BM_LoadFromText(benchmark::State& state)
     const std::string& text = SceneText();
     Silence silence;
     WorldSerializer serializer;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         b2World* world = serializer.LoadFromText(text);
         benchmark::DoNotOptimize(world);
         state.PauseTiming();
@@ -219,8 +208,7 @@ void BM_LoadFromText(benchmark::State& state)
 void BM_LoadReference_ParseAndBuildDirectly(benchmark::State& state)
 {
     const std::string& text = SceneText();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         RawParse(text);
         b2World* world = BuildDirect();
         benchmark::DoNotOptimize(world);
@@ -234,8 +222,7 @@ void BM_LoadReference_ParseAndBuildDirectly(benchmark::State& state)
 void BM_ParseOnly(benchmark::State& state)
 {
     const std::string& text = SceneText();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         RawParse(text);
     }
 }

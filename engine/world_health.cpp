@@ -16,8 +16,7 @@ bool HasFiniteState(const b2Body& body)
 NonFiniteBody FindNonFiniteBody(b2World& world)
 {
     int index = 0;
-    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext(), ++index)
-    {
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext(), ++index) {
         if (!HasFiniteState(*body))
             return {body, index};
     }

@@ -13,8 +13,7 @@ struct KeyBit
 };
 
 // The bit of a key, or 0 for a key the scene does not use (upper case included).
-template <size_t N>
-constexpr uint32 BitOfKey(const KeyBit (&keys)[N], unsigned char key)
+template <size_t N> constexpr uint32 BitOfKey(const KeyBit (&keys)[N], unsigned char key)
 {
     for (const KeyBit& k : keys) {
         if (k.key == key)

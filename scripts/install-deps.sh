@@ -8,7 +8,7 @@ packages=(
   libbox2d-dev freeglut3-dev libgl-dev libglu1-mesa-dev
   libimgui-dev libstb-dev libjsoncpp-dev
   libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev clang-format valgrind git
   help2man dpkg-dev file fakeroot lintian
   xvfb xauth xdotool imagemagick x11-utils python3
 )

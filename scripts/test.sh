@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every check (under Xvfb when there is no display):
+#   0. the sources' formatting (clang-format); both builds treat warnings as errors;
 #   1. the normal suite (unit, behaviour, soak, switching and window tests);
 #   2. the same suite built with AddressSanitizer (leaks on) and UndefinedBehaviorSanitizer,
 #      without the window tests;
@@ -70,8 +71,11 @@ build_failed() {
   failed=$((failed + 1)); summary+=("FAILED  $1: build")
 }
 
+# 0. The sources follow .clang-format; both builds below treat warnings as errors.
+check "formatting" sh "$root/scripts/check-format.sh"
+
 # 1. Normal build and suite.
-if "$root/scripts/build.sh" "$root/build"; then
+if "$root/scripts/build.sh" "$root/build" -DDEMO_WERROR=ON; then
   ctest_suite "suite" "$root/build"
 else
   build_failed "suite"
@@ -79,7 +83,7 @@ fi
 
 # 2. Sanitizer build and suite. The software GL driver is preloaded so that LeakSanitizer can
 # name it at exit and apply the suppressions for Mesa's own per-display allocations.
-if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON; then
+if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON -DDEMO_WERROR=ON; then
   driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
   echo "(window tests are run by the normal suite only)"
   suite_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0

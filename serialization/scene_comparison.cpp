@@ -13,8 +13,8 @@ const double kRelativeTolerance = 1e-5;
 
 bool IsRoundedScalar(const std::string& key)
 {
-    static const char* const kKeys[] = {"massData-I", "frequency", "dampingRatio", "springFrequency",
-                                        "springDampingRatio", "lengthA", "lengthB"};
+    static const char* const kKeys[] = {"massData-I",         "frequency", "dampingRatio", "springFrequency",
+                                        "springDampingRatio", "lengthA",   "lengthB"};
     for (const char* rounded : kKeys)
         if (key == rounded)
             return true;
@@ -27,7 +27,8 @@ bool IsRoundedVector(const std::string& key, const Json::Value& owner)
         return true;
     // Pulley and mouse anchors pass through world coordinates.
     const Json::Value* type = FindMember(owner, "type");
-    bool worldAnchors = type && type->isString() && (type->asString() == "pulley" || type->asString() == "mouse");
+    bool worldAnchors =
+        type && type->isString() && (type->asString() == "pulley" || type->asString() == "mouse");
     if (worldAnchors && (key == "anchorA" || key == "anchorB"))
         return true;
     // A sleeping body's velocity cannot always be restored exactly around a moved centre of mass.
@@ -66,12 +67,10 @@ public:
     {
         if (a.type() != b.type())
             return Differ(path, a, b);
-        if (a.isObject())
-        {
+        if (a.isObject()) {
             if (a.getMemberNames() != b.getMemberNames())
                 return path + ": members differ: " + Describe(a) + " vs " + Describe(b);
-            for (const std::string& key : a.getMemberNames())
-            {
+            for (const std::string& key : a.getMemberNames()) {
                 std::string memberPath = path.empty() ? key : path + "." + key;
                 std::string difference;
                 if (IsRoundedScalar(key))
@@ -85,12 +84,10 @@ public:
             }
             return std::string();
         }
-        if (a.isArray())
-        {
+        if (a.isArray()) {
             if (a.size() != b.size())
                 return path + ": " + std::to_string(a.size()) + " elements vs " + std::to_string(b.size());
-            for (Json::ArrayIndex i = 0; i < a.size(); ++i)
-            {
+            for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
                 std::string difference = Compare(a[i], b[i], path + "[" + std::to_string(i) + "]");
                 if (!difference.empty())
                     return difference;
@@ -109,8 +106,8 @@ private:
     std::string CompareScalar(const Json::Value& a, const Json::Value& b, const std::string& path) const
     {
         float x = 0.0f, y = 0.0f;
-        if (DecodeFloatMember(&a, 0.0f, x) != ValueIssue::kNone || DecodeFloatMember(&b, 0.0f, y) != ValueIssue::kNone ||
-            !Close(x, y, 0.0))
+        if (DecodeFloatMember(&a, 0.0f, x) != ValueIssue::kNone ||
+            DecodeFloatMember(&b, 0.0f, y) != ValueIssue::kNone || !Close(x, y, 0.0))
             return Differ(path, a, b);
         return std::string();
     }
@@ -136,14 +133,13 @@ double WorldScale(const Json::Value& root)
     const Json::Value* bodies = FindMember(root, "body");
     if (!bodies || !bodies->isArray())
         return scale;
-    for (const Json::Value& body : *bodies)
-    {
+    for (const Json::Value& body : *bodies) {
         static const char* const kKeys[] = {"position", "linearVelocity", "massData-center"};
-        for (const char* key : kKeys)
-        {
+        for (const char* key : kKeys) {
             b2Vec2 v;
             const char* component;
-            if (DecodeVectorMember(FindMember(body, key), b2Vec2(0.0f, 0.0f), v, component) == ValueIssue::kNone)
+            if (DecodeVectorMember(FindMember(body, key), b2Vec2(0.0f, 0.0f), v, component) ==
+                ValueIssue::kNone)
                 scale = std::max({scale, double(std::fabs(v.x)), double(std::fabs(v.y))});
         }
         float spin = 0.0f;

@@ -17,8 +17,7 @@ struct HexDigitTable
             values[c] = -1;
         for (int d = 0; d < 10; ++d)
             values['0' + d] = static_cast<signed char>(d);
-        for (int d = 0; d < 6; ++d)
-        {
+        for (int d = 0; d < 6; ++d) {
             values['A' + d] = static_cast<signed char>(10 + d);
             values['a' + d] = static_cast<signed char>(10 + d);
         }
@@ -75,11 +74,9 @@ MemberLookup::Listing& MemberLookup::ListingOf(const Json::Value& object)
 {
     ++m_clock;
     int oldestIndex = 0;
-    for (int i = 0; i < kListings; ++i)
-    {
+    for (int i = 0; i < kListings; ++i) {
         Listing& listing = m_listings[i];
-        if (listing.object == &object)
-        {
+        if (listing.object == &object) {
             listing.lastUse = m_clock;
             m_last = i;
             return listing;
@@ -93,8 +90,7 @@ MemberLookup::Listing& MemberLookup::ListingOf(const Json::Value& object)
     oldest->present = 0;
     oldest->entries.clear();
     const Json::ValueConstIterator end = object.end();
-    for (Json::ValueConstIterator it = object.begin(); it != end; ++it)
-    {
+    for (Json::ValueConstIterator it = object.begin(); it != end; ++it) {
         const char* nameEnd = nullptr;
         const char* name = it.memberName(&nameEnd);
         const size_t length = static_cast<size_t>(nameEnd - name);
@@ -119,7 +115,8 @@ const Json::Value* MemberLookup::Find(const Json::Value& object, const char* key
         return nullptr;
     for (const Entry& entry : listing.entries)
         if (entry.head == head && entry.length == length &&
-            (length <= sizeof head || std::memcmp(entry.name + sizeof head, key + sizeof head, length - sizeof head) == 0))
+            (length <= sizeof head ||
+             std::memcmp(entry.name + sizeof head, key + sizeof head, length - sizeof head) == 0))
             return entry.value;
     return nullptr;
 }
@@ -134,8 +131,7 @@ bool ParseHexDigits(const char* text, size_t length, float& out)
     if (length < 8)
         return false;
     uint32_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         int digit = HexDigitValue(text[i]);
         if (digit < 0)
             return false;
@@ -148,8 +144,7 @@ bool ParseHexDigits(const char* text, size_t length, float& out)
 float HexDigitsToFloat(const std::string& text)
 {
     uint32_t bits = 0;
-    for (size_t i = 0; i < 8; ++i)
-    {
+    for (size_t i = 0; i < 8; ++i) {
         int digit = i < text.size() ? HexDigitValue(text[i]) : 0;
         bits = (bits << 4) | static_cast<uint32_t>(digit < 0 ? 0 : digit);
     }
@@ -170,8 +165,7 @@ std::string FloatToHexDigits(float value)
 
 ValueIssue DecodeArrayComponent(const Json::Value& element, float& out)
 {
-    switch (element.type())
-    {
+    switch (element.type()) {
     case Json::intValue:
         return Finite(static_cast<float>(element.asLargestInt()), out);
     case Json::stringValue: {
@@ -179,7 +173,8 @@ ValueIssue DecodeArrayComponent(const Json::Value& element, float& out)
         const char* begin = nullptr;
         const char* end = nullptr;
         float value;
-        if (!element.getString(&begin, &end) || !ParseHexDigits(begin, static_cast<size_t>(end - begin), value))
+        if (!element.getString(&begin, &end) ||
+            !ParseHexDigits(begin, static_cast<size_t>(end - begin), value))
             return ValueIssue::kBadHex;
         return Finite(value, out);
     }
@@ -210,8 +205,7 @@ ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2
     out = defaultValue;
     if (!member || member->isNull())
         return ValueIssue::kNone;
-    if (member->type() == Json::intValue)
-    {
+    if (member->type() == Json::intValue) {
         out.SetZero();
         return ValueIssue::kNone;
     }
@@ -221,8 +215,7 @@ ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2
     const Json::Value* x = nullptr;
     const Json::Value* y = nullptr;
     const Json::ValueConstIterator end = member->end();
-    for (Json::ValueConstIterator it = member->begin(); it != end; ++it)
-    {
+    for (Json::ValueConstIterator it = member->begin(); it != end; ++it) {
         const char* nameEnd = nullptr;
         const char* name = it.memberName(&nameEnd);
         if (nameEnd - name == 1 && *name == 'x')
@@ -246,8 +239,7 @@ ValueIssue DecodeVectorMember(const Json::Value* member, b2Vec2 defaultValue, b2
 
 const char* ValueKindName(const Json::Value& value)
 {
-    switch (value.type())
-    {
+    switch (value.type()) {
     case Json::nullValue:
         return "null";
     case Json::intValue:

@@ -4,22 +4,19 @@
 
 namespace {
 
-template <typename T>
-void Name(std::map<T*, std::string>& table, T* object, const char* name)
+template <typename T> void Name(std::map<T*, std::string>& table, T* object, const char* name)
 {
     if (object)
         table[object] = name ? name : "";
 }
 
-template <typename T>
-std::string NameOf(const std::map<T*, std::string>& table, T* object)
+template <typename T> std::string NameOf(const std::map<T*, std::string>& table, T* object)
 {
     auto found = table.find(object);
     return found == table.end() ? std::string() : found->second;
 }
 
-template <typename T>
-T* First(const std::map<T*, std::string>& table, const std::string& name)
+template <typename T> T* First(const std::map<T*, std::string>& table, const std::string& name)
 {
     for (const auto& entry : table)
         if (entry.second == name)
@@ -40,17 +37,44 @@ int All(const std::map<T*, std::string>& table, const std::string& name, std::ve
 
 WorldSerializer::WorldSerializer(bool decimalFloats) : m_decimalFloats(decimalFloats) {}
 
-void WorldSerializer::NameBody(b2Body* body, const char* name) { Name(m_bodyNames, body, name); }
-void WorldSerializer::NameFixture(b2Fixture* fixture, const char* name) { Name(m_fixtureNames, fixture, name); }
-void WorldSerializer::NameJoint(b2Joint* joint, const char* name) { Name(m_jointNames, joint, name); }
+void WorldSerializer::NameBody(b2Body* body, const char* name)
+{
+    Name(m_bodyNames, body, name);
+}
+void WorldSerializer::NameFixture(b2Fixture* fixture, const char* name)
+{
+    Name(m_fixtureNames, fixture, name);
+}
+void WorldSerializer::NameJoint(b2Joint* joint, const char* name)
+{
+    Name(m_jointNames, joint, name);
+}
 
-std::string WorldSerializer::BodyName(b2Body* body) const { return NameOf(m_bodyNames, body); }
-std::string WorldSerializer::FixtureName(b2Fixture* fixture) const { return NameOf(m_fixtureNames, fixture); }
-std::string WorldSerializer::JointName(b2Joint* joint) const { return NameOf(m_jointNames, joint); }
+std::string WorldSerializer::BodyName(b2Body* body) const
+{
+    return NameOf(m_bodyNames, body);
+}
+std::string WorldSerializer::FixtureName(b2Fixture* fixture) const
+{
+    return NameOf(m_fixtureNames, fixture);
+}
+std::string WorldSerializer::JointName(b2Joint* joint) const
+{
+    return NameOf(m_jointNames, joint);
+}
 
-b2Body* WorldSerializer::FindBody(const std::string& name) const { return First(m_bodyNames, name); }
-b2Fixture* WorldSerializer::FindFixture(const std::string& name) const { return First(m_fixtureNames, name); }
-b2Joint* WorldSerializer::FindJoint(const std::string& name) const { return First(m_jointNames, name); }
+b2Body* WorldSerializer::FindBody(const std::string& name) const
+{
+    return First(m_bodyNames, name);
+}
+b2Fixture* WorldSerializer::FindFixture(const std::string& name) const
+{
+    return First(m_fixtureNames, name);
+}
+b2Joint* WorldSerializer::FindJoint(const std::string& name) const
+{
+    return First(m_jointNames, name);
+}
 
 int WorldSerializer::FindAllBodies(const std::string& name, std::vector<b2Body*>& out) const
 {

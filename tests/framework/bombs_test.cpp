@@ -115,7 +115,8 @@ TEST(Bombs, OnlyOneBombExists)
 
 TEST(Bombs, RandomBombStartsAboveTheSceneAimedBelow)
 {
-    // The program's source draws as the C library's generator does: x = 30 r - 15 with r = (rand() & 0x7FFF) / 32767.
+    // The program's source draws as the C library's generator does: x = 30 r - 15 with r = (rand() & 0x7FFF)
+    // / 32767.
     for (unsigned seed : {1u, 7u, 12345u, 99u}) {
         SCOPED_TRACE(seed);
         std::srand(seed);

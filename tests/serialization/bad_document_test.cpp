@@ -2,7 +2,6 @@
 // message in its .expected file ({file} stands for the path), and the process carries on.
 #include "scene_test_support.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 

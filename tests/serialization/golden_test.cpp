@@ -4,7 +4,6 @@
 
 #include "serialization/scene_comparison.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 
