@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <imgui.h>
 #include <string>
 #include <unistd.h>
@@ -72,36 +73,18 @@ std::string SavedText(const Test& scene, WorldSerializer& serializer)
     return serializer.SaveToText(scene.m_world);
 }
 
-} // namespace
-
-void SaveRunningWorld()
+// Writes the first free PREFIX-N.SUFFIX through write(fd) and says in the section how it went.
+void WriteNumberedFile(const char* prefix, const char* suffix, const std::function<bool(int)>& write)
 {
-    // Its bodies are not finite: the file could not be read back.
-    if (currentScene->IsStopped()) {
-        std::snprintf(g_status, sizeof(g_status), "Not saved: the world is stopped");
-        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-        g_scrollToEnd = true;
-        return;
-    }
     char name[64];
-    int fd = CreateNumberedFile("world", "json", name, sizeof(name));
+    int fd = CreateNumberedFile(prefix, suffix, name, sizeof(name));
     if (fd < 0) {
-        ShowStatus("world-N.json", false, errno);
+        const int error = errno;
+        std::snprintf(name, sizeof(name), "%s-N.%s", prefix, suffix);
+        ShowStatus(name, false, error);
         return;
     }
-    WorldSerializer serializer;
-    const std::string text = SavedText(*currentScene, serializer);
-    if (text.empty()) {
-        // A world the reader would not take back (stepped out of bounds, say) is not written.
-        ::close(fd);
-        ::unlink(name);
-        const std::string& why = serializer.LastMessage();
-        std::snprintf(g_status, sizeof(g_status), "Could not write %s: %.*s", name,
-                      static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
-        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-        return;
-    }
-    bool written = WriteFully(fd, text.data(), text.size());
+    bool written = write(fd);
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -113,25 +96,39 @@ void SaveRunningWorld()
     ShowStatus(name, written, error);
 }
 
-// Between frames, so that the recording ends on a whole frame.
-void SaveRecording()
+void WriteNumberedFile(const char* prefix, const char* suffix, const std::string& text)
 {
-    char name[64];
-    int fd = CreateNumberedFile("recording", "rec", name, sizeof(name));
-    if (fd < 0) {
-        ShowStatus("recording-N.rec", false, errno);
+    WriteNumberedFile(prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
+}
+
+} // namespace
+
+void SaveRunningWorld()
+{
+    // Its bodies are not finite: the file could not be read back.
+    if (currentScene->IsStopped()) {
+        std::snprintf(g_status, sizeof(g_status), "Not saved: the world is stopped");
+        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        g_scrollToEnd = true;
         return;
     }
-    const std::string text = RecordingSoFar();
-    bool written = WriteFully(fd, text.data(), text.size());
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
+    WorldSerializer serializer;
+    const std::string text = SavedText(*currentScene, serializer);
+    if (text.empty()) {
+        // A world the reader would not take back (stepped out of bounds, say) is not written.
+        const std::string& why = serializer.LastMessage();
+        std::snprintf(g_status, sizeof(g_status), "Could not write world-N.json: %.*s",
+                      static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
+        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        return;
     }
-    if (!written)
-        ::unlink(name);
-    ShowStatus(name, written, error);
+    WriteNumberedFile("world", "json", text);
+}
+
+// Between frames, so that the recording ends on a whole frame.
+static void SaveRecording()
+{
+    WriteNumberedFile("recording", "rec", RecordingSoFar());
 }
 
 void PushSectionHeaderColours()
@@ -196,21 +193,9 @@ void CaptureRequestedScreenshot()
     if (!g_screenshotRequested)
         return;
     g_screenshotRequested = false;
-    char name[64];
-    int fd = CreateNumberedFile("screenshot", "png", name, sizeof(name));
-    if (fd < 0) {
-        ShowStatus("screenshot-N.png", false, errno);
-        return;
-    }
-    int x, y, width, height;
-    GetViewportArea(&x, &y, &width, &height);
-    bool written = WriteScreenshotPng(fd, x, y, width, height);
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-        ::unlink(name);
-    ShowStatus(name, written, error);
+    WriteNumberedFile("screenshot", "png", [](int fd) {
+        int x, y, width, height;
+        GetViewportArea(&x, &y, &width, &height);
+        return WriteScreenshotPng(fd, x, y, width, height);
+    });
 }

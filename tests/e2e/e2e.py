@@ -462,6 +462,21 @@ def text_mask(image, box):
     return frozenset((x, y) for y in range(y0, y1) for x in range(x0, x1) if is_text(*image.pixel(x, y)))
 
 
+def runs(shot, x, y0, predicate, shortest=0):
+    """Vertical runs (top, bottom) of pixels in column x below y0 that satisfy predicate, at least
+    `shortest` pixels long."""
+    found, start = [], None
+    for y in range(y0, shot.height + 1):
+        inside = y < shot.height and predicate(shot.pixel(x, y))
+        if inside and start is None:
+            start = y
+        elif not inside and start is not None:
+            if y - start >= shortest:
+                found.append((start, y))
+            start = None
+    return found
+
+
 def registry_names():
     """Scene names in registry order, read from the registry source."""
     import re

@@ -9,23 +9,11 @@ import tempfile
 import unittest
 import zlib
 
-from e2e import App, PanelLayout, TITLE_BAND, is_text, registry_names
+from e2e import TITLE_BAND, App, PanelLayout, is_text, registry_names, runs
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HEIGHT = 600  # tall enough that the section below "Quit" is on the screen
 
-
-def runs(shot, x, y0, predicate):
-    """Vertical runs (top, bottom) of pixels in column x below y0 that satisfy predicate."""
-    found, start = [], None
-    for y in range(y0, shot.height + 1):
-        inside = y < shot.height and predicate(shot.pixel(x, y))
-        if inside and start is None:
-            start = y
-        elif not inside and start is not None:
-            found.append((start, y))
-            start = None
-    return found
 
 
 def grey(pixel):

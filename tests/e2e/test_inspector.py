@@ -6,7 +6,7 @@ import os
 import tempfile
 import unittest
 
-from e2e import App, PanelLayout, select_scene
+from e2e import App, PanelLayout, runs, select_scene
 
 HEIGHT = 900  # tall enough that the whole section is on the screen
 VIEWPORT = (0, 30, 440, HEIGHT)
@@ -31,25 +31,14 @@ def sleeping_grey(r, g, b):
     return abs(r - 153) < 8 and abs(g - 153) < 8 and abs(b - 153) < 8
 
 
-def runs(shot, x, y0, predicate):
-    found, start = [], None
-    for y in range(y0, shot.height + 1):
-        inside = y < shot.height and predicate(shot.pixel(x, y))
-        if inside and start is None:
-            start = y
-        elif not inside and start is not None:
-            found.append((start, y))
-            start = None
-    return [(a, b) for a, b in found if b - a >= 10]
-
 
 def body_fields(shot):
     """Middle rows of the section's framed fields, in order: position, angle, velocity, angular
     velocity, mass, linear damping, angular damping, gravity scale, ..."""
     buttons = PanelLayout(shot).button_rows[1]  # Restart and Quit; fields below are bluish too
-    headers = runs(shot, 620, buttons + 8, grey_header)
+    headers = runs(shot, 620, buttons + 8, grey_header, shortest=10)
     body_header = headers[1]  # below "Files"
-    return [(a + b) // 2 for a, b in runs(shot, FIELD_COLUMN, body_header[1], bluish)]
+    return [(a + b) // 2 for a, b in runs(shot, FIELD_COLUMN, body_header[1], bluish, shortest=10)]
 
 
 def crate_level():

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e import App, PanelLayout, TITLE_BAND, VIEWPORT, is_text, near, select_scene
+from e2e import TITLE_BAND, VIEWPORT, App, PanelLayout, is_text, near, runs, select_scene
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BROKEN = '{"body": [}'  # the reader names line 1, column 11
@@ -34,17 +34,6 @@ def bluish(pixel):
     r, g, b = pixel
     return b > r + 20 and pixel != (255, 255, 255)
 
-
-def runs(shot, x, y0, predicate):
-    found, start = [], None
-    for y in range(y0, shot.height + 1):
-        inside = y < shot.height and predicate(shot.pixel(x, y))
-        if inside and start is None:
-            start = y
-        elif not inside and start is not None:
-            found.append((start, y))
-            start = None
-    return found
 
 
 def files_rows(app):
