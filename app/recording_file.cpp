@@ -451,3 +451,20 @@ bool ReadRecordingFile(const std::string& path, Recording* recording, std::strin
     }
     return ParseRecording(text, path, recording, error);
 }
+
+std::string RecordingText(const Recording& recording)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (out == nullptr)
+        return "";
+    WriteRecordingHeader(out, recording);
+    for (const RecordedEvent& e : recording.events)
+        WriteRecordedEvent(out, e);
+    WriteRecordingEnd(out, recording.endFrame);
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    return result;
+}

@@ -80,6 +80,8 @@ std::string ThisBuild();
 void WriteRecordingHeader(std::FILE* out, const Recording& recording);
 void WriteRecordedEvent(std::FILE* out, const RecordedEvent& event);
 void WriteRecordingEnd(std::FILE* out, long frame);
+// The whole recording as the text a file of it holds.
+std::string RecordingText(const Recording& recording);
 
 // False with "NAME:LINE: what is wrong" in `error` if the text is not a recording this program reads.
 bool ParseRecording(const std::string& text, const std::string& name, Recording* recording,

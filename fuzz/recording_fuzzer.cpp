@@ -10,21 +10,6 @@
 
 namespace {
 
-std::string Written(const Recording& r)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    WriteRecordingHeader(out, r);
-    for (const RecordedEvent& e : r.events)
-        WriteRecordedEvent(out, e);
-    WriteRecordingEnd(out, r.endFrame);
-    std::fclose(out);
-    std::string result(text, size);
-    std::free(text);
-    return result;
-}
-
 bool Same(const RecordedEvent& a, const RecordedEvent& b)
 {
     return a.frame == b.frame && a.kind == b.kind && a.code == b.code &&
@@ -40,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!ParseRecording(std::string(reinterpret_cast<const char*>(data), size), "input", &first, &error))
         return 0;
-    const std::string text = Written(first);
+    const std::string text = RecordingText(first);
     Recording second;
     if (!ParseRecording(text, "written", &second, &error)) {
         std::fprintf(stderr, "written recording does not read back: %s\n", error.c_str());

@@ -11,21 +11,6 @@
 
 namespace {
 
-std::string Written(const Recording& r)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    WriteRecordingHeader(out, r);
-    for (const RecordedEvent& e : r.events)
-        WriteRecordedEvent(out, e);
-    WriteRecordingEnd(out, r.endFrame);
-    std::fclose(out);
-    std::string result(text, size);
-    std::free(text);
-    return result;
-}
-
 RecordedEvent Event(long frame, RecordedKind kind, int code = 0, float x = 0.0f, float y = 0.0f,
                     uint64_t hash = 0)
 {
@@ -78,7 +63,7 @@ TEST(RecordingFile, WhatIsWrittenReadsBackBitForBit)
     const Recording r = Sample();
     Recording back;
     std::string error;
-    ASSERT_TRUE(ParseRecording(Written(r), "sample", &back, &error)) << error;
+    ASSERT_TRUE(ParseRecording(RecordingText(r), "sample", &back, &error)) << error;
     EXPECT_EQ(back.build, r.build);
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.scene, r.scene);
@@ -102,7 +87,7 @@ TEST(RecordingFile, WhatIsWrittenReadsBackBitForBit)
 
 TEST(RecordingFile, ACutShortRecordingReadsUpToItsLastEvent)
 {
-    std::string text = Written(Sample());
+    std::string text = RecordingText(Sample());
     text.resize(text.rfind("end "));
     Recording back;
     std::string error;
@@ -162,7 +147,7 @@ TEST(RecordingFile, DamageIsReportedWithItsLine)
 // Every prefix and every one-byte change of a good file is read or refused, never more.
 TEST(RecordingFile, EveryCutAndFlippedByteIsReadOrRefused)
 {
-    const std::string text = Written(Sample());
+    const std::string text = RecordingText(Sample());
     for (size_t n = 0; n <= text.size(); ++n) {
         Recording r;
         std::string error;
