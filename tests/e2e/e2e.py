@@ -477,6 +477,33 @@ def runs(shot, x, y0, predicate, shortest=0):
     return found
 
 
+def grey(pixel):
+    """The panel's section headers."""
+    r, g, b = pixel
+    return abs(r - g) < 6 and abs(g - b) < 6 and 60 < r < 130
+
+
+def bluish(pixel):
+    """The panel's buttons and fields."""
+    return _bluish(pixel)
+
+
+def click_files_header(app, park):
+    """Clicks the "Files" header below the panel's last row of buttons, then moves the pointer to
+    park (off the panel, so nothing stays hovered); answers the header's rows (top, bottom)."""
+    shot = app.screenshot()
+    last_buttons = PanelLayout(shot).button_rows[-1]
+    header = runs(shot, 620, last_buttons + 8, grey, shortest=10)[0]
+    app.click((500, (header[0] + header[1]) // 2))
+    app.move(park)
+    return header
+
+
+def control_rows(shot, below):
+    """Rows (top, bottom) of the panel's buttons and fields below pixel row `below`."""
+    return runs(shot, 620, below, bluish, shortest=10)
+
+
 def registry_names():
     """Scene names in registry order, read from the registry source."""
     import re

@@ -9,33 +9,18 @@ import tempfile
 import unittest
 import zlib
 
-from e2e import TITLE_BAND, App, PanelLayout, is_text, registry_names, runs
+from e2e import TITLE_BAND, App, PanelLayout, bluish, click_files_header, control_rows, is_text, registry_names
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HEIGHT = 600  # tall enough that the section below "Quit" is on the screen
 
 
 
-def grey(pixel):
-    r, g, b = pixel
-    return abs(r - g) < 6 and abs(g - b) < 6 and 60 < r < 130
-
-
-def bluish(pixel):
-    r, g, b = pixel
-    return b > r + 20 and pixel != (255, 255, 255)
-
-
 def open_files_section(app):
     """Clicks the "Files" header below the last button row; answers the row of its two buttons."""
-    shot = app.screenshot()
-    last_buttons = PanelLayout(shot).button_rows[-1]
-    header = next((a, b) for a, b in runs(shot, 620, last_buttons + 8, grey) if b - a >= 10)
-    app.click((500, (header[0] + header[1]) // 2))
-    app.move((220, HEIGHT - 10))
-    shot = app.screenshot()
-    rows = [(a + b) // 2 for a, b in runs(shot, 620, header[1], bluish) if b - a >= 10]
-    return rows[0]
+    header = click_files_header(app, (220, HEIGHT - 10))
+    top, bottom = control_rows(app.screenshot(), header[1])[0]
+    return (top + bottom) // 2
 
 
 def read_scene(path):

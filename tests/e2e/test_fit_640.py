@@ -5,8 +5,8 @@ import os
 import tempfile
 import unittest
 
-from e2e import App, PanelLayout, near, select_scene
-from test_messages import files_rows, files_rows_now, runs
+from e2e import App, PanelLayout, near, runs, select_scene
+from test_messages import files_rows, files_rows_now
 
 
 def bright(pixel):

@@ -6,8 +6,8 @@ import os
 import tempfile
 import unittest
 
-from e2e import App
-from test_files import HEIGHT, bluish, open_files_section, runs
+from e2e import App, bluish, runs
+from test_files import HEIGHT, open_files_section
 
 # The drawing area below the text lines and above the message box.
 WORLD_BOX = (0, 60, 440, 390)

@@ -8,7 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e import TITLE_BAND, VIEWPORT, App, PanelLayout, is_text, near, runs, select_scene
+from e2e import (TITLE_BAND, VIEWPORT, App, click_files_header, control_rows, grey, is_text, near,
+                 runs, select_scene)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BROKEN = '{"body": [}'  # the reader names line 1, column 11
@@ -25,32 +26,17 @@ def message_pixels(shot):
     return shot.count(message_red, VIEWPORT)
 
 
-def grey(pixel):
-    r, g, b = pixel
-    return abs(r - g) < 6 and abs(g - b) < 6 and 60 < r < 130
-
-
-def bluish(pixel):
-    r, g, b = pixel
-    return b > r + 20 and pixel != (255, 255, 255)
-
-
-
 def files_rows(app):
     """Opens the Files section; answers the rows (top, bottom) of its controls at the panel's right."""
-    shot = app.screenshot()
-    last_buttons = PanelLayout(shot).button_rows[-1]
-    header = next((a, b) for a, b in runs(shot, 620, last_buttons + 8, grey) if b - a >= 10)
-    app.click((500, (header[0] + header[1]) // 2))
-    app.move((220, 300))
+    click_files_header(app, (220, 300))
     app.wait_frames(18)
     return files_rows_now(app.screenshot())
 
 
 def files_rows_now(shot):
     # The section may have scrolled the panel: find its header again, then the rows below it.
-    header = [(a, b) for a, b in runs(shot, 620, 0, grey) if b - a >= 10][-1]
-    return [(a, b) for a, b in runs(shot, 620, header[1], bluish) if b - a >= 10]
+    header = runs(shot, 620, 0, grey, shortest=10)[-1]
+    return control_rows(shot, header[1])
 
 
 def load_from_panel(app, path):

@@ -8,8 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e import App, PanelLayout
-from test_files import HEIGHT, bluish, grey, runs
+from e2e import App, PanelLayout, click_files_header, control_rows
+from test_files import HEIGHT
 
 # In the default view the platformer's room fills the left of the window; these points are in it.
 ROOM_LEFT = (120, 300)
@@ -88,13 +88,8 @@ class RecordingTest(unittest.TestCase):
             app.wait_frames(10)
             app.key("d", hold_frames=30)
             app.key("space")
-            shot = app.screenshot()
-            last_buttons = PanelLayout(shot).button_rows[-1]
-            header = next((a, b) for a, b in runs(shot, 620, last_buttons + 8, grey) if b - a >= 10)
-            app.click((500, (header[0] + header[1]) // 2))
-            app.move((220, HEIGHT - 10))
-            shot = app.screenshot()
-            rows = [(a, b) for a, b in runs(shot, 620, header[1], bluish) if b - a >= 10]
+            header = click_files_header(app, (220, HEIGHT - 10))
+            rows = control_rows(app.screenshot(), header[1])
             # On its own row, at the left, between "Save world" and "Screenshot" above and "Load" below.
             app.click((490, (rows[0][1] + rows[1][0]) // 2))
             app.wait_frames(30)
