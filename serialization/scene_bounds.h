@@ -15,6 +15,10 @@ constexpr float kMaxSpan = 5.0e5f;
 // The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
 // mass, so longer limits are built, and written, as this.
 constexpr float kMaxRopeLength = 1.0e7f;
+// Metres between a weld's two anchors, in the world, when it is made. The engine closes the gap
+// in one position correction without a limit; across kilometres that correction, turned through
+// the bodies' levers, overflows within a few steps.
+constexpr float kMaxWeldGap = 1.0e3f;
 // Radians: angles, reference angles and angle limits.
 constexpr float kMaxAngle = 1.0e5f;
 // Metres or radians per second: body velocities and motor speeds.

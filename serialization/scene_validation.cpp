@@ -723,6 +723,19 @@ bool SceneChecker::Anchors(const Json::Value& value, const ScenePath& path, Join
                 Reachable(value, path, "anchorB", bodies[joint.bodyB], joint.anchorB, false));
 }
 
+bool SceneChecker::WeldGap(const Json::Value& value, const ScenePath& path,
+                           const std::vector<BodySummary>& bodies, const JointDescription& joint)
+{
+    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    const float gap = b2Distance(anchorA, anchorB);
+    if (gap <= kMaxWeldGap)
+        return true;
+    return Report(path, "anchorB", Member(value, "anchorB"),
+                  "the weld's anchors start " + Number(gap) + " m apart, above the bound of " +
+                      Number(kMaxWeldGap) + " m");
+}
+
 bool SceneChecker::SlidingLever(const Json::Value& value, const ScenePath& path,
                                 const std::vector<BodySummary>& bodies, const JointDescription& joint)
 {
@@ -825,7 +838,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
                        joint.dampingRatio);
         return good && SlidingLever(value, path, bodies, joint);
     case JointKind::kWeld:
-        good &= Anchors(value, path, joint);
+        good &= Anchors(value, path, joint) && WeldGap(value, path, bodies, joint);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
         joint.refAngle = 0.0f; // welds are made with reference angle 0
         return good;

@@ -71,6 +71,8 @@ private:
     // the body too readily: the solver's products of such terms overflow.
     bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
                    b2Vec2 point, bool world);
+    bool WeldGap(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                 const JointDescription& joint);
     bool SlidingLever(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                       const JointDescription& joint);
     const std::vector<BodySummary>* m_bodies = nullptr;
