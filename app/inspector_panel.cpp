@@ -10,6 +10,7 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
+#include "serialization/scene_bounds.h"
 
 namespace {
 
@@ -19,19 +20,9 @@ constexpr float kFieldWidth = 90.0f;
 // Nearly all of a float's digits: a field entered and left unchanged must not round the value.
 constexpr const char* kNumberFormat = "%.6g";
 
-// Edited values stay where the engine copes with them: finite, and non-negative where a
-// negative value means nothing (the engine aborts on negative damping, for one). Positions and
-// speeds far beyond any scene would overflow the broad-phase's boxes.
-constexpr float kMaxPosition = 1.0e5f;
-constexpr float kMaxAngle = 1.0e4f;
-constexpr float kMaxSpeed = 1.0e4f;
-constexpr float kMaxDamping = 1.0e4f;
-constexpr float kMaxGravityScale = 1.0e3f;
-constexpr float kMinMass = 1.0e-4f;
-constexpr float kMaxMass = 1.0e9f;
-constexpr float kMaxDensity = 1.0e6f;
-constexpr float kMaxFriction = 1.0e3f;
-constexpr float kMaxRestitution = 1.0e3f;
+// Edited values stay inside the scene format's bounds: the engine copes with them, and "Save"
+// can always write them back. Values that mean nothing when negative (damping, density, friction,
+// restitution) start at 0; the engine aborts on some of them.
 
 // The selection changed: open the section and bring it into view.
 bool g_reveal = false;
@@ -122,7 +113,7 @@ void DrawBodyFields(b2Body* body)
 
     b2Vec2 position = body->GetPosition();
     float angle = body->GetAngle();
-    const bool newPosition = EditVector("Position", "##position", &position, kMaxPosition);
+    const bool newPosition = EditVector("Position", "##position", &position, kMaxLength);
     const bool newAngle = EditFloat("Angle", &angle, -kMaxAngle, kMaxAngle);
     if (newPosition || newAngle) {
         body->SetTransform(position, angle);
@@ -185,10 +176,10 @@ void DrawFixtureFields(b2Fixture* fixture)
     if (EditFloat("Density", &density, 0.0f, kMaxDensity))
         SetFixtureDensity(fixture, density);
     float friction = fixture->GetFriction();
-    if (EditFloat("Friction", &friction, 0.0f, kMaxFriction))
+    if (EditFloat("Friction", &friction, 0.0f, kMaxCoefficient))
         SetFixtureFriction(fixture, friction);
     float restitution = fixture->GetRestitution();
-    if (EditFloat("Restitution", &restitution, 0.0f, kMaxRestitution))
+    if (EditFloat("Restitution", &restitution, 0.0f, kMaxCoefficient))
         SetFixtureRestitution(fixture, restitution);
     bool sensor = fixture->IsSensor();
     if (ImGui::Checkbox("Sensor", &sensor))
