@@ -160,7 +160,7 @@ class SceneFileRowTest(unittest.TestCase):
                 rows_without = PanelLayout(plain.screenshot()).list_box
             with App(args=[path], cwd=cwd) as app:
                 self.assertEqual(PanelLayout(app.screenshot()).list_box, rows_without)
-                self.assertIn(path + ": body[0].type: expected an integer, found a string", app.output())
+                self.assertIn(path + ":1:20: body[0].type: expected an integer, found a string", app.output())
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(), 0)
 
