@@ -79,13 +79,15 @@ const char* JointKindName(JointKind kind)
 
 // Visits an array's elements in order up to the first null one, as indexing 0, 1, ... would,
 // without a tree lookup per element. A hole (arrays built in code may have them) reads as null.
-template <typename Visit> void ForLeadingElements(const Json::Value& array, Visit visit)
+// Answers how many it visited.
+template <typename Visit> Json::ArrayIndex ForLeadingElements(const Json::Value& array, Visit visit)
 {
     Json::ArrayIndex i = 0;
     const Json::ValueConstIterator end = array.end();
     for (Json::ValueConstIterator it = array.begin(); it != end && it.index() == i && !it->isNull();
          ++it, ++i)
         visit(*it, static_cast<int>(i));
+    return i;
 }
 
 // The members each kind of object may hold; what the writer writes is among them.
@@ -208,6 +210,19 @@ void SceneChecker::Warn(const ScenePath& path, const char* key, const Json::Valu
     if (value)
         warning.offset = value->getOffsetStart();
     m_warnings->push_back(warning);
+}
+
+void SceneChecker::SkippedTail(const Json::Value& array, Json::ArrayIndex read, const ScenePath& parent,
+                               const char* key)
+{
+    if (!m_warnings || read >= array.size())
+        return;
+    const ScenePath at{&parent, key, static_cast<int>(read)};
+    const Json::ArrayIndex after = array.size() - read - 1;
+    Warn(at, "", &array[read],
+         after == 0 ? std::string("null, skipped")
+                    : "null ends the array: it and the " + std::to_string(after) +
+                          (after == 1 ? " element" : " elements") + " after it are skipped");
 }
 
 void SceneChecker::UnknownMembers(const Json::Value& object, const ScenePath& path, const char* const* known)
@@ -429,12 +444,13 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
     else if (bodyArray) {
         scene.bodies.reserve(bodyArray->size());
         bodies.reserve(bodyArray->size());
-        ForLeadingElements(*bodyArray, [&](const Json::Value& value, int i) {
+        const Json::ArrayIndex read = ForLeadingElements(*bodyArray, [&](const Json::Value& value, int i) {
             const ScenePath path{nullptr, "body", i};
             scene.bodies.emplace_back();
             good &= ReadBody(value, path, scene.bodies.back());
             bodies.push_back(Summarize(scene.bodies.back()));
         });
+        SkippedTail(*bodyArray, read, top, "body");
     }
 
     const Json::Value* jointArray;
@@ -447,6 +463,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
 
     // Every other joint first, then the gears, which refer to the others by table position.
     std::vector<JointSummary> table;
+    SkippedTail(*jointArray, ForLeadingElements(*jointArray, [](const Json::Value&, int) {}), top, "joint");
     for (int pass = 0; pass < 2; ++pass) {
         ForLeadingElements(*jointArray, [&](const Json::Value& value, int i) {
             const ScenePath path{nullptr, "joint", i};
@@ -557,17 +574,22 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
     const Json::Value* fixtures;
     if (Array(value, "fixture", path, fixtures)) {
         if (fixtures)
-            ForLeadingElements(*fixtures, [&](const Json::Value& fixture, int i) {
-                const ScenePath fixturePath{&path, "fixture", i};
-                if (++m_fixtureCount == kMaxFixtures + 1)
-                    good = Report(path, "fixture", fixtures,
-                                  "more than the limit of " + std::to_string(kMaxFixtures) +
-                                      " fixtures in the document");
-                if (m_fixtureCount > kMaxFixtures)
-                    return;
-                body.fixtures.emplace_back();
-                good &= ReadFixture(fixture, fixturePath, body.fixtures.back());
-            });
+            SkippedTail(*fixtures,
+                        ForLeadingElements(*fixtures,
+                                           [&](const Json::Value& fixture, int i) {
+                                               const ScenePath fixturePath{&path, "fixture", i};
+                                               if (++m_fixtureCount == kMaxFixtures + 1)
+                                                   good = Report(path, "fixture", fixtures,
+                                                                 "more than the limit of " +
+                                                                     std::to_string(kMaxFixtures) +
+                                                                     " fixtures in the document");
+                                               if (m_fixtureCount > kMaxFixtures)
+                                                   return;
+                                               body.fixtures.emplace_back();
+                                               good &=
+                                                   ReadFixture(fixture, fixturePath, body.fixtures.back());
+                                           }),
+                        path, "fixture");
     } else
         good = false;
     good &= ReadMass(value, path, body);

@@ -64,6 +64,9 @@ private:
     void Warn(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
     // Warns about every member of object that is not among the names known (null-terminated).
     void UnknownMembers(const Json::Value& object, const ScenePath& path, const char* const* known);
+    // Reading stops at an array's first null; warns when that leaves elements unread.
+    void SkippedTail(const Json::Value& array, Json::ArrayIndex read, const ScenePath& parent,
+                     const char* key);
     bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
     // Floats and vectors are refused beyond their bound (in magnitude).
     bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
