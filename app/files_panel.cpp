@@ -6,6 +6,7 @@
 #include <functional>
 #include <imgui.h>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/callback_guard.h"
@@ -14,9 +15,11 @@
 #include "app/recording.h"
 #include "app/scene_file_loading.h"
 #include "app/scene_file_reload.h"
+#include "app/scene_registry.h"
 #include "app/screenshot.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
+#include "scenes/scene_file.h"
 #include "io/file_writer.h"
 #include "serialization/world_serializer.h"
 
@@ -24,6 +27,8 @@ namespace {
 
 // How long what was written, or why not, stays in the panel.
 constexpr double kStatusSeconds = 4.0;
+// Amber: not the red of refusals, not the panel's white.
+const ImVec4 kWarningColour(1.0f, 0.8f, 0.3f, 1.0f);
 
 char g_status[160] = "";
 double g_statusUntil = 0.0;
@@ -101,6 +106,26 @@ void WriteNumberedFile(const char* prefix, const char* suffix, const std::string
     WriteNumberedFile(prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
 }
 
+// What the reader skipped or changed in the file shown, while its row runs.
+void DrawLoadWarnings()
+{
+    if (sceneIndex != FindRegistryRow(dovran_SceneFile::Create))
+        return;
+    const std::vector<std::string>& warnings = dovran_SceneFile::Warnings();
+    if (warnings.empty())
+        return;
+    ImGui::PushStyleColor(ImGuiCol_Text, kWarningColour);
+    ImGui::TextWrapped("%d %s in %s:", static_cast<int>(warnings.size()),
+                       warnings.size() == 1 ? "warning" : "warnings", dovran_SceneFile::RowName() + 6);
+    // The file's path is in the row's name already: each line from its place on.
+    const std::string& path = dovran_SceneFile::Path();
+    for (const std::string& warning : warnings) {
+        const bool named = warning.compare(0, path.size(), path) == 0 && warning.size() > path.size();
+        ImGui::TextWrapped("%s", named ? warning.c_str() + path.size() + 1 : warning.c_str());
+    }
+    ImGui::PopStyleColor();
+}
+
 } // namespace
 
 void SaveRunningWorld()
@@ -174,6 +199,7 @@ void DrawFilesSection()
         LoadTypedPath();
     // Off, a saved file shows only after r.
     ImGui::Checkbox("Reload file on save", &SceneFileWatchEnabled());
+    DrawLoadWarnings();
     if (g_scrollToEnd) {
         ImGui::SetScrollHereY(1.0f);
         g_scrollToEnd = false;

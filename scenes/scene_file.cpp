@@ -2,6 +2,7 @@
 // and bombs; restarting reads the file again, as does saving it while watched. Keys: the shell's.
 #include "scenes/scene_file.h"
 
+#include <iostream>
 #include <memory>
 
 #include "framework/user_messages.h"
@@ -16,6 +17,8 @@ std::string g_rowName;
 // A reload that loaded, waiting for the scene that shows it; with the names of its objects.
 std::unique_ptr<b2World> g_reloaded;
 std::unique_ptr<WorldSerializer> g_reloadedNames;
+// The warnings of the world shown last.
+std::vector<std::string> g_warnings;
 
 } // namespace
 
@@ -60,6 +63,11 @@ bool dovran_SceneFile::Reload(std::string* message)
     return true;
 }
 
+const std::vector<std::string>& dovran_SceneFile::Warnings()
+{
+    return g_warnings;
+}
+
 const char* dovran_SceneFile::Description()
 {
     return "The scene file's world as it stands: saving the file or r reads it again.";
@@ -97,6 +105,11 @@ void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer)
     KeepNames(
         serializer.m_loadedBodies, [&](b2Body* body) { return serializer.BodyName(body); },
         [&](b2Fixture* fixture) { return serializer.FixtureName(fixture); });
+    g_warnings = serializer.Warnings();
+    // Also on standard output, where the reader's other messages go.
+    for (const std::string& warning : g_warnings)
+        std::cout << warning << "\n";
+    std::cout << std::flush;
     // Picking pulls against a ground body of the scene's own.
     b2BodyDef groundDef;
     m_groundBody = m_world->CreateBody(&groundDef);

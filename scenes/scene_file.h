@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/test.h"
 
@@ -26,6 +27,9 @@ public:
     // Reads the file again for a scene made next, which keeps the view where it is. False
     // when it does not load, with the reader's message in `message`: nothing is kept then.
     static bool Reload(std::string* message);
+    // What the reader skipped or changed in the world the scene shows, one line each with its
+    // place; empty before the first load.
+    static const std::vector<std::string>& Warnings();
 
     void Step(Settings* settings) override;
 

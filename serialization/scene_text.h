@@ -32,5 +32,12 @@ const char* SkipByteOrderMark(const char* begin, const char* end);
 bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool keepComments,
                     SceneTextError& error);
 
+// The text a document was parsed from, for turning its values' offsets into places.
+struct SceneText
+{
+    const char* begin;
+    const char* end;
+};
+
 // 1-based line and column (in bytes) of a byte offset into [begin, end).
 void TextLineAndColumn(const char* begin, const char* end, std::ptrdiff_t offset, int& line, int& column);

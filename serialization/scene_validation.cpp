@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // A document with thousands of faults needs only the first few spelled out.
 const size_t kMaxProblems = 100;
+// A wheel axis written from a unit vector may be off by a few float steps.
+const float kAxisLengthTolerance = 1e-5f;
 
 // The shortest text that reads back as the same float, so that a value just past a bound does
 // not print as the bound itself.
@@ -76,14 +79,82 @@ const char* JointKindName(JointKind kind)
 
 // Visits an array's elements in order up to the first null one, as indexing 0, 1, ... would,
 // without a tree lookup per element. A hole (arrays built in code may have them) reads as null.
-template <typename Visit> void ForLeadingElements(const Json::Value& array, Visit visit)
+// Answers how many it visited.
+template <typename Visit> Json::ArrayIndex ForLeadingElements(const Json::Value& array, Visit visit)
 {
     Json::ArrayIndex i = 0;
     const Json::ValueConstIterator end = array.end();
     for (Json::ValueConstIterator it = array.begin(); it != end && it.index() == i && !it->isNull();
          ++it, ++i)
         visit(*it, static_cast<int>(i));
+    return i;
 }
+
+// The members each kind of object may hold; what the writer writes is among them.
+const char* const kSceneMembers[] = {
+    "gravity",     "allowSleep", "autoClearForces", "warmStarting", "continuousPhysics",
+    "subStepping", "body",       "joint",           nullptr};
+const char* const kBodyMembers[] = {
+    "type",          "position",        "angle",        "linearVelocity", "angularVelocity",
+    "linearDamping", "angularDamping",  "gravityScale", "allowSleep",     "awake",
+    "fixedRotation", "bullet",          "active",       "name",           "fixture",
+    "massData-mass", "massData-center", "massData-I",   nullptr};
+const char* const kFixtureMembers[] = {"restitution",
+                                       "friction",
+                                       "density",
+                                       "sensor",
+                                       "filter-categoryBits",
+                                       "filter-maskBits",
+                                       "filter-groupIndex",
+                                       "name",
+                                       "circle",
+                                       "edge",
+                                       "loop",
+                                       "chain",
+                                       "polygon",
+                                       nullptr};
+const char* const kCircleMembers[] = {"radius", "center", nullptr};
+const char* const kEdgeMembers[] = {"vertex0",    "vertex1",    "vertex2", "vertex3",
+                                    "hasVertex0", "hasVertex3", nullptr};
+const char* const kVerticesMembers[] = {"vertices", nullptr};
+const char* const kChainMembers[] = {"vertices",   "hasPrevVertex", "hasNextVertex",
+                                     "prevVertex", "nextVertex",    nullptr};
+// Any joint's members: the writer writes some (jointSpeed) that reading does not use.
+const char* const kJointMembers[] = {"type",
+                                     "name",
+                                     "bodyA",
+                                     "bodyB",
+                                     "collideConnected",
+                                     "anchorA",
+                                     "anchorB",
+                                     "refAngle",
+                                     "enableLimit",
+                                     "lowerLimit",
+                                     "upperLimit",
+                                     "enableMotor",
+                                     "motorSpeed",
+                                     "maxMotorTorque",
+                                     "maxMotorForce",
+                                     "localAxisA",
+                                     "localAxis1",
+                                     "jointSpeed",
+                                     "length",
+                                     "frequency",
+                                     "dampingRatio",
+                                     "groundAnchorA",
+                                     "groundAnchorB",
+                                     "lengthA",
+                                     "lengthB",
+                                     "ratio",
+                                     "target",
+                                     "maxForce",
+                                     "joint1",
+                                     "joint2",
+                                     "springFrequency",
+                                     "springDampingRatio",
+                                     "maxTorque",
+                                     "maxLength",
+                                     nullptr};
 
 } // namespace
 
@@ -125,6 +196,51 @@ bool SceneChecker::Report(const ScenePath& path, const char* key, const Json::Va
         problem.offset = value->getOffsetStart();
     m_problems.push_back(problem);
     return false;
+}
+
+void SceneChecker::Warn(const ScenePath& path, const char* key, const Json::Value* value,
+                        const std::string& message)
+{
+    if (!m_warnings || m_warnings->size() >= kMaxProblems)
+        return;
+    SceneProblem warning;
+    ScenePath member{&path, key, -1};
+    warning.path = member.Text();
+    warning.message = message;
+    if (value)
+        warning.offset = value->getOffsetStart();
+    m_warnings->push_back(warning);
+}
+
+void SceneChecker::SkippedTail(const Json::Value& array, Json::ArrayIndex read, const ScenePath& parent,
+                               const char* key)
+{
+    if (!m_warnings || read >= array.size())
+        return;
+    const ScenePath at{&parent, key, static_cast<int>(read)};
+    const Json::ArrayIndex after = array.size() - read - 1;
+    Warn(at, "", &array[read],
+         after == 0 ? std::string("null, skipped")
+                    : "null ends the array: it and the " + std::to_string(after) +
+                          (after == 1 ? " element" : " elements") + " after it are skipped");
+}
+
+void SceneChecker::UnknownMembers(const Json::Value& object, const ScenePath& path, const char* const* known)
+{
+    if (!m_warnings || !object.isObject())
+        return;
+    for (Json::ValueConstIterator it = object.begin(); it != object.end(); ++it) {
+        const char* end = nullptr;
+        const char* name = it.memberName(&end);
+        const size_t length = static_cast<size_t>(end - name);
+        bool found = false;
+        for (const char* const* k = known; *k && !found; ++k)
+            found = std::strlen(*k) == length && std::memcmp(*k, name, length) == 0;
+        if (!found) {
+            const std::string key(name, length);
+            Warn(path, key.c_str(), &*it, "unknown member, ignored");
+        }
+    }
 }
 
 bool SceneChecker::WrongKind(const ScenePath& path, const char* key, const Json::Value& value,
@@ -311,6 +427,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
         return Report(top, "", &root,
                       std::string("expected an object at the top level, found ") + ValueKindName(root));
 
+    UnknownMembers(root, top, kSceneMembers);
     bool good = Vector(root, "gravity", top, kMaxGravity, scene.gravity);
     good &= Bool(root, "allowSleep", top, false, scene.allowSleep);
     good &= Bool(root, "autoClearForces", top, false, scene.autoClearForces);
@@ -327,12 +444,13 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
     else if (bodyArray) {
         scene.bodies.reserve(bodyArray->size());
         bodies.reserve(bodyArray->size());
-        ForLeadingElements(*bodyArray, [&](const Json::Value& value, int i) {
+        const Json::ArrayIndex read = ForLeadingElements(*bodyArray, [&](const Json::Value& value, int i) {
             const ScenePath path{nullptr, "body", i};
             scene.bodies.emplace_back();
             good &= ReadBody(value, path, scene.bodies.back());
             bodies.push_back(Summarize(scene.bodies.back()));
         });
+        SkippedTail(*bodyArray, read, top, "body");
     }
 
     const Json::Value* jointArray;
@@ -345,6 +463,7 @@ bool SceneChecker::ReadScene(const Json::Value& root, SceneDescription& scene)
 
     // Every other joint first, then the gears, which refer to the others by table position.
     std::vector<JointSummary> table;
+    SkippedTail(*jointArray, ForLeadingElements(*jointArray, [](const Json::Value&, int) {}), top, "joint");
     for (int pass = 0; pass < 2; ++pass) {
         ForLeadingElements(*jointArray, [&](const Json::Value& value, int i) {
             const ScenePath path{nullptr, "joint", i};
@@ -430,6 +549,7 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
 {
     if (!value.isObject())
         return WrongKind(path, "", value, "an object");
+    UnknownMembers(value, path, kBodyMembers);
     b2BodyDef& def = body.def;
     int type = 0;
     bool good = Int(value, "type", path, 0, type);
@@ -454,17 +574,22 @@ bool SceneChecker::ReadBody(const Json::Value& value, const ScenePath& path, Bod
     const Json::Value* fixtures;
     if (Array(value, "fixture", path, fixtures)) {
         if (fixtures)
-            ForLeadingElements(*fixtures, [&](const Json::Value& fixture, int i) {
-                const ScenePath fixturePath{&path, "fixture", i};
-                if (++m_fixtureCount == kMaxFixtures + 1)
-                    good = Report(path, "fixture", fixtures,
-                                  "more than the limit of " + std::to_string(kMaxFixtures) +
-                                      " fixtures in the document");
-                if (m_fixtureCount > kMaxFixtures)
-                    return;
-                body.fixtures.emplace_back();
-                good &= ReadFixture(fixture, fixturePath, body.fixtures.back());
-            });
+            SkippedTail(*fixtures,
+                        ForLeadingElements(*fixtures,
+                                           [&](const Json::Value& fixture, int i) {
+                                               const ScenePath fixturePath{&path, "fixture", i};
+                                               if (++m_fixtureCount == kMaxFixtures + 1)
+                                                   good = Report(path, "fixture", fixtures,
+                                                                 "more than the limit of " +
+                                                                     std::to_string(kMaxFixtures) +
+                                                                     " fixtures in the document");
+                                               if (m_fixtureCount > kMaxFixtures)
+                                                   return;
+                                               body.fixtures.emplace_back();
+                                               good &=
+                                                   ReadFixture(fixture, fixturePath, body.fixtures.back());
+                                           }),
+                        path, "fixture");
     } else
         good = false;
     good &= ReadMass(value, path, body);
@@ -519,6 +644,7 @@ bool SceneChecker::ReadFixture(const Json::Value& value, const ScenePath& path, 
 {
     if (!value.isObject())
         return WrongKind(path, "", value, "an object");
+    UnknownMembers(value, path, kFixtureMembers);
     b2FixtureDef& def = fixture.def;
     bool good = Float(value, "restitution", path, 0.0f, kMaxCoefficient, def.restitution);
     good &= NonNegative(value, "friction", path, kMaxCoefficient, def.friction);
@@ -551,11 +677,35 @@ bool SceneChecker::ReadShape(const Json::Value& value, const ScenePath& path, Fi
             fixture.shape = kShapeKinds[i];
         }
     }
-    if (!shape)
-        return true; // no shape, no fixture
+    if (!shape) {
+        Warn(path, "", &value, "no shape; the fixture is skipped");
+        return true;
+    }
     if (!shape->isObject())
         return WrongKind(path, key, *shape, "an object");
     const ScenePath shapePath{&path, key, -1};
+    for (int i = 0; i < 5; ++i) {
+        const Json::Value* other = Member(value, kShapeKeys[i]);
+        if (kShapeKeys[i] != key && other && !other->isNull())
+            Warn(path, kShapeKeys[i], other, std::string("ignored: the fixture's shape is its ") + key);
+    }
+    switch (fixture.shape) {
+    case ShapeKind::kCircle:
+        UnknownMembers(*shape, shapePath, kCircleMembers);
+        break;
+    case ShapeKind::kEdge:
+        UnknownMembers(*shape, shapePath, kEdgeMembers);
+        break;
+    case ShapeKind::kPolygon:
+    case ShapeKind::kLoop:
+        UnknownMembers(*shape, shapePath, kVerticesMembers);
+        break;
+    case ShapeKind::kChain:
+        UnknownMembers(*shape, shapePath, kChainMembers);
+        break;
+    case ShapeKind::kNone:
+        break;
+    }
     std::vector<b2Vec2>& vertices = fixture.vertices;
     switch (fixture.shape) {
     case ShapeKind::kCircle:
@@ -637,18 +787,35 @@ bool SceneChecker::ReadJoint(const Json::Value& value, const ScenePath& path,
     joint.kind = JointKind::kNone;
     if (!value.isObject())
         return WrongKind(path, "", value, "an object");
+    UnknownMembers(value, path, kJointMembers);
     int bodyA = 0, bodyB = 0;
     if (!(Both(Int(value, "bodyA", path, 0, bodyA), Int(value, "bodyB", path, 0, bodyB))))
         return false;
     const int count = static_cast<int>(bodies.size());
-    if (bodyA < 0 || bodyA >= count || bodyB < 0 || bodyB >= count)
-        return true; // skipped without a word, keeping its table entry
+    // Skipped, keeping its table entry.
+    for (const char* key : {"bodyA", "bodyB"}) {
+        const int index = key[4] == 'A' ? bodyA : bodyB;
+        if (index < 0 || index >= count) {
+            const Json::Value* member = Member(value, key);
+            Warn(path, member ? key : "", member ? member : &value,
+                 std::to_string(index) + " is outside the body array (" + std::to_string(count) +
+                     (count == 1 ? " body)" : " bodies)") + "; the joint is skipped");
+            return true;
+        }
+    }
     std::string type;
     if (!String(value, "type", path, type))
         return false;
     JointKind kind = JointKindFromName(type);
-    if (kind == JointKind::kNone)
+    if (kind == JointKind::kNone) {
+        const Json::Value* member = Member(value, "type");
+        if (member && !member->isNull())
+            Warn(path, "type", member,
+                 "\"" + type + "\" is not a joint type the reader makes; the joint is skipped");
+        else
+            Warn(path, "", &value, "no type; the joint is skipped");
         return true;
+    }
     if (bodyA == bodyB)
         return Report(path, "", &value, "bodyA and bodyB are the same body (" + std::to_string(bodyA) + ")");
     joint.bodyA = bodyA;
@@ -830,7 +997,15 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     }
     case JointKind::kWheel:
         good &= Anchors(value, path, joint);
-        good &= Vector(value, "localAxisA", path, kMaxLength, joint.axis);
+        if (Vector(value, "localAxisA", path, kMaxLength, joint.axis)) {
+            // The builder normalises the wheel's axis.
+            const float length = joint.axis.Length();
+            if (std::fabs(length - 1.0f) > kAxisLengthTolerance)
+                Warn(path, "localAxisA", Member(value, "localAxisA"),
+                     length < b2_epsilon ? std::string("length 0 cannot be normalised")
+                                         : "length " + Number(length) + ", normalised to 1");
+        } else
+            good = false;
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
         good &= NonNegative(value, "maxMotorTorque", path, kMaxForce, joint.maxMotor);
@@ -840,7 +1015,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     case JointKind::kWeld:
         good &= Anchors(value, path, joint) && WeldGap(value, path, bodies, joint);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
-        joint.refAngle = 0.0f; // welds are made with reference angle 0
+        joint.refAngle = 0.0f; // welds are made with reference angle 0 (stored files hold others)
         return good;
     case JointKind::kFriction:
         good &= Anchors(value, path, joint);
@@ -857,10 +1032,10 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     return good;
 }
 
-std::vector<SceneProblem> ValidateScene(const Json::Value& root)
+std::vector<SceneProblem> ValidateScene(const Json::Value& root, std::vector<SceneProblem>* warnings)
 {
     std::vector<SceneProblem> problems;
     SceneDescription scene;
-    SceneChecker(problems).ReadScene(root, scene);
+    SceneChecker(problems, warnings).ReadScene(root, scene);
     return problems;
 }

@@ -44,7 +44,11 @@ struct ScenePath
 class SceneChecker
 {
 public:
-    explicit SceneChecker(std::vector<SceneProblem>& problems) : m_problems(problems) {}
+    // warnings, when given, collects what the reader skips or changes without refusing it.
+    explicit SceneChecker(std::vector<SceneProblem>& problems, std::vector<SceneProblem>* warnings = nullptr)
+        : m_problems(problems), m_warnings(warnings)
+    {
+    }
 
     // Each answers false when it found a problem; the problems list says which.
     bool ReadScene(const Json::Value& root, SceneDescription& scene);
@@ -57,6 +61,12 @@ public:
 
 private:
     bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
+    void Warn(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
+    // Warns about every member of object that is not among the names known (null-terminated).
+    void UnknownMembers(const Json::Value& object, const ScenePath& path, const char* const* known);
+    // Reading stops at an array's first null; warns when that leaves elements unread.
+    void SkippedTail(const Json::Value& array, Json::ArrayIndex read, const ScenePath& parent,
+                     const char* key);
     bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
     // Floats and vectors are refused beyond their bound (in magnitude).
     bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
@@ -99,12 +109,15 @@ private:
     }
 
     std::vector<SceneProblem>& m_problems;
+    std::vector<SceneProblem>* m_warnings;
     MemberLookup m_members;
     size_t m_fixtureCount = 0;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.
-std::vector<SceneProblem> ValidateScene(const Json::Value& root);
+// warnings, when given, receives what the reader would skip or change.
+std::vector<SceneProblem> ValidateScene(const Json::Value& root,
+                                        std::vector<SceneProblem>* warnings = nullptr);
 
 // The joint kind named by a "type" text, kNone for any other text.
 JointKind JointKindFromName(const std::string& name);

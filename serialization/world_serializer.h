@@ -19,6 +19,7 @@ struct SceneDescription;
 struct BodyDescription;
 struct FixtureDescription;
 struct JointDescription;
+struct SceneText;
 
 class DOVRAN_SCENE_API WorldSerializer
 {
@@ -43,6 +44,10 @@ public:
     b2Joint* DecodeJoint(b2World* world, const Json::Value& jointValue);
     // The message the last failed read or write printed, for callers that show it elsewhere.
     const std::string& LastMessage() const { return m_lastMessage; }
+    // What the last read skipped or changed without refusing the document (unknown members,
+    // joints it cannot make, axes it normalised), one line each in the form
+    // "SOURCE:LINE:COLUMN: warning: PATH: MESSAGE" (no place for documents built in code).
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
 
     // One float member of object (hex string, integer or number); the default when it is
     // absent, null or not a valid float. No message.
@@ -108,6 +113,7 @@ public:
     std::map<b2Fixture*, std::string> m_fixtureNames;
     std::map<b2Joint*, std::string> m_jointNames;
     std::string m_lastMessage;
+    std::vector<std::string> m_warnings;
     // Files larger than this are refused while they are read (the tools let users change it).
     size_t m_maxFileBytes = kDefaultMaxFileBytes;
 
@@ -116,7 +122,8 @@ private:
     // Prints a failure's message on standard output and keeps it for LastMessage.
     DOVRAN_SCENE_LOCAL void Report(const std::string& message);
     DOVRAN_SCENE_LOCAL b2World* ParseAndDecode(const std::string& text, const std::string& source);
-    DOVRAN_SCENE_LOCAL b2World* DecodeWorldFrom(const Json::Value& root, const std::string& source);
+    DOVRAN_SCENE_LOCAL b2World* DecodeWorldFrom(const Json::Value& root, const std::string& source,
+                                                const SceneText* text = nullptr);
     DOVRAN_SCENE_LOCAL b2World* BuildWorld(const SceneDescription& scene);
     DOVRAN_SCENE_LOCAL b2Body* BuildBody(b2World* world, const BodyDescription& body);
     DOVRAN_SCENE_LOCAL b2Fixture* BuildFixture(b2Body* body, const FixtureDescription& fixture);

@@ -20,12 +20,22 @@ namespace {
 
 const char* const kDocumentSource = "document";
 
-std::string ProblemText(const std::string& source, const SceneProblem& problem)
+// "SOURCE:LINE:COLUMN: PATH: MESSAGE", without the place when there is no parsed text.
+std::string ProblemText(const std::string& source, const SceneProblem& problem,
+                        const SceneText* text = nullptr, const char* kind = nullptr)
 {
-    std::string text = source + ": ";
+    std::string out = source;
+    if (text && problem.offset >= 0) {
+        int line = 0, column = 0;
+        TextLineAndColumn(text->begin, text->end, problem.offset, line, column);
+        out += ":" + std::to_string(line) + ":" + std::to_string(column);
+    }
+    out += ": ";
+    if (kind)
+        out += kind;
     if (!problem.path.empty())
-        text += problem.path + ": ";
-    return text + problem.message + "\n";
+        out += problem.path + ": ";
+    return out + problem.message;
 }
 
 // A velocity component that, once the engine adds shift to it, gives wanted exactly if it can.
@@ -82,6 +92,7 @@ void WorldSerializer::Report(const std::string& message)
 
 b2World* WorldSerializer::LoadFromFile(const char* path)
 {
+    m_warnings.clear();
     if (!path)
         return nullptr;
     std::string text;
@@ -114,7 +125,8 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
                error.report);
         return nullptr;
     }
-    return DecodeWorldFrom(root, path.empty() ? std::string("string") : path);
+    const SceneText parsed{SkipByteOrderMark(text.data(), end), end};
+    return DecodeWorldFrom(root, path.empty() ? std::string("string") : path, &parsed);
 }
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
@@ -122,21 +134,26 @@ b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
     return DecodeWorldFrom(root, kDocumentSource);
 }
 
-b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::string& source)
+b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::string& source,
+                                          const SceneText* text)
 {
     m_loadedBodies.clear();
     m_loadedJoints.clear();
+    m_warnings.clear();
     SceneDescription scene;
     std::vector<SceneProblem> problems;
+    std::vector<SceneProblem> warnings;
     try {
-        SceneChecker(problems).ReadScene(root, scene);
+        SceneChecker(problems, &warnings).ReadScene(root, scene);
     } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
     if (!problems.empty()) {
-        Report(ProblemText(source, problems.front()));
+        Report(ProblemText(source, problems.front(), text) + "\n");
         return nullptr;
     }
+    for (const SceneProblem& warning : warnings)
+        m_warnings.push_back(ProblemText(source, warning, text, "warning: "));
     return BuildWorld(scene);
 }
 
@@ -398,7 +415,7 @@ b2Body* WorldSerializer::DecodeBody(b2World* world, const Json::Value& bodyValue
         problems.push_back({"body", error.what(), -1});
     }
     if (!problems.empty()) {
-        Report(ProblemText(kDocumentSource, problems.front()));
+        Report(ProblemText(kDocumentSource, problems.front()) + "\n");
         return nullptr;
     }
     return BuildBody(world, description);
@@ -417,7 +434,7 @@ b2Fixture* WorldSerializer::DecodeFixture(b2Body* body, const Json::Value& fixtu
         problems.push_back({"fixture", error.what(), -1});
     }
     if (!problems.empty()) {
-        Report(ProblemText(kDocumentSource, problems.front()));
+        Report(ProblemText(kDocumentSource, problems.front()) + "\n");
         return nullptr;
     }
     return BuildFixture(body, description);
@@ -466,7 +483,7 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
         problems.push_back({"joint", error.what(), -1});
     }
     if (!problems.empty()) {
-        Report(ProblemText(kDocumentSource, problems.front()));
+        Report(ProblemText(kDocumentSource, problems.front()) + "\n");
         return nullptr;
     }
     return BuildJoint(world, description);

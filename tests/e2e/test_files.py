@@ -120,6 +120,38 @@ class SceneFileRowTest(unittest.TestCase):
   "body": [{"name": "block", "type": 0, "position": {"x": 300, "y": -40},
             "fixture": [{"polygon": {"vertices": {"x": [-10, 10, 10, -10], "y": [-10, -10, 10, 10]}}}]}]}"""
 
+    def test_a_document_with_an_unknown_member_loads_with_its_warning_in_the_files_section(self):
+        def amber(r, g, b):
+            return r > 180 and 120 < g < 225 and b < 130 and r - b > 90
+
+        counts = {}
+        for warned in (False, True):
+            text = self.BOX.replace('"name": "block",', '"name": "block", "colour": "red",') if warned else self.BOX
+            with tempfile.TemporaryDirectory() as cwd:
+                path = os.path.join(cwd, "block.json")
+                with open(path, "w") as f:
+                    f.write(text)
+                with App(args=[path], cwd=cwd) as app:
+                    app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
+                    app.wait_frames(10)
+                    app.key("bracketleft")  # the file's row, last in the list
+                    app.wait_frames(10)
+                    open_files_section(app)
+                    app.wait_frames(5)
+                    shot = app.screenshot()
+                    # The world loaded: its block fills the middle of the view.
+                    self.assertGreater(shot.lit((200, 280, 240, 320)), 1500)
+                    counts[warned] = shot.count(amber, (440, 0, 640, HEIGHT))
+                    warning = re.escape(path) + r":2:\d+: warning: body\[0\]\.colour: unknown member, ignored"
+                    if warned:
+                        self.assertRegex(app.output(), warning)
+                    else:
+                        self.assertNotIn("warning:", app.output())
+                    app.key("Escape")
+                    self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(counts[False], 0)
+        self.assertGreater(counts[True], 100)
+
     def test_a_scene_file_on_the_command_line_is_one_more_row_showing_its_world(self):
         names = registry_names()
         with tempfile.TemporaryDirectory() as cwd:
@@ -160,7 +192,7 @@ class SceneFileRowTest(unittest.TestCase):
                 rows_without = PanelLayout(plain.screenshot()).list_box
             with App(args=[path], cwd=cwd) as app:
                 self.assertEqual(PanelLayout(app.screenshot()).list_box, rows_without)
-                self.assertIn(path + ": body[0].type: expected an integer, found a string", app.output())
+                self.assertIn(path + ":1:20: body[0].type: expected an integer, found a string", app.output())
                 app.key("Escape")
                 self.assertEqual(app.wait_exit(), 0)
 

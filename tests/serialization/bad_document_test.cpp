@@ -41,7 +41,10 @@ TEST_P(BadDocument, AsTextNamesTheStringAndTheSerializerStaysUsable)
     WorldSerializer serializer;
     LoadResult bad = LoadText(serializer, text);
     EXPECT_FALSE(bad.world);
-    EXPECT_TRUE(bad.output.rfind("string: ", 0) == 0 || bad.output.rfind("Failed to parse string\n", 0) == 0)
+    // The same message and place as from the file.
+    EXPECT_EQ(bad.output,
+              Replace(ReadTextFile(DataPath("bad/" + GetParam() + ".expected")), kFilePlaceholder, "string"));
+    EXPECT_TRUE(bad.output.rfind("string:", 0) == 0 || bad.output.rfind("Failed to parse string\n", 0) == 0)
         << bad.output;
     EXPECT_TRUE(serializer.m_loadedJoints.empty());
     LoadResult good = LoadText(serializer, R"({"autoClearForces": true, "body": [{"type": 2}]})");
@@ -93,3 +96,12 @@ TEST(BadInput, DirectDecodingChecksToo)
 }
 
 } // namespace
+
+TEST(BadInput, ADocumentHandedOverAsAValueHasNoPlace)
+{
+    WorldSerializer serializer;
+    testing::internal::CaptureStdout();
+    b2World* world = serializer.DecodeWorld(ParseJson(R"({"body": [{"angle": "7FC00000"}]})"));
+    EXPECT_FALSE(world);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "document: body[0].angle: not a finite number\n");
+}

@@ -288,7 +288,7 @@ TEST(JointTable, AGearOnAnEmptyEntryRefusesTheDocument)
     WorldSerializer serializer;
     LoadResult result = LoadText(serializer, text);
     EXPECT_FALSE(result.world);
-    EXPECT_EQ(result.output, "string: joint[0].joint1: joint 1 was not created\n");
+    EXPECT_EQ(result.output, "string:4:60: joint[0].joint1: joint 1 was not created\n");
 }
 
 TEST(JointTable, ReadingTwiceStartsAFreshTable)

@@ -113,13 +113,14 @@ bool HasFractionOutsideRatio(const std::string& text)
 }
 
 // The message the reader prints for a bad document, as validate's line gives it after the file:
-// ": MESSAGE\n" for a problem, ":LINE:COLUMN: MESSAGE\n" for a syntax error.
+// the reader's own line for a problem (":LINE:COLUMN: PATH: MESSAGE\n", or ": MESSAGE\n" without
+// a place), ":LINE:COLUMN: MESSAGE\n" for a syntax error.
 std::string WantedLineEnd(const std::string& expected)
 {
-    const std::string problem = "{file}: ";
+    const std::string problem = "{file}:";
     const std::string failed = "Failed to parse {file}\n";
     if (expected.rfind(problem, 0) == 0)
-        return ": " + expected.substr(problem.size(), expected.find('\n') - problem.size()) + "\n";
+        return expected.substr(problem.size() - 1, expected.find('\n') + 1 - (problem.size() - 1));
     if (expected.rfind(failed, 0) != 0)
         return std::string();
     const std::string report = expected.substr(failed.size());
@@ -150,7 +151,7 @@ TEST(SceneFileTool, BadUsageExitsWithTwoAndSaysWhyOnStandardError)
         {},
         {"frobnicate"},
         {"validate"},
-        {"validate", "--strict", file},
+        {"validate", "--strict"},
         {"info"},
         {"info", file, file},
         {"convert", file, "out.json"},
@@ -587,3 +588,27 @@ TEST(SceneFileToolFiles, TheStepCheckNamesTheBodyByItsPlaceInTheDocument)
 }
 
 } // namespace
+
+TEST(SceneFileToolFiles, ValidatePrintsWarningsAfterOkAndStrictMakesThemProblems)
+{
+    const std::vector<std::string> files = JsonFiles(kRoot + "/tests/data/warnings");
+    ASSERT_FALSE(files.empty()) << "no documents in tests/data/warnings";
+    for (const std::string& file : files) {
+        std::string warning = ReadFile(file.substr(0, file.size() - 5) + ".expected");
+        warning = file + warning.substr(std::string("{file}").size());
+        ToolResult result = RunSceneFile({"validate", file});
+        EXPECT_EQ(result.status, 0) << file;
+        EXPECT_EQ(result.out, file + ": ok\n" + warning);
+
+        ToolResult strict = RunSceneFile({"validate", "--strict", file});
+        EXPECT_EQ(strict.status, 1) << file;
+        std::string problem = warning;
+        problem.erase(problem.find("warning: "), std::string("warning: ").size());
+        EXPECT_EQ(strict.out, problem);
+    }
+    // Without warnings --strict changes nothing.
+    const std::string good = kRoot + "/tests/data/golden/world_bodies.json";
+    ToolResult strict = RunSceneFile({"validate", "--strict", good});
+    EXPECT_EQ(strict.status, 0);
+    EXPECT_EQ(strict.out, good + ": ok\n");
+}

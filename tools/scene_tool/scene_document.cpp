@@ -58,21 +58,28 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
     return false;
 }
 
-bool CheckSceneDocument(const SceneDocument& document, std::ostream& report)
+bool CheckSceneDocument(const SceneDocument& document, std::ostream& report,
+                        std::vector<SceneProblem>* warnings)
 {
     std::vector<SceneProblem> problems;
     try {
-        problems = ValidateScene(document.root);
+        problems = ValidateScene(document.root, warnings);
     } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
-    for (const SceneProblem& problem : problems) {
-        PrintPlace(report, document, problem.offset);
-        if (!problem.path.empty())
-            report << problem.path << ": ";
-        report << problem.message << "\n";
-    }
+    for (const SceneProblem& problem : problems)
+        PrintSceneProblem(report, document, problem);
     return problems.empty();
+}
+
+void PrintSceneProblem(std::ostream& report, const SceneDocument& document, const SceneProblem& problem,
+                       const char* kind)
+{
+    PrintPlace(report, document, problem.offset);
+    report << kind;
+    if (!problem.path.empty())
+        report << problem.path << ": ";
+    report << problem.message << "\n";
 }
 
 CapturedStandardOutput::CapturedStandardOutput()

@@ -12,8 +12,10 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 class WorldSerializer;
+struct SceneProblem;
 
 struct SceneDocument
 {
@@ -30,8 +32,14 @@ void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, in
 bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
                        size_t maxBytes = kDefaultMaxFileBytes);
 
-// Runs the reader's checks and prints every problem found; true when there is none.
-bool CheckSceneDocument(const SceneDocument& document, std::ostream& report);
+// Runs the reader's checks and prints every problem found; true when there is none. warnings,
+// when given, receives what the reader would skip or change (not printed).
+bool CheckSceneDocument(const SceneDocument& document, std::ostream& report,
+                        std::vector<SceneProblem>* warnings = nullptr);
+
+// "FILE:LINE:COLUMN: KIND PATH: MESSAGE", without the place when the offset is unknown.
+void PrintSceneProblem(std::ostream& report, const SceneDocument& document, const SceneProblem& problem,
+                       const char* kind = "");
 
 // Collects what is written to standard output while it lives: the reader prints its notes and
 // messages there, and the tools keep their own output apart from them.

@@ -9,7 +9,7 @@ namespace {
 const char* const kHelp =
     "Usage: scenefile COMMAND [ARGUMENTS]\n"
     "Commands:\n"
-    "  validate FILE...                   print every problem of each file\n"
+    "  validate [--strict] FILE...        print every problem and warning of each file\n"
     "  info FILE                          counts, names, extent, gravity and switches\n"
     "  convert --hex|--decimal IN OUT     rewrite the floats in the other form\n"
     "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
