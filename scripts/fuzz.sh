@@ -3,11 +3,12 @@
 # feeds the reader arbitrary text; scene_bounds_fuzzer builds documents with values all over the
 # reader's bounds and checks that what loads stays finite; recording_fuzzer feeds the recording
 # reader arbitrary text, seeded with the golden replays.
-#   fuzz.sh [check]      the test command's run: the committed corpora (fuzz/corpus with the good
-#                        and the bad documents for the reader, fuzz/corpus-bounds for the bounds,
-#                        the golden replays for recordings)
-#                        replayed, then a fixed number of mutations of each target from a fixed
-#                        seed, so it fails on a change and not on luck
+#   fuzz.sh [check]      the test command's run: every input of the committed corpora (fuzz/corpus
+#                        with the good and the bad documents for the reader, fuzz/corpus-bounds
+#                        for the bounds, the golden replays for recordings) run once through its
+#                        target, so it fails on a change and not on luck. Mutations are left to
+#                        the long runs: libFuzzer's path from a fixed seed still depends on the
+#                        order the folders list their files in, which differs between clones.
 #   fuzz.sh long SECONDS [JOBS [TARGET]]
 #                        a long random run of TARGET (default scene_reader_fuzzer) with a fresh
 #                        seed in JOBS processes (default 1); new inputs gather in
@@ -27,18 +28,16 @@ seeds="$root/fuzz/corpus $root/tests/data/golden $root/tests/data/bad"
 
 case "$mode" in
 check)
-    # New inputs go to a scratch folder first in the list, never into the committed ones.
+    # -runs=0: the corpora are run, nothing is mutated; nothing is written beside them.
     scratch="$(mktemp -d)"
     trap 'rm -rf "$scratch"' EXIT
-    mkdir "$scratch/reader" "$scratch/bounds"
+    mkdir "$scratch/reader" "$scratch/bounds" "$scratch/recordings"
     # shellcheck disable=SC2086
-    "$build/fuzz/scene_reader_fuzzer" $common -seed=1 -runs=150000 -artifact_prefix="$scratch/" \
-        "$scratch/reader" $seeds
-    "$build/fuzz/scene_bounds_fuzzer" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -seed=1 -runs=60000 \
+    "$build/fuzz/scene_reader_fuzzer" $common -seed=1 -runs=0 -artifact_prefix="$scratch/" "$scratch/reader" $seeds
+    "$build/fuzz/scene_bounds_fuzzer" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -seed=1 -runs=0 \
         -artifact_prefix="$scratch/" "$scratch/bounds" "$root/fuzz/corpus-bounds"
-    mkdir "$scratch/recordings"
     "$build/fuzz/recording_fuzzer" -timeout=20 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -seed=1 \
-        -runs=30000 -artifact_prefix="$scratch/" "$scratch/recordings" "$root/tests/data/replays"
+        -runs=0 -artifact_prefix="$scratch/" "$scratch/recordings" "$root/tests/data/replays"
     ;;
 long)
     seconds="${2:?fuzz.sh long SECONDS [JOBS [TARGET]]}"

@@ -4,7 +4,7 @@
 #   1. the normal suite (unit, behaviour, soak, switching and window tests);
 #   2. the same suite built with AddressSanitizer (leaks on) and UndefinedBehaviorSanitizer,
 #      without the window tests;
-#   3. the fuzz run of the scene reader: its committed corpus and a fixed seed and number of runs;
+#   3. the fuzz targets run over their committed corpora (the long mutating runs are fuzz.sh long);
 #   4. the bad-document corpus once under valgrind, since the system libraries are not instrumented.
 # Any failure or sanitizer report fails the run, and so does a missing tool, script or corpus: no
 # check is left out quietly. The last line counts passed and failed checks.
@@ -100,7 +100,7 @@ fi
 
 # 3. Fuzzing.
 if [ -f "$root/scripts/fuzz.sh" ]; then
-  check "fuzz (fixed seed and runs)" sh "$root/scripts/fuzz.sh" check
+  check "fuzz corpora" sh "$root/scripts/fuzz.sh" check
 else
   missing "fuzz" "scripts/fuzz.sh is missing"
 fi
