@@ -133,11 +133,6 @@ void DebugDraw::EnablePointSmoothing()
     glEnable(GL_POINT_SMOOTH);
 }
 
-void DebugDraw::RestorePointSize()
-{
-    glPointSize(1.0f);
-}
-
 int DebugDraw::TextColumns(int x)
 {
     return Batch().TextColumns(x);

@@ -37,8 +37,6 @@ public:
     static void SetUnderlay(bool underlay);
     // Points are drawn round from now on, for the rest of the run.
     static void EnablePointSmoothing();
-    // Puts the GL point size back to 1; the drawer leaves it so after every draw.
-    static void RestorePointSize();
 
     // printf-style text at pixel (x, y) from the window's top-left corner (start of the baseline).
     void DrawString(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));

@@ -41,7 +41,7 @@ TEST(DebugDrawPoints, EachPointHasItsOwnSizeInPixels)
         draw.DrawPoint(b2Vec2(0.05f, 20.05f), c.size, b2Color(1.0f, 1.0f, 1.0f));
         EXPECT_EQ(LitPixels(ReadTestFrame()), c.pixels) << "size " << c.size;
     }
-    DebugDraw::RestorePointSize();
+    glPointSize(1.0f);
 }
 
 TEST(DebugDrawPoints, SizeIsOneAgainAfterTheBaseStep)
@@ -61,10 +61,10 @@ TEST(DebugDrawPoints, SizeIsSetAgainWhenOtherCodeChangedIt)
 {
     DebugDraw draw;
     draw.DrawPoint(b2Vec2(0.05f, 20.05f), 4.0f, b2Color(1.0f, 1.0f, 1.0f));
-    DebugDraw::RestorePointSize();
+    glPointSize(1.0f);
     glPointSize(7.0f); // as a scene drawing its own points may leave it
     BeginTestFrame();
     draw.DrawPoint(b2Vec2(0.05f, 20.05f), 1.0f, b2Color(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(LitPixels(ReadTestFrame()), 1);
-    DebugDraw::RestorePointSize();
+    glPointSize(1.0f);
 }
