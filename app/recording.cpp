@@ -88,21 +88,11 @@ void BeginRecording()
     std::atexit(FinishRecording);
 }
 
-bool RecordingRuns()
-{
-    return g_file != nullptr;
-}
-
 void RecordSceneInput(const RecordedEvent& event)
 {
     RecordedEvent e = event;
     e.frame = g_frames + (g_inFrame ? 2 : 1);
     ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
-}
-
-long FramesRun()
-{
-    return g_frames;
 }
 
 void BeginRecordedFrame()

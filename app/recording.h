@@ -10,13 +10,9 @@ struct RecordedEvent;
 bool OpenRecording(const std::string& path, std::string* error);
 // Writes the header from the running scene, the seed and the settings; call once the start scene exists.
 void BeginRecording();
-bool RecordingRuns();
 
 // An input the scene took, on the frame about to be stepped.
 void RecordSceneInput(const RecordedEvent& event);
-
-// Frames the shell has run so far (also counted without a recording).
-long FramesRun();
 
 // The frame loop's hooks: before a frame steps (settings changes), after it has run (hash).
 void BeginRecordedFrame();
