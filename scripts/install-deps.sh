@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libbox2d-dev freeglut3-dev libgl-dev libglu1-mesa-dev
-  libimgui-dev libstb-dev libjsoncpp-dev
+  libimgui-dev libstb-dev libjsoncpp-dev rapidjson-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format valgrind git
   help2man dpkg-dev file fakeroot lintian
