@@ -893,6 +893,24 @@ bool SceneChecker::Anchors(const Json::Value& value, const ScenePath& path, Join
 bool SceneChecker::WeldGap(const Json::Value& value, const ScenePath& path,
                            const std::vector<BodySummary>& bodies, const JointDescription& joint)
 {
+    // A weld solves a point and an angle together; on a long lever from a dynamic body's centre
+    // that system loses every digit a float holds, and any push (a spring, a moving static body)
+    // then tears the world apart.
+    const struct
+    {
+        const char* key;
+        const BodySummary& body;
+        b2Vec2 anchor;
+    } sides[] = {{"anchorA", bodies[joint.bodyA], joint.anchorA},
+                 {"anchorB", bodies[joint.bodyB], joint.anchorB}};
+    for (const auto& side : sides) {
+        const float lever = b2Distance(side.anchor, side.body.localCenter);
+        if (side.body.type == b2_dynamicBody && lever > kMaxLever)
+            return Report(path, side.key, Member(value, side.key),
+                          Number(lever) +
+                              " m from the centre of mass of a dynamic body, beyond the bound of " +
+                              Number(kMaxLever) + " m for a weld");
+    }
     const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
     const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
     const float gap = b2Distance(anchorA, anchorB);
