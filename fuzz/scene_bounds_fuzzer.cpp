@@ -21,6 +21,14 @@ const int kSteps = 10;
 
 std::ostringstream g_silenced;
 
+std::string Styled(const Json::Value& root)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return Json::StyledWriter().write(root);
+#pragma GCC diagnostic pop
+}
+
 // A value of magnitude up to limit, drawn so that every scale is reached: zero, the bound itself,
 // a hair beyond it, anywhere on a logarithmic scale below it, or an everyday value.
 float Magnitude(FuzzedDataProvider& data, float limit, bool allowNegative = true)
@@ -186,19 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         return 0;
     // What was read is written: the writer holds the world to the reader's rules.
     if (serializer.SaveToText(world.get()).empty()) {
-        std::fprintf(stderr, "%s", g_silenced.str().c_str());
+        std::fprintf(stderr, "%s\n%s", Styled(root).c_str(), g_silenced.str().c_str());
         std::abort();
     }
     for (int step = 1; step <= kSteps; ++step) {
         world->Step(1.0f / 60.0f, 8, 3);
         NonFiniteBody broken = FindNonFiniteBody(*world);
         if (broken.body) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-            Json::StyledWriter writer;
             std::fprintf(stderr, "%s\nbody %d of the world's list is not finite after step %d\n",
-                         writer.write(root).c_str(), broken.index, step);
-#pragma GCC diagnostic pop
+                         Styled(root).c_str(), broken.index, step);
             std::abort();
         }
     }

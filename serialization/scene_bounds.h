@@ -25,6 +25,9 @@ constexpr float kMaxWeldGap = 1.0e3f;
 constexpr float kMaxLever = 1.0e4f;
 // Radians: angles, reference angles and angle limits.
 constexpr float kMaxAngle = 1.0e5f;
+// Radians between a weld's or a prismatic joint's bodies and the relative angle the joint holds,
+// when it is made (a weld holds the angle 0).
+constexpr float kMaxTwist = 1.0e2f;
 // Metres or radians per second: body velocities and motor speeds.
 constexpr float kMaxSpeed = 1.0e5f;
 // Metres per second squared, each component of gravity.

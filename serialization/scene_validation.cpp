@@ -487,6 +487,7 @@ BodySummary SceneChecker::Summarize(const BodyDescription& body)
     summary.mass = 0.0f;
     summary.enabled = body.def.enabled;
     summary.transform.Set(body.def.position, body.def.angle);
+    summary.angle = body.def.angle;
     if (body.def.type != b2_dynamicBody)
         return summary;
     // What b2Body::SetMassData makes of the document's mass data.
@@ -921,6 +922,20 @@ bool SceneChecker::WeldGap(const Json::Value& value, const ScenePath& path,
                       Number(kMaxWeldGap) + " m");
 }
 
+bool SceneChecker::Twist(const Json::Value& value, const ScenePath& path,
+                         const std::vector<BodySummary>& bodies, const JointDescription& joint)
+{
+    // The engine corrects the whole angle error at once, turns and all, without a limit; a
+    // spinning body then drags its partner through thousands of radians a step.
+    const float twist = bodies[joint.bodyB].angle - bodies[joint.bodyA].angle - joint.refAngle;
+    if (std::fabs(twist) <= kMaxTwist)
+        return true;
+    return Report(path, "refAngle", Member(value, "refAngle"),
+                  "the bodies start " + Number(twist) +
+                      " rad from the joint's reference angle, beyond the bound of " + Number(kMaxTwist) +
+                      " rad");
+}
+
 bool SceneChecker::SlidingLever(const Json::Value& value, const ScenePath& path,
                                 const std::vector<BodySummary>& bodies, const JointDescription& joint)
 {
@@ -970,7 +985,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Bool(value, "enableMotor", path, false, joint.enableMotor);
         good &= NonNegative(value, "maxMotorForce", path, kMaxForce, joint.maxMotor);
         good &= Float(value, "motorSpeed", path, 0.0f, kMaxSpeed, joint.motorSpeed);
-        return good && SlidingLever(value, path, bodies, joint);
+        return good && SlidingLever(value, path, bodies, joint) && Twist(value, path, bodies, joint);
     }
     case JointKind::kDistance:
         good &= Anchors(value, path, joint);
@@ -1034,7 +1049,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Anchors(value, path, joint) && WeldGap(value, path, bodies, joint);
         good &= Float(value, "refAngle", path, 0.0f, kMaxAngle, joint.refAngle);
         joint.refAngle = 0.0f; // welds are made with reference angle 0 (stored files hold others)
-        return good;
+        return good && Twist(value, path, bodies, joint);
     case JointKind::kFriction:
         good &= Anchors(value, path, joint);
         good &= NonNegative(value, "maxForce", path, kMaxForce, joint.maxForce);

@@ -22,6 +22,7 @@ struct BodySummary
     float invInertia = 0.0f;
     b2Vec2 localCenter{0.0f, 0.0f};
     b2Transform transform{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
+    float angle = 0.0f;
 };
 
 struct JointSummary
@@ -83,6 +84,9 @@ private:
                    b2Vec2 point, bool world);
     bool WeldGap(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                  const JointDescription& joint);
+    // Refuses a joint that holds its bodies' relative angle but starts turns away from it.
+    bool Twist(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+               const JointDescription& joint);
     bool SlidingLever(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                       const JointDescription& joint);
     const std::vector<BodySummary>* m_bodies = nullptr;

@@ -2,15 +2,13 @@
 
 #include <cmath>
 
-bool PolygonHullIsSound(const b2Vec2* points, int count)
-{
-    if (count < 3 || count > b2_maxPolygonVertices)
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (!points[i].IsValid())
-            return false;
+namespace {
 
-    // Merge near-coincident points the way the engine does.
+// The hull b2PolygonShape::Set keeps, computed in float exactly as it does: points closer than
+// the weld distance merged, then gift wrapping from the rightmost point, lowest on ties. The
+// number of corners, or 0 when the wrap does not close (numerically degenerate points).
+int EngineHull(const b2Vec2* points, int count, b2Vec2* out)
+{
     b2Vec2 ps[b2_maxPolygonVertices];
     int n = 0;
     const float weld = 0.5f * b2_linearSlop;
@@ -25,9 +23,8 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
             ps[n++] = points[i];
     }
     if (n < 3)
-        return false;
+        return n;
 
-    // Gift wrapping from the rightmost point, lowest on ties.
     int i0 = 0;
     float x0 = ps[0].x;
     for (int i = 1; i < n; ++i) {
@@ -42,7 +39,7 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
     int ih = i0;
     for (;;) {
         if (m >= n)
-            return false; // the wrap does not close: numerically degenerate
+            return 0;
         hull[m] = ih;
         int ie = 0;
         for (int j = 1; j < n; ++j) {
@@ -63,12 +60,25 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
         if (ie == i0)
             break;
     }
-    if (m < 3)
+    for (int i = 0; i < m; ++i)
+        out[i] = ps[hull[i]];
+    return m;
+}
+
+} // namespace
+
+bool PolygonHullIsSound(const b2Vec2* points, int count)
+{
+    if (count < 3 || count > b2_maxPolygonVertices)
         return false;
+    for (int i = 0; i < count; ++i)
+        if (!points[i].IsValid())
+            return false;
 
     b2Vec2 hullPoints[b2_maxPolygonVertices];
-    for (int i = 0; i < m; ++i)
-        hullPoints[i] = ps[hull[i]];
+    const int m = EngineHull(points, count, hullPoints);
+    if (m < 3)
+        return false;
     for (int i = 0; i < m; ++i) {
         b2Vec2 edge = hullPoints[i + 1 < m ? i + 1 : 0] - hullPoints[i];
         if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon))
@@ -87,7 +97,19 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
         centroidArea += 0.5f * b2Cross(p2 - p1, p3 - p1);
         massArea += 0.5f * b2Cross(p2, p3);
     }
-    return centroidArea > b2_epsilon && massArea > b2_epsilon;
+    if (!(centroidArea > b2_epsilon && massArea > b2_epsilon))
+        return false;
+
+    // The engine keeps the hull, and a saved world gives it back as the polygon's points. Slivers
+    // a few millimetres wide and kilometres long wrap differently from another starting order, so
+    // the hull must wrap to itself, or the saved world could not be read again.
+    b2Vec2 again[b2_maxPolygonVertices];
+    if (EngineHull(hullPoints, m, again) != m)
+        return false;
+    for (int i = 0; i < m; ++i)
+        if (!(again[i] == hullPoints[i]))
+            return false;
+    return true;
 }
 
 int FirstCloseVertexPair(const std::vector<b2Vec2>& vertices, bool closed)
