@@ -922,6 +922,22 @@ bool SceneChecker::WeldGap(const Json::Value& value, const ScenePath& path,
                       Number(kMaxWeldGap) + " m");
 }
 
+bool SceneChecker::RodStretch(const Json::Value& value, const ScenePath& path,
+                              const std::vector<BodySummary>& bodies, const JointDescription& joint)
+{
+    // Like a weld's gap, a rod's stretch is corrected in one go, and across kilometres that
+    // correction, turned through the bodies' levers, overflows in a few steps.
+    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    const float stretch = b2Distance(anchorA, anchorB) - joint.length;
+    if (std::fabs(stretch) <= kMaxRodStretch)
+        return true;
+    return Report(path, "length", Member(value, "length"),
+                  "the anchors start " + Number(b2Distance(anchorA, anchorB)) + " m apart, " +
+                      Number(std::fabs(stretch)) + " m from the rigid joint's length, beyond the bound of " +
+                      Number(kMaxRodStretch) + " m");
+}
+
 bool SceneChecker::Twist(const Json::Value& value, const ScenePath& path,
                          const std::vector<BodySummary>& bodies, const JointDescription& joint)
 {
@@ -990,8 +1006,9 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     case JointKind::kDistance:
         good &= Anchors(value, path, joint);
         good &= Float(value, "length", path, 0.0f, kMaxSpan, joint.length);
-        return good & Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency,
-                             joint.dampingRatio);
+        good &= Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency,
+                       joint.dampingRatio);
+        return good && (joint.frequency > 0.0f || RodStretch(value, path, bodies, joint));
     case JointKind::kPulley:
         good &= Vector(value, "groundAnchorA", path, kMaxLength, joint.groundAnchorA);
         good &= Vector(value, "groundAnchorB", path, kMaxLength, joint.groundAnchorB);

@@ -84,6 +84,9 @@ private:
                    b2Vec2 point, bool world);
     bool WeldGap(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                  const JointDescription& joint);
+    // Refuses a rigid distance joint whose anchors start far from its length.
+    bool RodStretch(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                    const JointDescription& joint);
     // Refuses a joint that holds its bodies' relative angle but starts turns away from it.
     bool Twist(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                const JointDescription& joint);

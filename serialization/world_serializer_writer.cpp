@@ -200,7 +200,7 @@ Json::Value WorldSerializer::EncodeBody(b2Body* body)
     // impossible inertia: write it only when there is rotational inertia to restore.
     float centred = mass.I - mass.mass * b2Dot(mass.center, mass.center);
     if (mass.I != 0.0f && centred > 0.0f && std::isfinite(1.0f / centred))
-        EncodeFloat("massData-I", mass.I, value);
+        EncodeFloat("massData-I", WithinRounding(mass.I, 0.0f, kMaxInertia), value);
 
     Json::Value fixtures(Json::arrayValue);
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
