@@ -19,8 +19,8 @@ constexpr float kMaxRopeLength = 1.0e7f;
 // in one position correction without a limit; across kilometres that correction, turned through
 // the bodies' levers, overflows within a few steps.
 constexpr float kMaxWeldGap = 1.0e3f;
-// Metres between a rigid distance joint's length and its anchors' distance when it is made,
-// for the same reason.
+// Metres between a rigid distance joint's length and its anchors' distance when it is made, or
+// of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;
 // Metres from a dynamic body's centre of mass to a weld's anchor on it. The weld solves a point
 // and an angle in one system; 100 km out, that system loses every digit a float holds and the

@@ -923,19 +923,24 @@ bool SceneChecker::WeldGap(const Json::Value& value, const ScenePath& path,
 }
 
 bool SceneChecker::RodStretch(const Json::Value& value, const ScenePath& path,
-                              const std::vector<BodySummary>& bodies, const JointDescription& joint)
+                              const std::vector<BodySummary>& bodies, const JointDescription& joint,
+                              bool rope)
 {
-    // Like a weld's gap, a rod's stretch is corrected in one go, and across kilometres that
-    // correction, turned through the bodies' levers, overflows in a few steps.
+    // Like a weld's gap, a rod's stretch (or a rope's, beyond its length) is corrected in one go,
+    // and across kilometres that correction, turned through the bodies' levers, overflows in a
+    // few steps. The engine makes every length at least b2_linearSlop.
+    const char* key = rope ? "maxLength" : "length";
+    const float length = std::max(rope ? joint.maxLength : joint.length, b2_linearSlop);
     const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
     const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
-    const float stretch = b2Distance(anchorA, anchorB) - joint.length;
-    if (std::fabs(stretch) <= kMaxRodStretch)
+    const float distance = b2Distance(anchorA, anchorB);
+    const float stretch = rope ? distance - length : std::fabs(distance - length);
+    if (stretch <= kMaxRodStretch)
         return true;
-    return Report(path, "length", Member(value, "length"),
-                  "the anchors start " + Number(b2Distance(anchorA, anchorB)) + " m apart, " +
-                      Number(std::fabs(stretch)) + " m from the rigid joint's length, beyond the bound of " +
-                      Number(kMaxRodStretch) + " m");
+    return Report(path, key, Member(value, key),
+                  "the anchors start " + Number(distance) + " m apart, " + Number(stretch) + " m " +
+                      (rope ? "beyond the rope's" : "from the rigid joint's") +
+                      " length, beyond the bound of " + Number(kMaxRodStretch) + " m");
 }
 
 bool SceneChecker::Twist(const Json::Value& value, const ScenePath& path,
@@ -1008,7 +1013,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
         good &= Float(value, "length", path, 0.0f, kMaxSpan, joint.length);
         good &= Spring(value, path, "frequency", "dampingRatio", massA, massB, joint.frequency,
                        joint.dampingRatio);
-        return good && (joint.frequency > 0.0f || RodStretch(value, path, bodies, joint));
+        return good && (joint.frequency > 0.0f || RodStretch(value, path, bodies, joint, false));
     case JointKind::kPulley:
         good &= Vector(value, "groundAnchorA", path, kMaxLength, joint.groundAnchorA);
         good &= Vector(value, "groundAnchorB", path, kMaxLength, joint.groundAnchorB);
@@ -1075,7 +1080,7 @@ bool SceneChecker::ReadJointMembers(const Json::Value& value, const ScenePath& p
     case JointKind::kRope:
         good &= Anchors(value, path, joint);
         good &= NonNegative(value, "maxLength", path, kMaxRopeLength, joint.maxLength);
-        return good;
+        return good && RodStretch(value, path, bodies, joint, true);
     case JointKind::kNone:
         break;
     }

@@ -84,9 +84,10 @@ private:
                    b2Vec2 point, bool world);
     bool WeldGap(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                  const JointDescription& joint);
-    // Refuses a rigid distance joint whose anchors start far from its length.
+    // Refuses a rigid distance joint whose anchors start far from its length, or a rope whose
+    // anchors start far beyond it.
     bool RodStretch(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                    const JointDescription& joint);
+                    const JointDescription& joint, bool rope);
     // Refuses a joint that holds its bodies' relative angle but starts turns away from it.
     bool Twist(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
                const JointDescription& joint);
