@@ -940,7 +940,7 @@ bool SceneChecker::RodStretch(const Json::Value& value, const ScenePath& path,
     return Report(path, key, Member(value, key),
                   "the anchors start " + Number(distance) + " m apart, " + Number(stretch) + " m " +
                       (rope ? "beyond the rope's" : "from the rigid joint's") +
-                      " length, beyond the bound of " + Number(kMaxRodStretch) + " m");
+                      " length, above the bound of " + Number(kMaxRodStretch) + " m");
 }
 
 bool SceneChecker::Twist(const Json::Value& value, const ScenePath& path,
