@@ -26,6 +26,10 @@ constexpr float kMaxRodStretch = 1.0e3f;
 // and an angle in one system; 100 km out, that system loses every digit a float holds and the
 // slightest push tears the world apart in a few steps.
 constexpr float kMaxLever = 1.0e4f;
+// How much more readily a weld's anchor may turn its body (inverse inertia times the lever
+// squared) than it moves the two bodies (their inverse masses together). Beyond it the solve
+// loses so many digits that a single correction spins the body through thousands of radians.
+constexpr float kMaxWeldTurning = 1.0e3f;
 // Radians: angles, reference angles and angle limits.
 constexpr float kMaxAngle = 1.0e5f;
 // Radians between a weld's or a prismatic joint's bodies and the relative angle the joint holds,

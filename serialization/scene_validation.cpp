@@ -904,13 +904,24 @@ bool SceneChecker::WeldGap(const Json::Value& value, const ScenePath& path,
         b2Vec2 anchor;
     } sides[] = {{"anchorA", bodies[joint.bodyA], joint.anchorA},
                  {"anchorB", bodies[joint.bodyB], joint.anchorB}};
+    const float invMass = bodies[joint.bodyA].invMass + bodies[joint.bodyB].invMass;
     for (const auto& side : sides) {
+        if (side.body.type != b2_dynamicBody)
+            continue;
         const float lever = b2Distance(side.anchor, side.body.localCenter);
-        if (side.body.type == b2_dynamicBody && lever > kMaxLever)
+        if (lever > kMaxLever)
             return Report(path, side.key, Member(value, side.key),
                           Number(lever) +
                               " m from the centre of mass of a dynamic body, beyond the bound of " +
                               Number(kMaxLever) + " m for a weld");
+        // The weld's float solve is only as good as the ratio of how readily the anchor turns
+        // the body to how readily it moves the pair.
+        const float turning = side.body.invInertia * lever * lever / invMass;
+        if (turning > kMaxWeldTurning)
+            return Report(path, side.key, Member(value, side.key),
+                          "turns its body " + Number(turning) +
+                              " times more readily than it moves the welded pair, above the bound of " +
+                              Number(kMaxWeldTurning));
     }
     const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
     const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
