@@ -6,6 +6,7 @@
 #include "io/file_reader.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_description.h"
+#include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
@@ -54,32 +55,6 @@ float CompensatedComponent(float wanted, float shift)
             return down;
     }
     return start;
-}
-
-JointKind KindOf(b2Joint* joint)
-{
-    switch (joint->GetType()) {
-    case e_revoluteJoint:
-        return JointKind::kRevolute;
-    case e_prismaticJoint:
-        return JointKind::kPrismatic;
-    case e_distanceJoint:
-        return IsRopeJoint(static_cast<b2DistanceJoint*>(joint)) ? JointKind::kRope : JointKind::kDistance;
-    case e_pulleyJoint:
-        return JointKind::kPulley;
-    case e_mouseJoint:
-        return JointKind::kMouse;
-    case e_gearJoint:
-        return JointKind::kGear;
-    case e_wheelJoint:
-        return JointKind::kWheel;
-    case e_weldJoint:
-        return JointKind::kWeld;
-    case e_frictionJoint:
-        return JointKind::kFriction;
-    default:
-        return JointKind::kNone;
-    }
 }
 
 } // namespace
@@ -472,7 +447,7 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
         if (found == bodyPositions.end() || foundA == bodyPositions.end())
             table.push_back({JointKind::kNone, -1});
         else
-            table.push_back({KindOf(joint), found->second, foundA->second});
+            table.push_back({JointKindOf(joint), found->second, foundA->second});
     }
     JointDescription description;
     std::vector<SceneProblem> problems;
