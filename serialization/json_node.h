@@ -24,7 +24,8 @@
 // Number forms are the parse's, and decide what a document means (an integer is also a zero
 // vector, a real is a "number" in messages), so every view must give the same form for one text:
 //   kInteger   no fraction or exponent, within int64 ("-0" is the integer 0)
-//   kUnsigned  no fraction or exponent, above int64's range and within uint64's
+//   kUnsigned  no fraction or exponent, above int64's range and within uint64's (a jsoncpp
+//              tree built in code may hold smaller unsigned values too: they keep this form)
 //   kReal      everything else: a fraction, an exponent, or an integer outside both ranges,
 //              as the correctly rounded double (a magnitude beyond the double range is infinite)
 #pragma once
