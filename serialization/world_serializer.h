@@ -20,6 +20,7 @@ struct BodyDescription;
 struct FixtureDescription;
 struct JointDescription;
 struct SceneText;
+struct SceneProblem;
 
 class DOVRAN_SCENE_API WorldSerializer
 {
@@ -116,6 +117,14 @@ public:
     std::vector<std::string> m_warnings;
     // Files larger than this are refused while they are read (the tools let users change it).
     size_t m_maxFileBytes = kDefaultMaxFileBytes;
+    // The parser that reads text. Both take the same documents and give the same messages,
+    // warnings, names and worlds; rapidjson's is the faster.
+    enum class TextParser
+    {
+        kJsoncpp,
+        kRapidjson
+    };
+    TextParser m_textParser = TextParser::kRapidjson;
 
 private:
     // The helpers stay inside the shared library: callers use the operations above.
@@ -124,6 +133,10 @@ private:
     DOVRAN_SCENE_LOCAL b2World* ParseAndDecode(const std::string& text, const std::string& source);
     DOVRAN_SCENE_LOCAL b2World* DecodeWorldFrom(const Json::Value& root, const std::string& source,
                                                 const SceneText* text = nullptr);
+    DOVRAN_SCENE_LOCAL b2World* BuildChecked(const SceneDescription& scene,
+                                             const std::vector<SceneProblem>& problems,
+                                             const std::vector<SceneProblem>& warnings,
+                                             const std::string& source, const SceneText* text);
     DOVRAN_SCENE_LOCAL b2World* BuildWorld(const SceneDescription& scene);
     DOVRAN_SCENE_LOCAL b2Body* BuildBody(b2World* world, const BodyDescription& body);
     DOVRAN_SCENE_LOCAL b2Fixture* BuildFixture(b2Body* body, const FixtureDescription& fixture);

@@ -4,6 +4,7 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_reader.h"
+#include "serialization/rapid_scene_reading.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_description.h"
 #include "serialization/scene_tables.h"
@@ -91,17 +92,40 @@ b2World* WorldSerializer::LoadFromText(const std::string& text)
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
 {
     const char* end = text.data() + text.size();
-    Json::Value root;
+    const char* begin = SkipByteOrderMark(text.data(), end);
+    const SceneText parsed{begin, end};
+    const std::string source = path.empty() ? std::string("string") : path;
     SceneTextError error;
+    if (m_textParser == TextParser::kRapidjson) {
+        RapidSceneText document;
+        if (!document.Parse(begin, end, error)) {
+            Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
+                   error.report);
+            return nullptr;
+        }
+        m_loadedBodies.clear();
+        m_loadedJoints.clear();
+        m_warnings.clear();
+        SceneDescription scene;
+        std::vector<SceneProblem> problems;
+        std::vector<SceneProblem> warnings;
+        try {
+            SceneChecker checker(problems, &warnings);
+            ReadRapidScene(document.Root(), checker, scene);
+        } catch (const std::exception& failure) {
+            problems.push_back({std::string(), failure.what(), -1});
+        }
+        return BuildChecked(scene, problems, warnings, source, &parsed);
+    }
+    Json::Value root;
     // Comments are allowed but not kept: reading never looks at them, and attaching them to
     // their values costs more than a tenth of a large load.
-    if (!ParseSceneText(SkipByteOrderMark(text.data(), end), end, root, false, error)) {
+    if (!ParseSceneText(begin, end, root, false, error)) {
         Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
                error.report);
         return nullptr;
     }
-    const SceneText parsed{SkipByteOrderMark(text.data(), end), end};
-    return DecodeWorldFrom(root, path.empty() ? std::string("string") : path, &parsed);
+    return DecodeWorldFrom(root, source, &parsed);
 }
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
@@ -123,6 +147,14 @@ b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::st
     } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
+    return BuildChecked(scene, problems, warnings, source, text);
+}
+
+b2World* WorldSerializer::BuildChecked(const SceneDescription& scene,
+                                       const std::vector<SceneProblem>& problems,
+                                       const std::vector<SceneProblem>& warnings, const std::string& source,
+                                       const SceneText* text)
+{
     if (!problems.empty()) {
         Report(ProblemText(source, problems.front(), text) + "\n");
         return nullptr;
