@@ -716,6 +716,14 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end)
     }
     std::memcpy(m_buffer.get(), begin, bytes);
     std::memset(m_buffer.get() + bytes, 0, 16);
+    // jsoncpp ends a // comment at a carriage return, rapidjson only at a line feed: a lone
+    // carriage return becomes a line feed, the same whitespace to both outside comments (and a
+    // control character that both refuse inside a string).
+    for (char* p = static_cast<char*>(std::memchr(m_buffer.get(), '\r', bytes)); p;
+         p = static_cast<char*>(
+             std::memchr(p + 1, '\r', bytes - static_cast<size_t>(p + 1 - m_buffer.get()))))
+        if (p[1] != '\n')
+            *p = '\n';
     InPlaceStream stream(m_buffer.get());
     TreeBuilder builder(m_arena);
     FastHandler handler(builder, stream);
