@@ -51,8 +51,12 @@ public:
         switch (m_value->m_kind) {
         case RapidKind::kInt:
             return static_cast<double>(m_value->m_data.integer);
-        case RapidKind::kUint:
-            return static_cast<double>(m_value->m_data.unsignedInteger);
+        case RapidKind::kUint: {
+            // As jsoncpp converts: in halves, which is not always the nearest double.
+            const uint64_t number = m_value->m_data.unsignedInteger;
+            return static_cast<double>(static_cast<int64_t>(number / 2)) * 2.0 +
+                   static_cast<double>(static_cast<int64_t>(number & 1));
+        }
         default:
             return m_value->m_data.real;
         }

@@ -2,6 +2,7 @@
 
 #include <rapidjson/reader.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -283,11 +284,18 @@ public:
         // ten rounds once); anything else is converted again, correctly rounded as jsoncpp's
         // stream does.
         if (size > 15 || std::memchr(text, 'e', size) || std::memchr(text, 'E', size)) {
-            static const locale_t kClassic = newlocale(LC_ALL_MASK, "C", locale_t(0));
-            char* stop = nullptr;
-            value = strtod_l(text, &stop, kClassic);
-            if (stop != m_stream.src_)
+            const std::from_chars_result converted = std::from_chars(text, text + size, value);
+            if (converted.ec == std::errc::result_out_of_range) {
+                // Beyond the range, or rounding to zero, which jsoncpp takes as the C library
+                // gives it.
+                static const locale_t kClassic = newlocale(LC_ALL_MASK, "C", locale_t(0));
+                char* stop = nullptr;
+                value = strtod_l(text, &stop, kClassic);
+                if (stop != m_stream.src_)
+                    return false;
+            } else if (converted.ec != std::errc() || converted.ptr != m_stream.src_) {
                 return false;
+            }
         }
         // jsoncpp refuses a number beyond the double range.
         if (!std::isfinite(value))
@@ -716,6 +724,14 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end)
     }
     std::memcpy(m_buffer.get(), begin, bytes);
     std::memset(m_buffer.get() + bytes, 0, 16);
+    // jsoncpp ends a // comment at a carriage return, rapidjson only at a line feed: a lone
+    // carriage return becomes a line feed, the same whitespace to both outside comments (and a
+    // control character that both refuse inside a string).
+    for (char* p = static_cast<char*>(std::memchr(m_buffer.get(), '\r', bytes)); p;
+         p = static_cast<char*>(
+             std::memchr(p + 1, '\r', bytes - static_cast<size_t>(p + 1 - m_buffer.get()))))
+        if (p[1] != '\n')
+            *p = '\n';
     InPlaceStream stream(m_buffer.get());
     TreeBuilder builder(m_arena);
     FastHandler handler(builder, stream);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "io/file_reader.h"
+#include "name_table.h"
 #include "scene_export.h"
 
 #include <box2d/box2d.h>
@@ -70,11 +71,13 @@ public:
     std::string BodyName(b2Body* body) const;
     std::string FixtureName(b2Fixture* fixture) const;
     std::string JointName(b2Joint* joint) const;
-    // One object bearing the name (exact match), or null; which one is unspecified when shared.
+    // The first object given the name (exact match), or null: a read names its objects in
+    // document order, NameBody and its twins after them in the order they are called.
     b2Body* FindBody(const std::string& name) const;
     b2Fixture* FindFixture(const std::string& name) const;
     b2Joint* FindJoint(const std::string& name) const;
-    // Append every object bearing the name to out (not cleared first); return out's new size.
+    // Append every object bearing the name to out (not cleared first), in the order they were
+    // named; return out's new size.
     int FindAllBodies(const std::string& name, std::vector<b2Body*>& out) const;
     int FindAllFixtures(const std::string& name, std::vector<b2Fixture*>& out) const;
     int FindAllJoints(const std::string& name, std::vector<b2Joint*>& out) const;
@@ -110,9 +113,9 @@ public:
     std::map<b2Joint*, int> m_jointIndices;
     std::vector<b2Body*> m_loadedBodies;
     std::vector<b2Joint*> m_loadedJoints;
-    std::map<b2Body*, std::string> m_bodyNames;
-    std::map<b2Fixture*, std::string> m_fixtureNames;
-    std::map<b2Joint*, std::string> m_jointNames;
+    NameTable<b2Body> m_bodyNames;
+    NameTable<b2Fixture> m_fixtureNames;
+    NameTable<b2Joint> m_jointNames;
     std::string m_lastMessage;
     std::vector<std::string> m_warnings;
     // Files larger than this are refused while they are read (the tools let users change it).

@@ -70,6 +70,8 @@ const std::vector<Case>& HandMadeCases()
         {__LINE__, "1.7976931348623159e308"},
         {__LINE__, "[1e309]"},
         {__LINE__, "[0.1, 0.30000000000000004, 123456789012345678901234567890]"},
+        // jsoncpp turns an unsigned integer into a double in halves: not always the nearest.
+        {__LINE__, "[31844407370955131, 18446744073709551615, 9007199254740993]"},
         {__LINE__, "[2.2250738585072011e-308, 2.2250738585072012e-308]"},
         // Texts of numbers only jsoncpp takes, and of numbers it refuses.
         {__LINE__, "[01]", true},
@@ -105,7 +107,9 @@ const std::vector<Case>& HandMadeCases()
         // Comments.
         {__LINE__, "{\"a\" /* c */ : 1}"},
         {__LINE__, "{\"a\" // c\n : 1}"},
-        {__LINE__, "{\"a\": // c\r 1}", true},
+        {__LINE__, "{\"a\": // c\r 1}"},
+        {__LINE__, "{\"a\": 1} // c\r x"},
+        {__LINE__, "{\"a\": 1, // c\r\n \"b\": 2}\r\n"},
         {__LINE__, "[/**/]"},
         {__LINE__, "[ // c\n ]"},
         {__LINE__, "[/**/ 1]"},
