@@ -280,7 +280,8 @@ Reading Read(const std::string& text, WorldSerializer::TextParser parser)
     WorldSerializer serializer;
     serializer.m_textParser = parser;
     WorldPtr world(serializer.LoadFromText(text));
-    Reading reading{world != nullptr, g_printed.str(), serializer.LastMessage(), std::string(), std::string()};
+    Reading reading{world != nullptr, g_printed.str(), serializer.LastMessage(), std::string(),
+                    std::string()};
     for (const std::string& warning : serializer.Warnings())
         reading.warnings += warning + "\n";
     if (world)
@@ -310,7 +311,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Reading jsoncpp = Read(text, WorldSerializer::TextParser::kJsoncpp);
     const Reading rapidjson = Read(text, WorldSerializer::TextParser::kRapidjson);
-    Compare("acceptance", jsoncpp.accepted ? "accepted" : "refused", rapidjson.accepted ? "accepted" : "refused");
+    Compare("acceptance", jsoncpp.accepted ? "accepted" : "refused",
+            rapidjson.accepted ? "accepted" : "refused");
     Compare("what they print", jsoncpp.printed, rapidjson.printed);
     Compare("the message", jsoncpp.message, rapidjson.message);
     Compare("the warnings", jsoncpp.warnings, rapidjson.warnings);
