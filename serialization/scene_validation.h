@@ -5,10 +5,9 @@
 #include "serialization/scene_description.h"
 #include "serialization/scene_values.h"
 
-#include <cstddef>
-
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
