@@ -1,23 +1,31 @@
-// Scene-file speed on a 5000-body world (circles, polygons, chains, every joint kind):
-// SaveToText against building the same Json::Value and writing it styled, and LoadFromText
-// against a raw parse of the same text plus creating the same world directly with the engine.
+// Scene-file speed on generated worlds of 5,000 and 20,000 bodies (circles, polygons, chains,
+// every joint kind). Reading: LoadFromText against jsoncpp's plain parse of the same text, and
+// the rapidjson parse of the same text alone against that parse. Writing: SaveToText against
+// jsoncpp's styled writer and rapidjson's writers of the same tree. The ratios are printed after
+// the table, from the same run.
 #include "engine/joint_softness.h"
+#include "serialization/rapid_scene_text.h"
 #include "serialization/world_serializer.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 
 namespace {
 
-const int kBodies = 5000;
-const int kJointsPerKind = 100;
-
-// The world, made directly with the engine; the same every time it is called.
-b2World* BuildDirect()
+// The world of that many bodies, made directly with the engine; the same every time it is
+// called. One joint of each kind per 50 bodies.
+b2World* BuildDirect(int kBodies)
 {
+    const int kJointsPerKind = kBodies / 50;
     b2World* world = new b2World(b2Vec2(0.0f, -10.0f));
     b2BodyDef groundDef;
     b2Body* ground = world->CreateBody(&groundDef);
@@ -136,13 +144,16 @@ b2World* BuildDirect()
     return world;
 }
 
-const std::string& SceneText()
+// The world's text, with floats as hex strings (the default) or as decimal numbers.
+const std::string& SceneText(int bodies, bool decimalFloats = false)
 {
-    static const std::string text = [] {
-        std::unique_ptr<b2World> world(BuildDirect());
-        WorldSerializer serializer;
-        return serializer.SaveToText(world.get());
-    }();
+    static std::map<std::pair<int, bool>, std::string> texts;
+    std::string& text = texts[{bodies, decimalFloats}];
+    if (text.empty()) {
+        std::unique_ptr<b2World> world(BuildDirect(bodies));
+        WorldSerializer serializer(decimalFloats);
+        text = serializer.SaveToText(world.get());
+    }
     return text;
 }
 
@@ -166,33 +177,96 @@ void RawParse(const std::string& text)
 #pragma GCC diagnostic pop
 }
 
+// The same tree as a rapidjson document, for its writers.
+void ToRapid(const Json::Value& value, rapidjson::Value& out, rapidjson::Document::AllocatorType& allocator)
+{
+    switch (value.type()) {
+    case Json::nullValue:
+        out.SetNull();
+        break;
+    case Json::booleanValue:
+        out.SetBool(value.asBool());
+        break;
+    case Json::intValue:
+        out.SetInt64(value.asInt64());
+        break;
+    case Json::uintValue:
+        out.SetUint64(value.asUInt64());
+        break;
+    case Json::realValue:
+        out.SetDouble(value.asDouble());
+        break;
+    case Json::stringValue:
+        out.SetString(value.asCString(), allocator);
+        break;
+    case Json::arrayValue:
+        out.SetArray();
+        for (const Json::Value& element : value) {
+            rapidjson::Value item;
+            ToRapid(element, item, allocator);
+            out.PushBack(item, allocator);
+        }
+        break;
+    case Json::objectValue:
+        out.SetObject();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            rapidjson::Value key(it.name().c_str(), allocator);
+            rapidjson::Value item;
+            ToRapid(*it, item, allocator);
+            out.AddMember(key, item, allocator);
+        }
+        break;
+    }
+}
+
 void BM_SaveToText(benchmark::State& state)
 {
-    std::unique_ptr<b2World> world(BuildDirect());
+    std::unique_ptr<b2World> world(BuildDirect(int(state.range(0))));
     WorldSerializer serializer;
     for (auto _ : state)
         benchmark::DoNotOptimize(serializer.SaveToText(world.get()));
 }
 
-void BM_SaveReference_BuildValueAndStyledWrite(benchmark::State& state)
+void BM_SaveStyledWriterOfTheTree(benchmark::State& state)
 {
-    // The document's value, rebuilt by copying it node by node, then written as SaveToText does.
-    std::unique_ptr<b2World> world(BuildDirect());
+    std::unique_ptr<b2World> world(BuildDirect(int(state.range(0))));
     WorldSerializer serializer;
     const Json::Value document = serializer.EncodeWorld(world.get());
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::StyledWriter writer;
-    for (auto _ : state) {
-        Json::Value built = document;
-        benchmark::DoNotOptimize(writer.write(built));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer.write(document));
 #pragma GCC diagnostic pop
+}
+
+template <typename Writer> void WriteRapid(benchmark::State& state)
+{
+    std::unique_ptr<b2World> world(BuildDirect(int(state.range(0))));
+    WorldSerializer serializer;
+    rapidjson::Document document;
+    ToRapid(serializer.EncodeWorld(world.get()), document, document.GetAllocator());
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        Writer writer(buffer);
+        document.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+}
+
+void BM_SaveRapidPrettyWriterOfTheTree(benchmark::State& state)
+{
+    WriteRapid<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(state);
+}
+
+void BM_SaveRapidWriterOfTheTree(benchmark::State& state)
+{
+    WriteRapid<rapidjson::Writer<rapidjson::StringBuffer>>(state);
 }
 
 void BM_LoadFromText(benchmark::State& state)
 {
-    const std::string& text = SceneText();
+    const std::string& text = SceneText(int(state.range(0)));
     Silence silence;
     WorldSerializer serializer;
     for (auto _ : state) {
@@ -205,12 +279,75 @@ void BM_LoadFromText(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+void BM_ParseJsoncpp(benchmark::State& state)
+{
+    const std::string& text = SceneText(int(state.range(0)));
+    for (auto _ : state)
+        RawParse(text);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// What LoadFromText parses with today: the strict pass, then jsoncpp.
+void BM_ParseSceneText(benchmark::State& state)
+{
+    const std::string& text = SceneText(int(state.range(0)));
+    for (auto _ : state) {
+        Json::Value root;
+        SceneTextError error;
+        benchmark::DoNotOptimize(ParseSceneText(text.data(), text.data() + text.size(), root, false, error));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// The strict pass alone: the text with one character more fails at its very end, before
+// jsoncpp runs.
+void BM_StrictPassOnly(benchmark::State& state)
+{
+    const std::string text = SceneText(int(state.range(0))) + "x";
+    for (auto _ : state) {
+        Json::Value root;
+        SceneTextError error;
+        benchmark::DoNotOptimize(ParseSceneText(text.data(), text.data() + text.size(), root, false, error));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ParseJsoncppDecimal(benchmark::State& state)
+{
+    const std::string& text = SceneText(int(state.range(0)), true);
+    for (auto _ : state)
+        RawParse(text);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ParseRapidDecimal(benchmark::State& state)
+{
+    const std::string& text = SceneText(int(state.range(0)), true);
+    RapidSceneText rapid;
+    for (auto _ : state) {
+        SceneTextError error;
+        benchmark::DoNotOptimize(rapid.Parse(text.data(), text.data() + text.size(), error));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ParseRapid(benchmark::State& state)
+{
+    const std::string& text = SceneText(int(state.range(0)));
+    RapidSceneText rapid;
+    for (auto _ : state) {
+        SceneTextError error;
+        benchmark::DoNotOptimize(rapid.Parse(text.data(), text.data() + text.size(), error));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 void BM_LoadReference_ParseAndBuildDirectly(benchmark::State& state)
 {
-    const std::string& text = SceneText();
+    const std::string& text = SceneText(int(state.range(0)));
     for (auto _ : state) {
         RawParse(text);
-        b2World* world = BuildDirect();
+        b2World* world = BuildDirect(int(state.range(0)));
         benchmark::DoNotOptimize(world);
         state.PauseTiming();
         delete world;
@@ -219,20 +356,74 @@ void BM_LoadReference_ParseAndBuildDirectly(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-void BM_ParseOnly(benchmark::State& state)
+// The console table, then each measured figure over its reference at every size.
+class RatioReporter : public benchmark::ConsoleReporter
 {
-    const std::string& text = SceneText();
-    for (auto _ : state) {
-        RawParse(text);
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            // With repetitions, the mean stands for the figure.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
+                continue;
+            std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            m_times[name] = run.GetAdjustedRealTime();
+        }
     }
-}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> kRatios[] = {
+            {"BM_LoadFromText", "BM_ParseJsoncpp"},
+            {"BM_ParseRapid", "BM_ParseJsoncpp"},
+            {"BM_ParseSceneText", "BM_ParseJsoncpp"},
+            {"BM_StrictPassOnly", "BM_ParseJsoncpp"},
+            {"BM_ParseRapidDecimal", "BM_ParseJsoncppDecimal"},
+            {"BM_SaveToText", "BM_SaveStyledWriterOfTheTree"},
+            {"BM_SaveToText", "BM_SaveRapidPrettyWriterOfTheTree"},
+            {"BM_SaveToText", "BM_SaveRapidWriterOfTheTree"},
+        };
+        std::printf("\nratios (same run):\n");
+        for (const char* size : {"5000", "20000"})
+            for (const auto& ratio : kRatios) {
+                const auto measured = m_times.find(std::string(ratio.first) + "/" + size);
+                const auto reference = m_times.find(std::string(ratio.second) + "/" + size);
+                if (measured == m_times.end() || reference == m_times.end() || reference->second <= 0)
+                    continue;
+                std::printf("  %6s bodies: %-22s / %-34s = %.2f\n", size, ratio.first, ratio.second,
+                            measured->second / reference->second);
+            }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
 
 } // namespace
 
-BENCHMARK(BM_SaveToText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveReference_BuildValueAndStyledWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFromText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadReference_ParseAndBuildDirectly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJsoncpp)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSceneText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrictPassOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJsoncppDecimal)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRapidDecimal)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRapid)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadReference_ParseAndBuildDirectly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStyledWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRapidPrettyWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRapidWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "serialization/scene_comparison.h"
 
+#include "serialization/scene_tables.h"
 #include "serialization/scene_values.h"
 
 #include <algorithm>
@@ -11,31 +12,53 @@ namespace {
 // Rounding of one float operation is 6e-8; a few operations stay well inside this.
 const double kRelativeTolerance = 1e-5;
 
-bool IsRoundedScalar(const std::string& key)
+// The tables an object's members are found in: one for most objects, two for a joint.
+struct Tables
 {
-    static const char* const kKeys[] = {"massData-I",         "frequency", "dampingRatio", "springFrequency",
-                                        "springDampingRatio", "lengthA",   "lengthB"};
-    for (const char* rounded : kKeys)
-        if (key == rounded)
-            return true;
-    return false;
+    const MemberTable* first = nullptr;
+    const MemberTable* second = nullptr;
+
+    const MemberRow* Find(const std::string& key) const
+    {
+        const MemberRow* row = first ? first->Find(key) : nullptr;
+        return row || !second ? row : second->Find(key);
+    }
+};
+
+Tables JointTables(const Json::Value& joint)
+{
+    const Json::Value* type = FindMember(joint, "type");
+    Tables tables;
+    tables.first = &JointCommonTable();
+    if (type && type->isString())
+        tables.second = &JointTable(JointKindNamed(type->asString()));
+    return tables;
 }
 
-bool IsRoundedVector(const std::string& key, const Json::Value& owner)
+// The tables of the value of a member (of an array's elements for arrays of objects).
+Tables MemberTables(const MemberRow* row, const Json::Value& element)
 {
-    if (key == "localAxisA")
-        return true;
-    // Pulley and mouse anchors pass through world coordinates.
-    const Json::Value* type = FindMember(owner, "type");
-    bool worldAnchors =
-        type && type->isString() && (type->asString() == "pulley" || type->asString() == "mouse");
-    if (worldAnchors && (key == "anchorA" || key == "anchorB"))
-        return true;
-    // A sleeping body's velocity cannot always be restored exactly around a moved centre of mass.
-    if (key == "linearVelocity" && !FindMember(owner, "awake") && FindMember(owner, "massData-center") &&
-        FindMember(owner, "angularVelocity") && !(*FindMember(owner, "angularVelocity") == Json::Value(0)))
-        return true;
-    return false;
+    Tables tables;
+    if (!row)
+        return tables;
+    if (row->kind == MemberKind::kShape)
+        tables.first = &ShapeTable(ShapeKindNamed(row->name));
+    else if (row->kind != MemberKind::kObjects)
+        return tables;
+    else if (std::strcmp(row->name, "body") == 0)
+        tables.first = &BodyTable();
+    else if (std::strcmp(row->name, "fixture") == 0)
+        tables.first = &FixtureTable();
+    else
+        return JointTables(element);
+    return tables;
+}
+
+// A sleeping body's velocity cannot always be restored exactly around a moved centre of mass.
+bool SpinsAsleep(const Json::Value& owner)
+{
+    return !FindMember(owner, "awake") && FindMember(owner, "massData-center") &&
+           FindMember(owner, "angularVelocity") && !(*FindMember(owner, "angularVelocity") == Json::Value(0));
 }
 
 bool Close(double a, double b, double scale)
@@ -63,7 +86,8 @@ class Comparer
 public:
     explicit Comparer(double scale) : m_scale(scale) {}
 
-    std::string Compare(const Json::Value& a, const Json::Value& b, const std::string& path) const
+    std::string Compare(const Json::Value& a, const Json::Value& b, const std::string& path,
+                        const Tables& tables, const MemberRow* owner = nullptr) const
     {
         if (a.type() != b.type())
             return Differ(path, a, b);
@@ -72,13 +96,16 @@ public:
                 return path + ": members differ: " + Describe(a) + " vs " + Describe(b);
             for (const std::string& key : a.getMemberNames()) {
                 std::string memberPath = path.empty() ? key : path + "." + key;
+                const MemberRow* row = tables.Find(key);
+                const bool rounded =
+                    row && ((row->flags & kRounded) || ((row->flags & kRoundedAsleep) && SpinsAsleep(a)));
                 std::string difference;
-                if (IsRoundedScalar(key))
+                if (rounded && row->kind == MemberKind::kFloat)
                     difference = CompareScalar(a[key], b[key], memberPath);
-                else if (IsRoundedVector(key, a))
+                else if (rounded && row->kind == MemberKind::kVector)
                     difference = CompareVector(a[key], b[key], memberPath);
                 else
-                    difference = Compare(a[key], b[key], memberPath);
+                    difference = Compare(a[key], b[key], memberPath, MemberTables(row, a[key]), row);
                 if (!difference.empty())
                     return difference;
             }
@@ -88,7 +115,8 @@ public:
             if (a.size() != b.size())
                 return path + ": " + std::to_string(a.size()) + " elements vs " + std::to_string(b.size());
             for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
-                std::string difference = Compare(a[i], b[i], path + "[" + std::to_string(i) + "]");
+                std::string difference =
+                    Compare(a[i], b[i], path + "[" + std::to_string(i) + "]", MemberTables(owner, a[i]));
                 if (!difference.empty())
                     return difference;
             }
@@ -154,5 +182,7 @@ double WorldScale(const Json::Value& root)
 std::string SceneDifference(const Json::Value& expected, const Json::Value& actual)
 {
     double scale = std::max(WorldScale(expected), WorldScale(actual));
-    return Comparer(scale).Compare(expected, actual, std::string());
+    Tables world;
+    world.first = &WorldTable();
+    return Comparer(scale).Compare(expected, actual, std::string(), world);
 }

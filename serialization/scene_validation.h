@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct ScenePath
     std::string Text() const;
 };
 
+// Collects what is wrong with a document while a SceneReader (scene_reading.h) reads it.
 class SceneChecker
 {
 public:
@@ -51,7 +53,7 @@ public:
     {
     }
 
-    // Each answers false when it found a problem; the problems list says which.
+    // Reading jsoncpp trees. Each answers false when it found a problem; the problems list says which.
     bool ReadScene(const Json::Value& root, SceneDescription& scene);
     bool ReadBody(const Json::Value& value, const ScenePath& path, BodyDescription& body);
     bool ReadFixture(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture);
@@ -60,72 +62,21 @@ public:
 
     static BodySummary Summarize(const BodyDescription& body);
 
+    // A problem of the member key of the object at path (key empty: the object itself); offset
+    // is where its value starts in the text, -1 when unknown. Always false.
+    bool Report(const ScenePath& path, const char* key, std::ptrdiff_t offset, const std::string& message);
+    void Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset, const std::string& message);
+    bool Warns() const { return m_warnings != nullptr; }
+
+    // Fixtures read so far in the document, against its limit.
+    size_t m_fixtureCount = 0;
+
 private:
-    bool Report(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
-    void Warn(const ScenePath& path, const char* key, const Json::Value* value, const std::string& message);
-    // Warns about every member of object that is not among the names known (null-terminated).
-    void UnknownMembers(const Json::Value& object, const ScenePath& path, const char* const* known);
-    // Reading stops at an array's first null; warns when that leaves elements unread.
-    void SkippedTail(const Json::Value& array, Json::ArrayIndex read, const ScenePath& parent,
-                     const char* key);
-    bool WrongKind(const ScenePath& path, const char* key, const Json::Value& value, const char* expected);
-    // Floats and vectors are refused beyond their bound (in magnitude).
-    bool Float(const Json::Value& object, const char* key, const ScenePath& path, float defaultValue,
-               float limit, float& out);
-    bool NonNegative(const Json::Value& object, const char* key, const ScenePath& path, float limit,
-                     float& out);
-    bool Vector(const Json::Value& object, const char* key, const ScenePath& path, float limit, b2Vec2& out);
-    bool WithinBound(const ScenePath& path, const char* key, const Json::Value* member, float value,
-                     float limit);
-    bool Anchors(const Json::Value& value, const ScenePath& path, JointDescription& joint);
-    // Refuses a point, local to the body (or in world coordinates), where an impulse would move
-    // the body too readily: the solver's products of such terms overflow.
-    bool Reachable(const Json::Value& value, const ScenePath& path, const char* key, const BodySummary& body,
-                   b2Vec2 point, bool world);
-    bool WeldGap(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                 const JointDescription& joint);
-    // Refuses a rigid distance joint whose anchors start far from its length, or a rope whose
-    // anchors start far beyond it.
-    bool RodStretch(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                    const JointDescription& joint, bool rope);
-    // Refuses a joint that holds its bodies' relative angle but starts turns away from it.
-    bool Twist(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-               const JointDescription& joint);
-    bool SlidingLever(const Json::Value& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
-                      const JointDescription& joint);
-    const std::vector<BodySummary>* m_bodies = nullptr;
-    bool Limits(const Json::Value& value, const ScenePath& path, float limit, JointDescription& joint);
-    bool Bool(const Json::Value& object, const char* key, const ScenePath& path, bool defaultValue,
-              bool& out);
-    bool Int(const Json::Value& object, const char* key, const ScenePath& path, int defaultValue, int& out);
-    bool String(const Json::Value& object, const char* key, const ScenePath& path, std::string& out);
-    bool Array(const Json::Value& object, const char* key, const ScenePath& path, const Json::Value*& out);
-    bool Vertices(const Json::Value& shape, const ScenePath& path, std::vector<b2Vec2>& out);
-    bool ReadShape(const Json::Value& value, const ScenePath& path, FixtureDescription& fixture);
-    bool ReadMass(const Json::Value& value, const ScenePath& path, BodyDescription& body);
-    bool ReadJointMembers(const Json::Value& value, const ScenePath& path,
-                          const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table,
-                          JointDescription& joint);
-    bool Spring(const Json::Value& value, const ScenePath& path, const char* frequencyKey,
-                const char* ratioKey, float massA, float massB, float& frequency, float& ratio);
-    bool GearChild(const Json::Value& value, const ScenePath& path, const char* key,
-                   const std::vector<BodySummary>& bodies, const std::vector<JointSummary>& table, int& out);
-
-    const Json::Value* Member(const Json::Value& object, const char* key)
-    {
-        return m_members.Find(object, key);
-    }
-
     std::vector<SceneProblem>& m_problems;
     std::vector<SceneProblem>* m_warnings;
-    MemberLookup m_members;
-    size_t m_fixtureCount = 0;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.
 // warnings, when given, receives what the reader would skip or change.
 std::vector<SceneProblem> ValidateScene(const Json::Value& root,
                                         std::vector<SceneProblem>* warnings = nullptr);
-
-// The joint kind named by a "type" text, kNone for any other text.
-JointKind JointKindFromName(const std::string& name);

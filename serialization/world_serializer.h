@@ -6,6 +6,7 @@
 #pragma once
 
 #include "io/file_reader.h"
+#include "name_table.h"
 #include "scene_export.h"
 
 #include <box2d/box2d.h>
@@ -20,6 +21,7 @@ struct BodyDescription;
 struct FixtureDescription;
 struct JointDescription;
 struct SceneText;
+struct SceneProblem;
 
 class DOVRAN_SCENE_API WorldSerializer
 {
@@ -69,11 +71,13 @@ public:
     std::string BodyName(b2Body* body) const;
     std::string FixtureName(b2Fixture* fixture) const;
     std::string JointName(b2Joint* joint) const;
-    // One object bearing the name (exact match), or null; which one is unspecified when shared.
+    // The first object given the name (exact match), or null: a read names its objects in
+    // document order, NameBody and its twins after them in the order they are called.
     b2Body* FindBody(const std::string& name) const;
     b2Fixture* FindFixture(const std::string& name) const;
     b2Joint* FindJoint(const std::string& name) const;
-    // Append every object bearing the name to out (not cleared first); return out's new size.
+    // Append every object bearing the name to out (not cleared first), in the order they were
+    // named; return out's new size.
     int FindAllBodies(const std::string& name, std::vector<b2Body*>& out) const;
     int FindAllFixtures(const std::string& name, std::vector<b2Fixture*>& out) const;
     int FindAllJoints(const std::string& name, std::vector<b2Joint*>& out) const;
@@ -109,13 +113,21 @@ public:
     std::map<b2Joint*, int> m_jointIndices;
     std::vector<b2Body*> m_loadedBodies;
     std::vector<b2Joint*> m_loadedJoints;
-    std::map<b2Body*, std::string> m_bodyNames;
-    std::map<b2Fixture*, std::string> m_fixtureNames;
-    std::map<b2Joint*, std::string> m_jointNames;
+    NameTable<b2Body> m_bodyNames;
+    NameTable<b2Fixture> m_fixtureNames;
+    NameTable<b2Joint> m_jointNames;
     std::string m_lastMessage;
     std::vector<std::string> m_warnings;
     // Files larger than this are refused while they are read (the tools let users change it).
     size_t m_maxFileBytes = kDefaultMaxFileBytes;
+    // The parser that reads text. Both take the same documents and give the same messages,
+    // warnings, names and worlds; rapidjson's is the faster.
+    enum class TextParser
+    {
+        kJsoncpp,
+        kRapidjson
+    };
+    TextParser m_textParser = TextParser::kRapidjson;
 
 private:
     // The helpers stay inside the shared library: callers use the operations above.
@@ -124,6 +136,10 @@ private:
     DOVRAN_SCENE_LOCAL b2World* ParseAndDecode(const std::string& text, const std::string& source);
     DOVRAN_SCENE_LOCAL b2World* DecodeWorldFrom(const Json::Value& root, const std::string& source,
                                                 const SceneText* text = nullptr);
+    DOVRAN_SCENE_LOCAL b2World* BuildChecked(const SceneDescription& scene,
+                                             const std::vector<SceneProblem>& problems,
+                                             const std::vector<SceneProblem>& warnings,
+                                             const std::string& source, const SceneText* text);
     DOVRAN_SCENE_LOCAL b2World* BuildWorld(const SceneDescription& scene);
     DOVRAN_SCENE_LOCAL b2Body* BuildBody(b2World* world, const BodyDescription& body);
     DOVRAN_SCENE_LOCAL b2Fixture* BuildFixture(b2Body* body, const FixtureDescription& fixture);

@@ -4,33 +4,10 @@
 
 namespace {
 
-template <typename T> void Name(std::map<T*, std::string>& table, T* object, const char* name)
+template <typename T> std::string NameOf(const NameTable<T>& table, T* object)
 {
-    if (object)
-        table[object] = name ? name : "";
-}
-
-template <typename T> std::string NameOf(const std::map<T*, std::string>& table, T* object)
-{
-    auto found = table.find(object);
-    return found == table.end() ? std::string() : found->second;
-}
-
-template <typename T> T* First(const std::map<T*, std::string>& table, const std::string& name)
-{
-    for (const auto& entry : table)
-        if (entry.second == name)
-            return entry.first;
-    return nullptr;
-}
-
-template <typename T>
-int All(const std::map<T*, std::string>& table, const std::string& name, std::vector<T*>& out)
-{
-    for (const auto& entry : table)
-        if (entry.second == name)
-            out.push_back(entry.first);
-    return static_cast<int>(out.size());
+    const std::string* name = table.NameOf(object);
+    return name ? *name : std::string();
 }
 
 } // namespace
@@ -39,15 +16,15 @@ WorldSerializer::WorldSerializer(bool decimalFloats) : m_decimalFloats(decimalFl
 
 void WorldSerializer::NameBody(b2Body* body, const char* name)
 {
-    Name(m_bodyNames, body, name);
+    m_bodyNames.Name(body, name);
 }
 void WorldSerializer::NameFixture(b2Fixture* fixture, const char* name)
 {
-    Name(m_fixtureNames, fixture, name);
+    m_fixtureNames.Name(fixture, name);
 }
 void WorldSerializer::NameJoint(b2Joint* joint, const char* name)
 {
-    Name(m_jointNames, joint, name);
+    m_jointNames.Name(joint, name);
 }
 
 std::string WorldSerializer::BodyName(b2Body* body) const
@@ -65,28 +42,28 @@ std::string WorldSerializer::JointName(b2Joint* joint) const
 
 b2Body* WorldSerializer::FindBody(const std::string& name) const
 {
-    return First(m_bodyNames, name);
+    return m_bodyNames.First(name);
 }
 b2Fixture* WorldSerializer::FindFixture(const std::string& name) const
 {
-    return First(m_fixtureNames, name);
+    return m_fixtureNames.First(name);
 }
 b2Joint* WorldSerializer::FindJoint(const std::string& name) const
 {
-    return First(m_jointNames, name);
+    return m_jointNames.First(name);
 }
 
 int WorldSerializer::FindAllBodies(const std::string& name, std::vector<b2Body*>& out) const
 {
-    return All(m_bodyNames, name, out);
+    return m_bodyNames.All(name, out);
 }
 
 int WorldSerializer::FindAllFixtures(const std::string& name, std::vector<b2Fixture*>& out) const
 {
-    return All(m_fixtureNames, name, out);
+    return m_fixtureNames.All(name, out);
 }
 
 int WorldSerializer::FindAllJoints(const std::string& name, std::vector<b2Joint*>& out) const
 {
-    return All(m_jointNames, name, out);
+    return m_jointNames.All(name, out);
 }

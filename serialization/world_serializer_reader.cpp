@@ -4,8 +4,10 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_reader.h"
+#include "serialization/rapid_scene_reading.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_description.h"
+#include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
@@ -56,32 +58,6 @@ float CompensatedComponent(float wanted, float shift)
     return start;
 }
 
-JointKind KindOf(b2Joint* joint)
-{
-    switch (joint->GetType()) {
-    case e_revoluteJoint:
-        return JointKind::kRevolute;
-    case e_prismaticJoint:
-        return JointKind::kPrismatic;
-    case e_distanceJoint:
-        return IsRopeJoint(static_cast<b2DistanceJoint*>(joint)) ? JointKind::kRope : JointKind::kDistance;
-    case e_pulleyJoint:
-        return JointKind::kPulley;
-    case e_mouseJoint:
-        return JointKind::kMouse;
-    case e_gearJoint:
-        return JointKind::kGear;
-    case e_wheelJoint:
-        return JointKind::kWheel;
-    case e_weldJoint:
-        return JointKind::kWeld;
-    case e_frictionJoint:
-        return JointKind::kFriction;
-    default:
-        return JointKind::kNone;
-    }
-}
-
 } // namespace
 
 void WorldSerializer::Report(const std::string& message)
@@ -116,17 +92,40 @@ b2World* WorldSerializer::LoadFromText(const std::string& text)
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
 {
     const char* end = text.data() + text.size();
-    Json::Value root;
+    const char* begin = SkipByteOrderMark(text.data(), end);
+    const SceneText parsed{begin, end};
+    const std::string source = path.empty() ? std::string("string") : path;
     SceneTextError error;
+    if (m_textParser == TextParser::kRapidjson) {
+        RapidSceneText document;
+        if (!document.Parse(begin, end, error)) {
+            Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
+                   error.report);
+            return nullptr;
+        }
+        m_loadedBodies.clear();
+        m_loadedJoints.clear();
+        m_warnings.clear();
+        SceneDescription scene;
+        std::vector<SceneProblem> problems;
+        std::vector<SceneProblem> warnings;
+        try {
+            SceneChecker checker(problems, &warnings);
+            ReadRapidScene(document.Root(), checker, scene);
+        } catch (const std::exception& failure) {
+            problems.push_back({std::string(), failure.what(), -1});
+        }
+        return BuildChecked(scene, problems, warnings, source, &parsed);
+    }
+    Json::Value root;
     // Comments are allowed but not kept: reading never looks at them, and attaching them to
     // their values costs more than a tenth of a large load.
-    if (!ParseSceneText(SkipByteOrderMark(text.data(), end), end, root, false, error)) {
+    if (!ParseSceneText(begin, end, root, false, error)) {
         Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
                error.report);
         return nullptr;
     }
-    const SceneText parsed{SkipByteOrderMark(text.data(), end), end};
-    return DecodeWorldFrom(root, path.empty() ? std::string("string") : path, &parsed);
+    return DecodeWorldFrom(root, source, &parsed);
 }
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
@@ -148,6 +147,14 @@ b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::st
     } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
+    return BuildChecked(scene, problems, warnings, source, text);
+}
+
+b2World* WorldSerializer::BuildChecked(const SceneDescription& scene,
+                                       const std::vector<SceneProblem>& problems,
+                                       const std::vector<SceneProblem>& warnings, const std::string& source,
+                                       const SceneText* text)
+{
     if (!problems.empty()) {
         Report(ProblemText(source, problems.front(), text) + "\n");
         return nullptr;
@@ -458,6 +465,7 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
             body->GetInertia() - summary.mass * b2Dot(summary.localCenter, summary.localCenter);
         summary.invInertia = centred > 0.0f ? 1.0f / centred : 0.0f;
         summary.transform = body->GetTransform();
+        summary.angle = body->GetAngle();
         summary.enabled = body->IsEnabled();
         bodies.push_back(summary);
     }
@@ -472,7 +480,7 @@ b2Joint* WorldSerializer::DecodeJoint(b2World* world, const Json::Value& jointVa
         if (found == bodyPositions.end() || foundA == bodyPositions.end())
             table.push_back({JointKind::kNone, -1});
         else
-            table.push_back({KindOf(joint), found->second, foundA->second});
+            table.push_back({JointKindOf(joint), found->second, foundA->second});
     }
     JointDescription description;
     std::vector<SceneProblem> problems;

@@ -89,7 +89,7 @@ install)
   grep -q "\`libdovran-scene$MAJOR\`" "$SOURCE_DIR/README.md" || fail "README does not name libdovran-scene$MAJOR"
   grep -q "find_package(dovran-scene ${VERSION%.*} CONFIG REQUIRED)" "$SOURCE_DIR/README.md" ||
     fail "README does not ask for dovran-scene ${VERSION%.*}"
-  for f in "include/dovran-scene/world_serializer.h" "include/dovran-scene/io/file_reader.h" "$LIBDIR/cmake/dovran-scene/dovran-scene-config.cmake" \
+  for f in "include/dovran-scene/world_serializer.h" "include/dovran-scene/name_table.h" "include/dovran-scene/io/file_reader.h" "$LIBDIR/cmake/dovran-scene/dovran-scene-config.cmake" \
            "$LIBDIR/pkgconfig/dovran-scene.pc" "share/man/man1/scenefile.1.gz" "share/man/man1/dovran-demos.1.gz" "bin/scenefile" \
            "bin/dovran-demos" "$DATADIR/racetrack.json"; do
     [ -e "$WORK/prefix/$f" ] || fail "not installed: $f"

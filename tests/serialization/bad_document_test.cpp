@@ -24,15 +24,20 @@ TEST_P(BadDocument, GivesNoWorldAndItsMessage)
 {
     const std::string path = DataPath("bad/" + GetParam() + ".json");
     const std::string expectedPath = DataPath("bad/" + GetParam() + ".expected");
-    WorldSerializer serializer;
-    LoadResult result = LoadFile(serializer, path);
-    EXPECT_FALSE(result.world);
-    if (std::getenv("UPDATE_GOLDEN"))
-        WriteTextFile(expectedPath, Replace(result.output, path, kFilePlaceholder));
-    EXPECT_EQ(result.output, Replace(ReadTextFile(expectedPath), kFilePlaceholder, path));
-    // One message, naming the file.
-    EXPECT_EQ(result.output.find(path), result.output.rfind(path));
-    EXPECT_NE(result.output.find(path), std::string::npos);
+    for (WorldSerializer::TextParser parser :
+         {WorldSerializer::TextParser::kRapidjson, WorldSerializer::TextParser::kJsoncpp}) {
+        SCOPED_TRACE(parser == WorldSerializer::TextParser::kJsoncpp ? "jsoncpp" : "rapidjson");
+        WorldSerializer serializer;
+        serializer.m_textParser = parser;
+        LoadResult result = LoadFile(serializer, path);
+        EXPECT_FALSE(result.world);
+        if (std::getenv("UPDATE_GOLDEN") && parser == WorldSerializer::TextParser::kRapidjson)
+            WriteTextFile(expectedPath, Replace(result.output, path, kFilePlaceholder));
+        EXPECT_EQ(result.output, Replace(ReadTextFile(expectedPath), kFilePlaceholder, path));
+        // One message, naming the file.
+        EXPECT_EQ(result.output.find(path), result.output.rfind(path));
+        EXPECT_NE(result.output.find(path), std::string::npos);
+    }
 }
 
 TEST_P(BadDocument, AsTextNamesTheStringAndTheSerializerStaysUsable)

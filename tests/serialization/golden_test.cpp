@@ -10,9 +10,11 @@
 namespace {
 
 // Reads text (which must load, quietly) and writes it again in the serializer's float mode.
-std::string ReadAndWrite(const std::string& text, bool decimal)
+std::string ReadAndWrite(const std::string& text, bool decimal,
+                         WorldSerializer::TextParser parser = WorldSerializer::TextParser::kRapidjson)
 {
     WorldSerializer serializer(decimal);
+    serializer.m_textParser = parser;
     LoadResult result = LoadText(serializer, text);
     EXPECT_TRUE(result.world) << result.output;
     EXPECT_EQ(result.output, "");
@@ -33,6 +35,8 @@ TEST_P(Golden, WritesItsExpectedText)
     if (std::getenv("UPDATE_GOLDEN"))
         WriteTextFile(expectedPath, written);
     EXPECT_EQ(written, ReadTextFile(expectedPath));
+    // The jsoncpp parse reads the same world.
+    EXPECT_EQ(ReadAndWrite(input, false, WorldSerializer::TextParser::kJsoncpp), written);
 }
 
 TEST_P(Golden, TwoMoreCyclesGiveTheFirstWrittenTextBack)

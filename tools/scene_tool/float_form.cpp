@@ -1,5 +1,6 @@
 #include "tools/scene_tool/float_form.h"
 
+#include "serialization/scene_tables.h"
 #include "serialization/scene_values.h"
 #include "serialization/world_serializer.h"
 
@@ -9,19 +10,21 @@ namespace {
 
 const char* const kNegativeZeroHex = "80000000";
 
-const char* const kBodyFloats[] = {"angle",        "angularVelocity", "linearDamping", "angularDamping",
-                                   "gravityScale", "massData-mass",   "massData-I"};
-const char* const kBodyVectors[] = {"position", "linearVelocity", "massData-center"};
-const char* const kFixtureFloats[] = {"restitution", "friction", "density"};
-const char* const kShapeVectors[] = {"center",  "vertex0",    "vertex1",   "vertex2",
-                                     "vertex3", "prevVertex", "nextVertex"};
-const char* const kShapeMembers[] = {"circle", "edge", "loop", "chain", "polygon"};
-const char* const kJointFloats[] = {
-    "refAngle",      "jointSpeed", "lowerLimit",      "upperLimit",         "motorSpeed", "maxMotorTorque",
-    "maxMotorForce", "length",     "frequency",       "dampingRatio",       "lengthA",    "lengthB",
-    "maxForce",      "maxTorque",  "springFrequency", "springDampingRatio", "maxLength"};
-const char* const kJointVectors[] = {"anchorA",       "anchorB",       "localAxisA", "localAxis1",
-                                     "groundAnchorA", "groundAnchorB", "target"};
+// The rows of every table that may describe a member of this name, first the object's own:
+// a conversion keeps the floats of members a table of a sibling kind knows (a revolute joint's
+// "length"), as the reader keeps them.
+template <size_t N> const MemberRow* RowFor(const std::string& key, const MemberTable* const (&tables)[N])
+{
+    for (const MemberTable* table : tables)
+        if (table) {
+            if (const MemberRow* row = table->Find(key))
+                return row;
+            for (const MemberRow& row : *table)
+                if (row.alias && key == row.alias)
+                    return &row;
+        }
+    return nullptr;
+}
 
 class FloatFormConverter
 {
@@ -30,7 +33,8 @@ public:
 
     void World(Json::Value& root)
     {
-        Vector(root, "gravity");
+        const MemberTable* tables[] = {&WorldTable()};
+        Members(root, tables);
         ForEachObject(root, "body", [this](Json::Value& body) { Body(body); });
         ForEachObject(root, "joint", [this](Json::Value& joint) { Joint(joint); });
     }
@@ -48,41 +52,55 @@ private:
                 visit(array[i]);
     }
 
+    // Converts every float, vector and vertex array member the tables know.
+    template <size_t N> void Members(Json::Value& object, const MemberTable* const (&tables)[N])
+    {
+        for (const std::string& key : object.getMemberNames()) {
+            const MemberRow* row = RowFor(key, tables);
+            if (!row)
+                continue;
+            if (row->kind == MemberKind::kFloat && (row->flags & kPlainNumber))
+                PlainNumber(object, key.c_str());
+            else if (row->kind == MemberKind::kFloat)
+                Float(object, key.c_str());
+            else if (row->kind == MemberKind::kVector)
+                Vector(object, key.c_str());
+            else if (row->kind == MemberKind::kVectorArray)
+                Vertices(object, key.c_str());
+        }
+    }
+
     void Body(Json::Value& body)
     {
-        for (const char* key : kBodyFloats)
-            Float(body, key);
-        for (const char* key : kBodyVectors)
-            Vector(body, key);
+        const MemberTable* tables[] = {&BodyTable()};
+        Members(body, tables);
         ForEachObject(body, "fixture", [this](Json::Value& fixture) { Fixture(fixture); });
     }
 
     void Fixture(Json::Value& fixture)
     {
-        for (const char* key : kFixtureFloats)
-            Float(fixture, key);
-        for (const char* member : kShapeMembers) {
+        const MemberTable* tables[] = {&FixtureTable()};
+        Members(fixture, tables);
+        for (ShapeKind kind : kShapeKinds) {
+            const char* member = ShapeTable(kind).name;
             if (!fixture.isMember(member) || !fixture[member].isObject())
                 continue;
-            Json::Value& shape = fixture[member];
-            Float(shape, "radius");
-            for (const char* key : kShapeVectors)
-                Vector(shape, key);
-            Vertices(shape);
+            // Any shape's members, whichever shape holds them.
+            const MemberTable* shapes[] = {&ShapeTable(kind), &ShapeTable(ShapeKind::kCircle),
+                                           &ShapeTable(ShapeKind::kEdge), &ShapeTable(ShapeKind::kChain),
+                                           &ShapeTable(ShapeKind::kPolygon)};
+            Members(fixture[member], shapes);
         }
     }
 
     void Joint(Json::Value& joint)
     {
-        for (const char* key : kJointFloats)
-            Float(joint, key);
-        for (const char* key : kJointVectors)
-            Vector(joint, key);
         const Json::Value* type = FindMember(joint, "type");
-        if (type && type->isString() && type->asString() == "gear")
-            GearRatio(joint);
-        else
-            Float(joint, "ratio");
+        const JointKind kind = type && type->isString() ? JointKindNamed(type->asString()) : JointKind::kNone;
+        const MemberTable* tables[12] = {&JointCommonTable(), &JointTable(kind)};
+        for (int i = 0; i < 10; ++i)
+            tables[i + 2] = &JointTable(kJointKinds[i]);
+        Members(joint, tables);
     }
 
     // Only the payload changes: a user's comments beside a number stay where they were.
@@ -109,14 +127,14 @@ private:
         ++m_rewritten;
     }
 
-    void GearRatio(Json::Value& joint)
+    void PlainNumber(Json::Value& object, const char* key)
     {
-        const Json::Value* member = FindMember(joint, "ratio");
+        const Json::Value* member = FindMember(object, key);
         float value = 0.0f;
         if (!member || member->isNull() || DecodeFloatMember(member, 0.0f, value) != ValueIssue::kNone)
             return;
-        // The writer keeps a gear's ratio a plain number in both forms.
-        Replace(joint["ratio"], Json::Value(static_cast<double>(value)));
+        // The writer keeps this a plain number in both forms.
+        Replace(object[key], Json::Value(static_cast<double>(value)));
         ++m_rewritten;
     }
 
@@ -139,9 +157,9 @@ private:
         ++m_rewritten;
     }
 
-    void Vertices(Json::Value& shape)
+    void Vertices(Json::Value& shape, const char* key)
     {
-        const Json::Value* vertices = FindMember(shape, "vertices");
+        const Json::Value* vertices = FindMember(shape, key);
         if (!vertices || !vertices->isObject())
             return;
         const Json::Value* xs = FindMember(*vertices, "x");
@@ -150,15 +168,15 @@ private:
         Json::Value encoded(Json::objectValue);
         const int count = static_cast<int>(xs->size());
         for (int i = 0; i < count; ++i) {
-            const b2Vec2 vertex = WorldSerializer::DecodeVector("vertices", shape, i);
-            m_writer.EncodeVector("vertices", vertex, encoded, i);
+            const b2Vec2 vertex = WorldSerializer::DecodeVector(key, shape, i);
+            m_writer.EncodeVector(key, vertex, encoded, i);
             if (!m_writer.m_decimalFloats && std::signbit(vertex.x) && vertex.x == 0.0f)
-                encoded["vertices"]["x"][i] = kNegativeZeroHex;
+                encoded[key]["x"][i] = kNegativeZeroHex;
             if (!m_writer.m_decimalFloats && std::signbit(vertex.y) && vertex.y == 0.0f)
-                encoded["vertices"]["y"][i] = kNegativeZeroHex;
+                encoded[key]["y"][i] = kNegativeZeroHex;
         }
-        Replace(shape["vertices"]["x"], encoded["vertices"]["x"]);
-        Replace(shape["vertices"]["y"], encoded["vertices"]["y"]);
+        Replace(shape[key]["x"], encoded[key]["x"]);
+        Replace(shape[key]["y"], encoded[key]["y"]);
         m_rewritten += count;
     }
 

@@ -1,6 +1,7 @@
 // scenefile info: what a scene file holds, counted by kind, with its names, extent and world switches.
 #include "tools/scene_tool/commands.h"
 
+#include "serialization/scene_tables.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 #include "serialization/world_serializer.h"
@@ -21,9 +22,13 @@ const char* const kHelp =
     "by shape, joints by kind, the bounding box of all fixtures, and every named body, fixture and\n"
     "joint with its place in the document. Exit status 0, or 1 when the file does not load.\n";
 
-const char* const kJointNames[] = {"not created", "revolute", "prismatic", "distance", "pulley", "mouse",
-                                   "gear",        "wheel",    "weld",      "friction", "rope"};
-const int kJointKinds = sizeof(kJointNames) / sizeof(kJointNames[0]);
+const int kJointKindCount = static_cast<int>(JointKind::kRope) + 1;
+
+// A kind's name as the tables give it; joints the reader did not make are "not created".
+const char* JointKindText(int kind)
+{
+    return kind == 0 ? "not created" : JointTable(static_cast<JointKind>(kind)).name;
+}
 
 std::string Pair(b2Vec2 v)
 {
@@ -48,7 +53,7 @@ std::vector<int> JointArrayPositions(const Json::Value& root, size_t count)
     for (int pass = 0; pass < 2; ++pass) {
         for (Json::ArrayIndex i = 0; i < array->size() && !(*array)[i].isNull(); ++i) {
             const Json::Value* type = FindMember((*array)[i], "type");
-            bool isGear = type && type->isString() && type->asString() == "gear";
+            bool isGear = type && type->isString() && JointKindNamed(type->asString()) == JointKind::kGear;
             if (isGear == (pass == 1))
                 positions.push_back(static_cast<int>(i));
         }
@@ -72,25 +77,28 @@ void PrintCounts(const SceneDescription& scene)
     std::cout << "bodies: " << scene.bodies.size() << " (static " << bodyTypes[b2_staticBody]
               << ", kinematic " << bodyTypes[b2_kinematicBody] << ", dynamic " << bodyTypes[b2_dynamicBody]
               << ")\n";
-    std::cout << "fixtures: " << fixtures << " (circle " << shapes[static_cast<int>(ShapeKind::kCircle)]
-              << ", edge " << shapes[static_cast<int>(ShapeKind::kEdge)] << ", polygon "
-              << shapes[static_cast<int>(ShapeKind::kPolygon)] << ", chain "
-              << shapes[static_cast<int>(ShapeKind::kChain)] << ", loop "
-              << shapes[static_cast<int>(ShapeKind::kLoop)] << ")";
+    std::cout << "fixtures: " << fixtures;
+    const char* separator = " (";
+    for (ShapeKind kind :
+         {ShapeKind::kCircle, ShapeKind::kEdge, ShapeKind::kPolygon, ShapeKind::kChain, ShapeKind::kLoop}) {
+        std::cout << separator << ShapeTable(kind).name << " " << shapes[static_cast<int>(kind)];
+        separator = ", ";
+    }
+    std::cout << ")";
     if (shapes[static_cast<int>(ShapeKind::kNone)] > 0)
         std::cout << ", " << shapes[static_cast<int>(ShapeKind::kNone)] << " without a shape (not created)";
     std::cout << "\n";
 
-    int joints[kJointKinds] = {};
+    int joints[kJointKindCount] = {};
     for (const JointDescription& joint : scene.joints)
         ++joints[static_cast<int>(joint.kind)];
     std::cout << "joints: " << scene.joints.size();
-    const char* separator = " (";
-    for (int kind = 1; kind <= kJointKinds; ++kind) {
-        const int index = kind % kJointKinds; // "not created" last
+    separator = " (";
+    for (int kind = 1; kind <= kJointKindCount; ++kind) {
+        const int index = kind % kJointKindCount; // "not created" last
         if (joints[index] == 0)
             continue;
-        std::cout << separator << kJointNames[index] << " " << joints[index];
+        std::cout << separator << JointKindText(index) << " " << joints[index];
         separator = ", ";
     }
     std::cout << (scene.joints.empty() ? "" : ")") << "\n";

@@ -1,0 +1,95 @@
+// Scene text read with rapidjson: the same documents accepted, with the same error (message and
+// place), as ParseSceneText, into a compact read-only tree that knows where each value starts.
+// rapidjson parses a copy of the text in place. The few forms only jsoncpp's reader takes (numbers
+// such as "01", "1." or "-", text glued to a scalar root, unpaired surrogate escapes, a comment
+// ending in a carriage return or holding a NUL) are read by a slower pass of our own; a text both
+// refuse gets its error from ParseSceneText, so the messages cannot drift apart.
+#pragma once
+
+#include "serialization/scene_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+enum class RapidKind : uint8_t
+{
+    kNull,
+    kBool,
+    kInt,  // as jsoncpp: negative, or at most INT32_MAX
+    kUint, // as jsoncpp: above INT32_MAX, up to UINT64_MAX
+    kDouble,
+    kString,
+    kArray,
+    kObject
+};
+
+struct RapidMember;
+
+struct RapidValue
+{
+    union
+    {
+        bool boolean;
+        int64_t integer;
+        uint64_t unsignedInteger;
+        double real;
+        const char* text;
+        const RapidValue* elements;
+        const RapidMember* members;
+    } m_data;
+    std::ptrdiff_t m_offset; // where the value starts in the text, as jsoncpp's getOffsetStart
+    uint32_t m_size;         // bytes of a string, elements of an array, members of an object
+    RapidKind m_kind;
+};
+
+// Members are kept in document order.
+struct RapidMember
+{
+    const char* key;
+    uint32_t keySize;
+    RapidValue value;
+};
+
+// Memory for the tree, freed all at once with it.
+class RapidArena
+{
+public:
+    void* Allocate(size_t bytes);
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+    size_t m_lastChunkBytes = 0;
+    size_t m_chunkBytes = size_t(64) << 10;
+};
+
+class RapidSceneText
+{
+public:
+    RapidSceneText();
+    ~RapidSceneText();
+    RapidSceneText(const RapidSceneText&) = delete;
+    RapidSceneText& operator=(const RapidSceneText&) = delete;
+
+    // Parses [begin, end) (after any byte order mark, as ParseSceneText); false with exactly the
+    // error ParseSceneText gives. The tree lives until the next Parse or the destruction.
+    bool Parse(const char* begin, const char* end, SceneTextError& error);
+    const RapidValue& Root() const { return m_root; }
+    // Whether the last text needed the slow pass (it took a form rapidjson refuses).
+    bool TookSlowPass() const { return m_slowPass; }
+
+private:
+    bool ParseFast(const char* begin, const char* end);
+    bool ParseSlow(const char* begin, const char* end);
+
+    std::unique_ptr<char[]> m_buffer; // the copy parsed in place; strings point into it
+    size_t m_bufferBytes = 0;
+    RapidArena m_arena;
+    RapidValue m_root;
+    bool m_slowPass = false;
+};

@@ -1,0 +1,440 @@
+#include "serialization/scene_checks.h"
+
+#include "engine/joint_softness.h"
+#include "serialization/scene_bounds.h"
+#include "serialization/scene_tables.h"
+#include "serialization/scene_validation.h"
+#include "serialization/shape_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A wheel axis written from a unit vector may be off by a few float steps.
+const float kAxisLengthTolerance = 1e-5f;
+
+bool IsFinite(b2Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Both checks run, so that a document's problems are all reported.
+bool Both(bool first, bool second)
+{
+    return first && second;
+}
+
+// The farthest any point of the fixture lies from c.
+float FixtureReach(const FixtureDescription& fixture, b2Vec2 c)
+{
+    float reach = 0.0f;
+    switch (fixture.shape) {
+    case ShapeKind::kCircle:
+        return b2Distance(fixture.center, c) + fixture.radius;
+    case ShapeKind::kEdge:
+        return std::max(b2Distance(fixture.vertex1, c), b2Distance(fixture.vertex2, c)) + b2_polygonRadius;
+    case ShapeKind::kPolygon:
+    case ShapeKind::kChain:
+    case ShapeKind::kLoop:
+        for (const b2Vec2& v : fixture.vertices)
+            reach = std::max(reach, b2DistanceSquared(v, c));
+        return std::sqrt(reach) + b2_polygonRadius;
+    case ShapeKind::kNone:
+        break;
+    }
+    return 0.0f;
+}
+
+float PointInverseMass(const BodySummary& body, float distance)
+{
+    return body.invMass + body.invInertia * distance * distance;
+}
+
+// Refuses a point, local to the body (or in world coordinates), where an impulse would move
+// the body too readily: the solver's products of such terms overflow.
+bool Reachable(RowCheck& context, const char* key, const BodySummary& body, b2Vec2 point, bool world)
+{
+    if (body.type != b2_dynamicBody)
+        return true;
+    const b2Vec2 centre = world ? b2Mul(body.transform, body.localCenter) : body.localCenter;
+    const float distance = b2Distance(point, centre);
+    const float inverse = PointInverseMass(body, distance);
+    if (inverse <= kMaxPointInverseMass)
+        return true;
+    return context.Report(key, ShortestNumber(distance) +
+                                   " m from the centre of mass of a body with inertia " +
+                                   ShortestNumber(1.0f / body.invInertia) + " gives an inverse mass of " +
+                                   ShortestNumber(inverse) + " per kg, above the bound of " +
+                                   ShortestNumber(kMaxPointInverseMass));
+}
+
+std::string Vertices(int count)
+{
+    return std::to_string(count) + (count == 1 ? " vertex" : " vertices");
+}
+
+bool Spring(RowCheck& context, float massA, float massB)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const char* frequencyKey = context.row.needs[0];
+    const float frequency = joint.frequency;
+    if (frequency > 0.0f && frequency < kMinFrequency)
+        return context.Report(frequencyKey, ShortestNumber(frequency) + " is below the bound of " +
+                                                ShortestNumber(kMinFrequency) + " (0 turns the spring off)");
+    // The engine keeps stiffness and damping; both, and the spring written back, must be finite.
+    JointSoftness soft = LinearSoftness(frequency, joint.dampingRatio, massA, massB);
+    JointSpring back = LinearSpring(soft.stiffness, soft.damping, massA, massB);
+    if (!std::isfinite(soft.stiffness) || !std::isfinite(soft.damping) || !std::isfinite(back.frequencyHz) ||
+        !std::isfinite(back.dampingRatio))
+        return context.Report(frequencyKey, "spring too stiff for the bodies' masses");
+    return true;
+}
+
+} // namespace
+
+std::string ShortestNumber(double value)
+{
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (static_cast<float>(std::strtod(text, nullptr)) == static_cast<float>(value))
+            break;
+    }
+    return text;
+}
+
+bool RowCheck::Report(const char* key, const std::string& message) const
+{
+    return checker.Report(path, key, offsetOf(members, key), message);
+}
+
+bool RowCheck::ReportObject(const std::string& message) const
+{
+    return checker.Report(path, "", objectOffset, message);
+}
+
+void RowCheck::Warn(const char* key, const std::string& message) const
+{
+    checker.Warn(path, key, offsetOf(members, key), message);
+}
+
+bool CheckBodyType(RowCheck& context)
+{
+    BodyDescription& body = context.Description<BodyDescription>();
+    const int type = context.integer;
+    if (type < 0 || type > 2) {
+        body.def.type = b2_staticBody;
+        return context.Report("type", std::to_string(type) +
+                                          " is not a body type (0 static, 1 kinematic, 2 dynamic)");
+    }
+    body.def.type = static_cast<b2BodyType>(type);
+    return true;
+}
+
+bool CheckMassData(RowCheck& context)
+{
+    const BodyDescription& body = context.Description<BodyDescription>();
+    const b2MassData& mass = body.mass;
+    if (body.def.type != b2_dynamicBody)
+        return true; // the engine ignores mass data of other bodies
+
+    // What b2Body::SetMassData will compute, which must stay finite and positive.
+    float m = mass.mass > 0.0f ? mass.mass : 1.0f;
+    if (m < kMinMass)
+        return context.Report("massData-mass",
+                              ShortestNumber(m) + " is below the bound of " + ShortestNumber(kMinMass));
+    if (mass.I > 0.0f && !body.def.fixedRotation) {
+        float offset = m * b2Dot(mass.center, mass.center);
+        float centred = mass.I - offset;
+        if (!(centred > 0.0f))
+            return context.Report("massData-I", ShortestNumber(mass.I) +
+                                                    " is not larger than mass x |massData-center|^2 (" +
+                                                    ShortestNumber(offset) + ")");
+        if (!std::isfinite(1.0f / centred))
+            return context.Report("massData-I", "the inertia about the centre of mass is too small");
+    }
+    const BodySummary summary = SceneChecker::Summarize(body);
+    float reach = 0.0f;
+    for (const FixtureDescription& fixture : body.fixtures)
+        reach = std::max(reach, FixtureReach(fixture, mass.center));
+    if (PointInverseMass(summary, reach) > kMaxPointInverseMass)
+        return context.Report("massData-I", "fixtures reaching " + ShortestNumber(reach) +
+                                                " m from the centre of mass give an inverse mass of " +
+                                                ShortestNumber(PointInverseMass(summary, reach)) +
+                                                " per kg, above the bound of " +
+                                                ShortestNumber(kMaxPointInverseMass));
+    b2Transform xf(body.def.position, b2Rot(body.def.angle));
+    b2Vec2 centre = b2Mul(xf, mass.center);
+    b2Vec2 shift = b2Cross(body.def.angularVelocity, centre - body.def.position);
+    if (!IsFinite(centre) || !IsFinite(shift) || !IsFinite(body.def.linearVelocity - shift))
+        return context.Report("massData-center", "too far from the body's origin");
+    return true;
+}
+
+bool CheckEdgeLength(RowCheck& context)
+{
+    // Collisions divide by an edge's length, as they do by a chain segment's.
+    const FixtureDescription& fixture = context.Description<FixtureDescription>();
+    if (!(b2DistanceSquared(fixture.vertex1, fixture.vertex2) > b2_linearSlop * b2_linearSlop))
+        return context.ReportObject("vertex1 and vertex2 are closer than " + ShortestNumber(b2_linearSlop) +
+                                    " m");
+    return true;
+}
+
+bool CheckPolygon(RowCheck& context)
+{
+    const std::vector<b2Vec2>& vertices = context.Description<FixtureDescription>().vertices;
+    int count = static_cast<int>(vertices.size());
+    if (count < 3 || count > b2_maxPolygonVertices)
+        return context.ReportObject(Vertices(count) + " (a polygon needs 3 to 8)");
+    if (!PolygonHullIsSound(vertices.data(), count))
+        return context.ReportObject("degenerate polygon (its points are collinear or too close together)");
+    return true;
+}
+
+namespace {
+
+bool CheckChainVertices(RowCheck& context, bool loop)
+{
+    FixtureDescription& fixture = context.Description<FixtureDescription>();
+    const std::vector<b2Vec2>& vertices = fixture.vertices;
+    int count = static_cast<int>(vertices.size());
+    int needed = loop ? 3 : 2;
+    if (count < needed)
+        return context.ReportObject(Vertices(count) + " (a " + context.path.key + " needs at least " +
+                                    std::to_string(needed) + ")");
+    int close = FirstCloseVertexPair(vertices, loop);
+    if (close >= 0)
+        return context.ReportObject("vertices " + std::to_string(close - 1) + " and " +
+                                    std::to_string(close == count ? 0 : close) + " are closer than " +
+                                    ShortestNumber(b2_linearSlop) + " m");
+    if (!loop) {
+        fixture.prevVertex = StraightPrevVertex(vertices);
+        fixture.nextVertex = StraightNextVertex(vertices);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckLoop(RowCheck& context)
+{
+    return CheckChainVertices(context, true);
+}
+
+bool CheckChain(RowCheck& context)
+{
+    return CheckChainVertices(context, false);
+}
+
+bool CheckChainGhosts(RowCheck& context)
+{
+    const FixtureDescription& fixture = context.Description<FixtureDescription>();
+    if (!IsFinite(fixture.prevVertex) || !IsFinite(fixture.nextVertex))
+        return context.ReportObject("vertices too large to continue the chain");
+    return true;
+}
+
+bool CheckAnchorReach(RowCheck& context)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    return Both(Reachable(context, "anchorA", bodies[joint.bodyA], joint.anchorA, false),
+                Reachable(context, "anchorB", bodies[joint.bodyB], joint.anchorB, false));
+}
+
+bool CheckLimitOrder(RowCheck& context)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    if (joint.lower > joint.upper)
+        return context.ReportObject("lowerLimit " + ShortestNumber(joint.lower) +
+                                    " is greater than upperLimit " + ShortestNumber(joint.upper));
+    return true;
+}
+
+bool CheckSlidingLever(RowCheck& context)
+{
+    // Sliding joints turn body A about the point of body B's anchor, wherever that is.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    return Reachable(context, "anchorB", bodies[joint.bodyA], anchorB, true);
+}
+
+bool CheckSpringOfBodies(RowCheck& context)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    return Spring(context, (*context.bodies)[joint.bodyA].mass, (*context.bodies)[joint.bodyB].mass);
+}
+
+bool CheckSpringOfBodyB(RowCheck& context)
+{
+    // The mouse joint pulls body B alone.
+    const JointDescription& joint = context.Description<JointDescription>();
+    return Spring(context, 0.0f, (*context.bodies)[joint.bodyB].mass);
+}
+
+bool CheckPulleyRatio(RowCheck& context)
+{
+    const float ratio = context.Description<JointDescription>().ratio;
+    if (!(ratio > 0.0f))
+        return context.Report("ratio", "must be greater than 0 (" + ShortestNumber(ratio) + ")");
+    if (ratio < kMinPulleyRatio)
+        return context.Report("ratio", ShortestNumber(ratio) + " is below the bound of " +
+                                           ShortestNumber(kMinPulleyRatio));
+    return true;
+}
+
+bool CheckMouseReach(RowCheck& context)
+{
+    // The mouse joint's anchor is a world point.
+    const JointDescription& joint = context.Description<JointDescription>();
+    return Reachable(context, "anchorB", (*context.bodies)[joint.bodyB], joint.anchorB, true);
+}
+
+bool CheckGearChild(RowCheck& context)
+{
+    const char* key = context.row.name;
+    const int index = context.integer;
+    const std::vector<JointSummary>& table = *context.joints;
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    if (index < 0 || index >= static_cast<int>(table.size()))
+        return context.Report(key, std::to_string(index) + " is outside the joint table (" +
+                                       std::to_string(table.size()) +
+                                       (table.size() == 1 ? " entry)" : " entries)"));
+    const JointSummary& child = table[index];
+    if (child.kind == JointKind::kNone)
+        return context.Report(key, "joint " + std::to_string(index) + " was not created");
+    if (child.kind != JointKind::kRevolute && child.kind != JointKind::kPrismatic)
+        return context.Report(key, "joint " + std::to_string(index) + " is a " + JointTable(child.kind).name +
+                                       " joint, not revolute or prismatic");
+    // The gear reads the state of all four bodies in its island; an inactive body is in none.
+    for (int body : {child.bodyA, child.bodyB})
+        if (body >= 0 && !bodies[body].enabled)
+            return context.Report(key, "body " + std::to_string(body) + " of joint " + std::to_string(index) +
+                                           " is inactive");
+    if (bodies[child.bodyB].type != b2_dynamicBody)
+        return context.Report(key, "body B of joint " + std::to_string(index) + " (body " +
+                                       std::to_string(child.bodyB) + ") is not dynamic");
+    return true;
+}
+
+bool CheckGearBodies(RowCheck& context)
+{
+    // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<JointSummary>& table = *context.joints;
+    int bodyB1 = table[joint.joint1].bodyB;
+    int bodyB2 = table[joint.joint2].bodyB;
+    if (bodyB1 == bodyB2)
+        return context.ReportObject("both geared joints move body " + std::to_string(bodyB1));
+    return true;
+}
+
+bool CheckWheelAxis(RowCheck& context)
+{
+    // The builder normalises the wheel's axis.
+    const float length = context.Description<JointDescription>().axis.Length();
+    if (std::fabs(length - 1.0f) > kAxisLengthTolerance)
+        context.Warn("localAxisA", length < b2_epsilon
+                                       ? std::string("length 0 cannot be normalised")
+                                       : "length " + ShortestNumber(length) + ", normalised to 1");
+    return true;
+}
+
+bool CheckWeldGap(RowCheck& context)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    // A weld solves a point and an angle together; on a long lever from a dynamic body's centre
+    // that system loses every digit a float holds, and any push (a spring, a moving static body)
+    // then tears the world apart.
+    const struct
+    {
+        const char* key;
+        const BodySummary& body;
+        b2Vec2 anchor;
+    } sides[] = {{"anchorA", bodies[joint.bodyA], joint.anchorA},
+                 {"anchorB", bodies[joint.bodyB], joint.anchorB}};
+    const float invMass = bodies[joint.bodyA].invMass + bodies[joint.bodyB].invMass;
+    for (const auto& side : sides) {
+        if (side.body.type != b2_dynamicBody)
+            continue;
+        const float lever = b2Distance(side.anchor, side.body.localCenter);
+        if (lever > kMaxLever)
+            return context.Report(side.key,
+                                  ShortestNumber(lever) +
+                                      " m from the centre of mass of a dynamic body, beyond the bound of " +
+                                      ShortestNumber(kMaxLever) + " m for a weld");
+        // The weld's float solve is only as good as the ratio of how readily the anchor turns
+        // the body to how readily it moves the pair.
+        const float turning = side.body.invInertia * lever * lever / invMass;
+        if (turning > kMaxWeldTurning)
+            return context.Report(side.key,
+                                  "turns its body " + ShortestNumber(turning) +
+                                      " times more readily than it moves the welded pair, above the "
+                                      "bound of " +
+                                      ShortestNumber(kMaxWeldTurning));
+    }
+    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    const float gap = b2Distance(anchorA, anchorB);
+    if (gap <= kMaxWeldGap)
+        return true;
+    return context.Report("anchorB", "the weld's anchors start " + ShortestNumber(gap) +
+                                         " m apart, above the bound of " + ShortestNumber(kMaxWeldGap) +
+                                         " m");
+}
+
+bool CheckTwist(RowCheck& context)
+{
+    // The engine corrects the whole angle error at once, turns and all, without a limit; a
+    // spinning body then drags its partner through thousands of radians a step.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const float twist = bodies[joint.bodyB].angle - bodies[joint.bodyA].angle - joint.refAngle;
+    if (std::fabs(twist) <= kMaxTwist)
+        return true;
+    return context.Report("refAngle", "the bodies start " + ShortestNumber(twist) +
+                                          " rad from the joint's reference angle, beyond the bound of " +
+                                          ShortestNumber(kMaxTwist) + " rad");
+}
+
+namespace {
+
+// Like a weld's gap, a rod's stretch (or a rope's, beyond its length) is corrected in one go,
+// and across kilometres that correction, turned through the bodies' levers, overflows in a few
+// steps. The engine makes every length at least b2_linearSlop.
+bool Stretch(RowCheck& context, bool rope)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const char* key = rope ? "maxLength" : "length";
+    const float length = std::max(rope ? joint.maxLength : joint.length, b2_linearSlop);
+    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    const float distance = b2Distance(anchorA, anchorB);
+    const float stretch = rope ? distance - length : std::fabs(distance - length);
+    if (stretch <= kMaxRodStretch)
+        return true;
+    return context.Report(key, "the anchors start " + ShortestNumber(distance) + " m apart, " +
+                                   ShortestNumber(stretch) + " m " +
+                                   (rope ? "beyond the rope's" : "from the rigid joint's") +
+                                   " length, above the bound of " + ShortestNumber(kMaxRodStretch) + " m");
+}
+
+} // namespace
+
+bool CheckRodStretch(RowCheck& context)
+{
+    // A spring stretches; only a rod (frequency 0) is held to its length at once.
+    return context.Description<JointDescription>().frequency > 0.0f || Stretch(context, false);
+}
+
+bool CheckRopeStretch(RowCheck& context)
+{
+    return Stretch(context, true);
+}

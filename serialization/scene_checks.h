@@ -1,0 +1,38 @@
+// The rules of scene documents that one member's kind and bound do not express: those between
+// members (limits in order, springs the bodies can carry, anchors a body can be pulled at) and
+// those of whole shapes. The member tables point at them.
+#pragma once
+
+#include <string>
+
+struct RowCheck;
+
+// The shortest text that reads back as the same float, so that a value just past a bound does
+// not print as the bound itself.
+std::string ShortestNumber(double value);
+
+bool CheckBodyType(RowCheck& context);
+bool CheckMassData(RowCheck& context);
+bool CheckEdgeLength(RowCheck& context);
+bool CheckPolygon(RowCheck& context);
+bool CheckLoop(RowCheck& context);
+// Also gives the chain the straight ghost vertices it has unless the document gives others.
+bool CheckChain(RowCheck& context);
+bool CheckChainGhosts(RowCheck& context);
+bool CheckAnchorReach(RowCheck& context);
+bool CheckLimitOrder(RowCheck& context);
+bool CheckSlidingLever(RowCheck& context);
+bool CheckSpringOfBodies(RowCheck& context);
+bool CheckSpringOfBodyB(RowCheck& context);
+bool CheckPulleyRatio(RowCheck& context);
+bool CheckMouseReach(RowCheck& context);
+bool CheckGearChild(RowCheck& context);
+bool CheckGearBodies(RowCheck& context);
+bool CheckWheelAxis(RowCheck& context);
+// A weld's anchors: their levers, how readily they turn their bodies, and the gap between them.
+bool CheckWeldGap(RowCheck& context);
+// Joints that hold their bodies' relative angle (welds, prismatic joints) must start near it.
+bool CheckTwist(RowCheck& context);
+// A rigid distance joint's anchors must start near its length, a rope's not far beyond it.
+bool CheckRodStretch(RowCheck& context);
+bool CheckRopeStretch(RowCheck& context);

@@ -1,0 +1,787 @@
+// Reads a parsed scene document, through any view of it (json_node.h), into checked plain
+// records by walking the member tables. Every value the engine would refuse (it aborts on them)
+// or that has the wrong JSON kind is reported with the element's path. Included only where a
+// view's reader is instantiated.
+#pragma once
+
+#include "serialization/json_node.h"
+#include "serialization/scene_bounds.h"
+#include "serialization/scene_checks.h"
+#include "serialization/scene_tables.h"
+#include "serialization/scene_validation.h"
+#include "serialization/scene_values.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An object's members, listed once: objects here hold a handful, and every row asks.
+template <typename N> class SceneMemberList
+{
+public:
+    struct Entry
+    {
+        std::string_view key;
+        N value;
+    };
+
+    explicit SceneMemberList(const N& object)
+    {
+        object.ForEachMember([this](std::string_view key, const N& value) {
+            if (m_count < kInline)
+                m_inline[m_count] = Entry{key, value};
+            else
+                m_more.push_back(Entry{key, value});
+            ++m_count;
+        });
+    }
+
+    const N* Find(std::string_view key) const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            const Entry& entry = At(i);
+            if (entry.key == key)
+                return &entry.value;
+        }
+        return nullptr;
+    }
+
+    size_t Count() const { return m_count; }
+    const Entry& At(size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+
+    static std::ptrdiff_t OffsetOf(const void* list, std::string_view key)
+    {
+        const N* member = static_cast<const SceneMemberList*>(list)->Find(key);
+        return member ? member->Offset() : -1;
+    }
+
+private:
+    static const size_t kInline = 20;
+    Entry m_inline[kInline];
+    std::vector<Entry> m_more;
+    size_t m_count = 0;
+};
+
+template <typename N> class SceneReader
+{
+public:
+    explicit SceneReader(SceneChecker& checker) : m_checker(checker) {}
+
+    // Each answers false when it found a problem; the checker's problems say which.
+    bool ReadScene(const N& root, SceneDescription& scene);
+    bool ReadBody(const N& value, const ScenePath& path, BodyDescription& body);
+    bool ReadFixture(const N& value, const ScenePath& path, FixtureDescription& fixture);
+    bool ReadJoint(const N& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                   const std::vector<JointSummary>& table, JointDescription& joint);
+
+private:
+    using Members = SceneMemberList<N>;
+
+    // What reading an array up to its first null element found.
+    struct Leading
+    {
+        size_t read;
+        N tail; // the null element that ended it
+    };
+
+    struct Context
+    {
+        const std::vector<BodySummary>* bodies = nullptr;
+        const std::vector<JointSummary>* joints = nullptr;
+    };
+
+    // What a row read, for the rows after it.
+    struct RowValue
+    {
+        bool boolean = false;
+    };
+
+    static const size_t kMaxRows = 32;
+
+    bool Report(const ScenePath& path, const char* key, const N* value, const std::string& message)
+    {
+        return m_checker.Report(path, key, value ? value->Offset() : -1, message);
+    }
+    void Warn(const ScenePath& path, const char* key, const N* value, const std::string& message)
+    {
+        m_checker.Warn(path, key, value ? value->Offset() : -1, message);
+    }
+    bool WrongKind(const ScenePath& path, const char* key, const N& value, const char* expected)
+    {
+        return Report(path, key, &value,
+                      std::string("expected ") + expected + ", found " + NodeKindName(value));
+    }
+
+    template <typename Known> void UnknownMembers(const Members& members, const ScenePath& path, Known known);
+    template <typename Visit> Leading ForLeading(const N& array, Visit visit);
+    void SkippedTail(const N& array, const Leading& leading, const ScenePath& parent, const char* key);
+
+    bool Float(const N* member, const char* key, const ScenePath& path, float defaultValue, float limit,
+               float& out);
+    bool WithinBound(const ScenePath& path, const char* key, const N* member, float value, float limit);
+    bool NonNegative(const N* member, const char* key, const ScenePath& path, float limit, float& out);
+    bool Vector(const N* member, const char* key, const ScenePath& path, float limit, b2Vec2& out);
+    bool Bool(const N* member, const char* key, const ScenePath& path, bool defaultValue, bool& out);
+    bool Int(const N* member, const char* key, const ScenePath& path, int defaultValue, int& out);
+    bool String(const N* member, const char* key, const ScenePath& path, std::string& out);
+    bool Array(const N* member, const char* key, const ScenePath& path, const N*& out);
+    bool Vertices(const N* member, const char* key, const ScenePath& path, std::vector<b2Vec2>& out);
+    bool Component(const ScenePath& element, const N& value, ValueIssue issue, float component);
+
+    // Reads the table's rows in order; nested(row, member, stop) reads a row of nested objects.
+    template <typename Nested>
+    bool ReadRows(const Members& members, const N& object, const ScenePath& path, const MemberTable& table,
+                  void* description, const Context& context, Nested nested);
+    bool ReadBodies(const N* member, const ScenePath& top, SceneDescription& scene,
+                    std::vector<BodySummary>& bodies, bool& stop);
+    bool ReadJoints(const N* member, const ScenePath& top, SceneDescription& scene,
+                    const std::vector<BodySummary>& bodies, bool& stop);
+    bool ReadFixtures(const N* member, const ScenePath& path, BodyDescription& body);
+    bool ReadShape(const Members& members, const N& value, const ScenePath& path,
+                   FixtureDescription& fixture);
+
+    SceneChecker& m_checker;
+};
+
+inline std::string SceneTooMany(size_t count, const char* what, size_t limit)
+{
+    return std::to_string(count) + " " + what + ", more than the limit of " + std::to_string(limit);
+}
+
+template <typename N>
+template <typename Known>
+void SceneReader<N>::UnknownMembers(const Members& members, const ScenePath& path, Known known)
+{
+    if (!m_checker.Warns())
+        return;
+    // In key order, whatever order the view lists members in.
+    std::vector<const typename Members::Entry*> unknown;
+    for (size_t i = 0; i < members.Count(); ++i)
+        if (!known(members.At(i).key))
+            unknown.push_back(&members.At(i));
+    std::sort(
+        unknown.begin(), unknown.end(),
+        [](const typename Members::Entry* a, const typename Members::Entry* b) { return a->key < b->key; });
+    for (const typename Members::Entry* entry : unknown) {
+        const std::string key(entry->key);
+        Warn(path, key.c_str(), &entry->value, "unknown member, ignored");
+    }
+}
+
+template <typename N>
+template <typename Visit>
+typename SceneReader<N>::Leading SceneReader<N>::ForLeading(const N& array, Visit visit)
+{
+    // Reading stops at an array's first null.
+    Leading leading{0, N()};
+    array.ForEachElement([&](const N& element) {
+        if (element.IsNull()) {
+            leading.tail = element;
+            return false;
+        }
+        visit(element, static_cast<int>(leading.read));
+        ++leading.read;
+        return true;
+    });
+    return leading;
+}
+
+template <typename N>
+void SceneReader<N>::SkippedTail(const N& array, const Leading& leading, const ScenePath& parent,
+                                 const char* key)
+{
+    const size_t size = array.Size();
+    if (!m_checker.Warns() || leading.read >= size)
+        return;
+    const ScenePath at{&parent, key, static_cast<int>(leading.read)};
+    const size_t after = size - leading.read - 1;
+    Warn(at, "", &leading.tail,
+         after == 0 ? std::string("null, skipped")
+                    : "null ends the array: it and the " + std::to_string(after) +
+                          (after == 1 ? " element" : " elements") + " after it are skipped");
+}
+
+template <typename N>
+bool SceneReader<N>::Float(const N* member, const char* key, const ScenePath& path, float defaultValue,
+                           float limit, float& out)
+{
+    switch (DecodeNodeFloat(member, defaultValue, out)) {
+    case ValueIssue::kNone:
+        return WithinBound(path, key, member, out, limit);
+    case ValueIssue::kWrongKind:
+        return WrongKind(path, key, *member, "a number or eight hex digits");
+    case ValueIssue::kBadHex:
+        return Report(path, key, member, "\"" + std::string(member->String()) + "\" is not eight hex digits");
+    case ValueIssue::kNotFinite:
+        return Report(path, key, member, "not a finite number");
+    }
+    return false;
+}
+
+template <typename N>
+bool SceneReader<N>::WithinBound(const ScenePath& path, const char* key, const N* member, float value,
+                                 float limit)
+{
+    if (std::fabs(value) <= limit)
+        return true;
+    return Report(path, key, member,
+                  ShortestNumber(value) + " is outside the bound of " + ShortestNumber(limit) +
+                      " in magnitude");
+}
+
+template <typename N>
+bool SceneReader<N>::NonNegative(const N* member, const char* key, const ScenePath& path, float limit,
+                                 float& out)
+{
+    if (DecodeNodeFloat(member, 0.0f, out) != ValueIssue::kNone)
+        return Float(member, key, path, 0.0f, limit, out);
+    if (out < 0.0f)
+        return Report(path, key, member, "must not be negative (" + ShortestNumber(out) + ")");
+    if (out > limit)
+        return Report(path, key, member,
+                      ShortestNumber(out) + " is above the bound of " + ShortestNumber(limit));
+    return true;
+}
+
+template <typename N>
+bool SceneReader<N>::Vector(const N* member, const char* key, const ScenePath& path, float limit, b2Vec2& out)
+{
+    const char* component = "";
+    N faulty;
+    const ValueIssue issue = DecodeNodeVector(member, b2Vec2(0.0f, 0.0f), out, component, faulty);
+    if (issue == ValueIssue::kWrongKind && !*component)
+        return WrongKind(path, key, *member, "a vector (0 or an object with x and y)");
+    // Name the component at fault.
+    const ScenePath vectorPath{&path, key, -1};
+    float ignored;
+    if (issue != ValueIssue::kNone)
+        return Float(&faulty, component, vectorPath, 0.0f, limit, ignored);
+    for (const char* name : {"x", "y"}) {
+        if (std::fabs(name[0] == 'x' ? out.x : out.y) <= limit)
+            continue;
+        N part;
+        member->Member(name, part);
+        return Float(&part, name, vectorPath, 0.0f, limit, ignored);
+    }
+    return true;
+}
+
+template <typename N>
+bool SceneReader<N>::Bool(const N* member, const char* key, const ScenePath& path, bool defaultValue,
+                          bool& out)
+{
+    // Numbers are booleans too: anything but 0 is true.
+    out = defaultValue;
+    if (!member || member->IsNull())
+        return true;
+    if (member->IsBool()) {
+        out = member->Bool();
+        return true;
+    }
+    if (!member->IsNumber())
+        return WrongKind(path, key, *member, "a boolean");
+    switch (member->Form()) {
+    case NumberForm::kInteger:
+        out = member->Int64() != 0;
+        break;
+    case NumberForm::kUnsigned:
+        out = member->Uint64() != 0;
+        break;
+    case NumberForm::kReal: {
+        const double value = member->Number();
+        out = value != 0.0 && !std::isnan(value);
+        break;
+    }
+    }
+    return true;
+}
+
+template <typename N>
+bool SceneReader<N>::Int(const N* member, const char* key, const ScenePath& path, int defaultValue, int& out)
+{
+    // Any number in the int range (a real one truncated) or a boolean.
+    out = defaultValue;
+    if (!member || member->IsNull())
+        return true;
+    if (member->IsBool()) {
+        out = member->Bool() ? 1 : 0;
+        return true;
+    }
+    if (member->IsNumber()) {
+        switch (member->Form()) {
+        case NumberForm::kInteger: {
+            const int64_t value = member->Int64();
+            if (value >= INT_MIN && value <= INT_MAX) {
+                out = static_cast<int>(value);
+                return true;
+            }
+            break;
+        }
+        case NumberForm::kUnsigned: {
+            const uint64_t value = member->Uint64();
+            if (value <= static_cast<uint64_t>(INT_MAX)) {
+                out = static_cast<int>(value);
+                return true;
+            }
+            break;
+        }
+        case NumberForm::kReal: {
+            const double value = member->Number();
+            if (value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX)) {
+                out = static_cast<int>(value);
+                return true;
+            }
+            break;
+        }
+        }
+    }
+    return WrongKind(path, key, *member, "an integer");
+}
+
+template <typename N>
+bool SceneReader<N>::String(const N* member, const char* key, const ScenePath& path, std::string& out)
+{
+    out.clear();
+    if (!member || member->IsNull())
+        return true;
+    if (!member->IsString())
+        return WrongKind(path, key, *member, "a string");
+    const std::string_view text = member->String();
+    out.assign(text.data(), text.size());
+    return true;
+}
+
+template <typename N>
+bool SceneReader<N>::Array(const N* member, const char* key, const ScenePath& path, const N*& out)
+{
+    out = nullptr;
+    if (!member || member->IsNull())
+        return true;
+    if (!member->IsArray())
+        return WrongKind(path, key, *member, "an array");
+    out = member;
+    return true;
+}
+
+template <typename N>
+bool SceneReader<N>::Component(const ScenePath& element, const N& value, ValueIssue issue, float component)
+{
+    if (issue == ValueIssue::kNone)
+        return WithinBound(element, "", &value, component, kMaxLength);
+    if (issue == ValueIssue::kWrongKind)
+        return WrongKind(element, "", value, "a number or eight hex digits");
+    if (issue == ValueIssue::kBadHex)
+        return Report(element, "", &value, "\"" + std::string(value.String()) + "\" is not eight hex digits");
+    return Report(element, "", &value, "not a finite number");
+}
+
+template <typename N>
+bool SceneReader<N>::Vertices(const N* vertices, const char* key, const ScenePath& path,
+                              std::vector<b2Vec2>& out)
+{
+    out.clear();
+    if (!vertices || vertices->IsNull())
+        return true;
+    if (!vertices->IsObject())
+        return WrongKind(path, key, *vertices, "an object with arrays x and y");
+    const ScenePath verticesPath{&path, key, -1};
+    N xMember, yMember;
+    const N* xs;
+    const N* ys;
+    if (!Array(vertices->Member("x", xMember) ? &xMember : nullptr, "x", verticesPath, xs) ||
+        !Array(vertices->Member("y", yMember) ? &yMember : nullptr, "y", verticesPath, ys))
+        return false;
+    const size_t count = xs ? xs->Size() : 0;
+    const size_t yCount = ys ? ys->Size() : 0;
+    if (count != yCount)
+        return Report(path, key, vertices,
+                      "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
+    if (count > kMaxChainVertices)
+        return Report(path, key, vertices,
+                      std::to_string(count) + " vertices, more than the limit of " +
+                          std::to_string(kMaxChainVertices));
+    out.resize(count);
+    if (count == 0)
+        return true;
+    // Each array in one pass; the first fault in vertex order (x before y) is the one reported.
+    struct Fault
+    {
+        size_t index;
+        N value;
+        ValueIssue issue = ValueIssue::kNone;
+        float component = 0.0f;
+    };
+    Fault faults[2] = {{count, N()}, {count, N()}};
+    const N* arrays[2] = {xs, ys};
+    for (int c = 0; c < 2; ++c) {
+        size_t i = 0;
+        Fault& fault = faults[c];
+        arrays[c]->ForEachElement([&](const N& element) {
+            float& target = c == 0 ? out[i].x : out[i].y;
+            const ValueIssue issue = DecodeNodeComponent(element, target);
+            if (issue != ValueIssue::kNone || std::fabs(target) > kMaxLength) {
+                fault = Fault{i, element, issue, target};
+                return false;
+            }
+            ++i;
+            return true;
+        });
+    }
+    const int c = faults[1].index < faults[0].index ? 1 : 0;
+    if (faults[c].index >= count)
+        return true;
+    const ScenePath element{&verticesPath, c == 0 ? "x" : "y", static_cast<int>(faults[c].index)};
+    return Component(element, faults[c].value, faults[c].issue, faults[c].component);
+}
+
+template <typename N>
+template <typename Nested>
+bool SceneReader<N>::ReadRows(const Members& members, const N& object, const ScenePath& path,
+                              const MemberTable& table, void* description, const Context& context,
+                              Nested nested)
+{
+    assert(table.count <= kMaxRows);
+    bool read[kMaxRows];
+    RowValue values[kMaxRows];
+    const std::ptrdiff_t objectOffset = object.Offset();
+    const auto indexOf = [&table](const char* name) {
+        size_t i = 0;
+        while (i < table.count &&
+               (table.rows[i].kind == MemberKind::kCheck || std::strcmp(table.rows[i].name, name)))
+            ++i;
+        assert(i < table.count);
+        return i;
+    };
+    bool good = true;
+    for (size_t r = 0; r < table.count; ++r) {
+        const MemberRow& row = table.rows[r];
+        read[r] = true;
+        if (row.flags & kWriteOnly)
+            continue;
+        RowCheck check{
+            m_checker,      path,           row, description, objectOffset, &members, &Members::OffsetOf,
+            context.bodies, context.joints, 0};
+        if (row.kind == MemberKind::kCheck) {
+            read[r] = false;
+            if ((row.flags & kAfterAll) && !good)
+                continue;
+            bool met = true;
+            for (const char* need : row.needs)
+                met = met && (!need || read[indexOf(need)]);
+            if (!met)
+                continue;
+            read[r] = row.check(check);
+            good &= read[r];
+            if (!read[r] && (row.flags & kStop))
+                return false;
+            continue;
+        }
+        if (row.when && !values[indexOf(row.when)].boolean)
+            continue;
+        const char* key = row.name;
+        const N* member = members.Find(key);
+        if (row.alias && (!member || member->IsNull())) {
+            key = row.alias;
+            member = members.Find(key);
+        }
+        void* field = row.field ? row.field(description) : nullptr;
+        bool ok = true;
+        switch (row.kind) {
+        case MemberKind::kFloat: {
+            float value;
+            ok = (row.flags & kNonNegative) ? NonNegative(member, key, path, row.bound, value)
+                                            : Float(member, key, path, row.defaultValue, row.bound, value);
+            if (field)
+                *static_cast<float*>(field) = value;
+            break;
+        }
+        case MemberKind::kVector: {
+            b2Vec2 value;
+            ok = Vector(member, key, path, row.bound, value);
+            if (field)
+                *static_cast<b2Vec2*>(field) = value;
+            break;
+        }
+        case MemberKind::kInteger:
+        case MemberKind::kIndex: {
+            int value;
+            ok = Int(member, key, path, static_cast<int>(row.defaultValue), value);
+            check.integer = value;
+            if (field && (row.flags & kField16) && (row.flags & kUnsigned))
+                *static_cast<uint16_t*>(field) = static_cast<uint16_t>(value);
+            else if (field && (row.flags & kField16))
+                *static_cast<int16_t*>(field) = static_cast<int16_t>(value);
+            else if (field)
+                *static_cast<int*>(field) = value;
+            break;
+        }
+        case MemberKind::kBoolean: {
+            bool value;
+            ok = Bool(member, key, path, row.defaultValue != 0.0f, value);
+            values[r].boolean = value;
+            if (field)
+                *static_cast<bool*>(field) = value;
+            break;
+        }
+        case MemberKind::kString: {
+            std::string ignored;
+            ok = String(member, key, path, field ? *static_cast<std::string*>(field) : ignored);
+            break;
+        }
+        case MemberKind::kVectorArray: {
+            std::vector<b2Vec2> ignored;
+            ok = Vertices(member, key, path, field ? *static_cast<std::vector<b2Vec2>*>(field) : ignored);
+            break;
+        }
+        case MemberKind::kObjects:
+        case MemberKind::kShape: {
+            bool stop = false;
+            ok = nested(row, member, stop);
+            if (stop)
+                return false;
+            break;
+        }
+        case MemberKind::kCheck:
+            break;
+        }
+        if (ok && row.check)
+            ok = row.check(check);
+        read[r] = ok;
+        good &= ok;
+        if (!ok && (row.flags & kStop))
+            return false;
+    }
+    return good;
+}
+
+template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescription& scene)
+{
+    const ScenePath top{nullptr, "", -1};
+    if (!root.IsObject())
+        return Report(top, "", &root,
+                      std::string("expected an object at the top level, found ") + NodeKindName(root));
+    const Members members(root);
+    const MemberTable& table = WorldTable();
+    UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
+    std::vector<BodySummary> bodies;
+    return ReadRows(members, root, top, table, &scene, Context{},
+                    [&](const MemberRow& row, const N* member, bool& stop) {
+                        if (std::strcmp(row.name, "body") == 0)
+                            return ReadBodies(member, top, scene, bodies, stop);
+                        return ReadJoints(member, top, scene, bodies, stop);
+                    });
+}
+
+template <typename N>
+bool SceneReader<N>::ReadBodies(const N* member, const ScenePath& top, SceneDescription& scene,
+                                std::vector<BodySummary>& bodies, bool& stop)
+{
+    const N* array;
+    if (!Array(member, "body", top, array))
+        return false;
+    if (!array)
+        return true;
+    const size_t size = array->Size();
+    if (size > kMaxBodies) {
+        stop = true;
+        return Report(top, "body", array, SceneTooMany(size, "bodies", kMaxBodies));
+    }
+    scene.bodies.reserve(size);
+    bodies.reserve(size);
+    bool good = true;
+    const Leading leading = ForLeading(*array, [&](const N& value, int i) {
+        const ScenePath path{nullptr, "body", i};
+        scene.bodies.emplace_back();
+        good &= ReadBody(value, path, scene.bodies.back());
+        bodies.push_back(SceneChecker::Summarize(scene.bodies.back()));
+    });
+    SkippedTail(*array, leading, top, "body");
+    return good;
+}
+
+template <typename N>
+bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDescription& scene,
+                                const std::vector<BodySummary>& bodies, bool& stop)
+{
+    const N* array;
+    stop = true; // nothing follows the joints
+    if (!Array(member, "joint", top, array))
+        return false;
+    if (!array)
+        return true;
+    const size_t size = array->Size();
+    if (size > kMaxJoints)
+        return Report(top, "joint", array, SceneTooMany(size, "joints", kMaxJoints));
+
+    // Every other joint first, then the gears, which refer to the others by table position.
+    std::vector<JointSummary> table;
+    SkippedTail(*array, ForLeading(*array, [](const N&, int) {}), top, "joint");
+    bool good = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        ForLeading(*array, [&](const N& value, int i) {
+            const ScenePath path{nullptr, "joint", i};
+            N type;
+            const bool isGear = value.Member("type", type) && type.IsString() && type.String() == "gear";
+            if (isGear != (pass == 1))
+                return;
+            scene.joints.emplace_back();
+            JointDescription& joint = scene.joints.back();
+            good &= ReadJoint(value, path, bodies, table, joint);
+            table.push_back({joint.kind, joint.bodyB, joint.bodyA});
+        });
+    }
+    return good;
+}
+
+template <typename N>
+bool SceneReader<N>::ReadBody(const N& value, const ScenePath& path, BodyDescription& body)
+{
+    if (!value.IsObject())
+        return WrongKind(path, "", value, "an object");
+    const Members members(value);
+    const MemberTable& table = BodyTable();
+    UnknownMembers(members, path, [&table](std::string_view key) { return table.Knows(key); });
+    return ReadRows(
+        members, value, path, table, &body, Context{},
+        [&](const MemberRow&, const N* member, bool&) { return ReadFixtures(member, path, body); });
+}
+
+template <typename N>
+bool SceneReader<N>::ReadFixtures(const N* member, const ScenePath& path, BodyDescription& body)
+{
+    const N* fixtures;
+    if (!Array(member, "fixture", path, fixtures))
+        return false;
+    if (!fixtures)
+        return true;
+    bool good = true;
+    const Leading leading = ForLeading(*fixtures, [&](const N& fixture, int i) {
+        const ScenePath fixturePath{&path, "fixture", i};
+        if (++m_checker.m_fixtureCount == kMaxFixtures + 1)
+            good = Report(path, "fixture", fixtures,
+                          "more than the limit of " + std::to_string(kMaxFixtures) +
+                              " fixtures in the document");
+        if (m_checker.m_fixtureCount > kMaxFixtures)
+            return;
+        body.fixtures.emplace_back();
+        good &= ReadFixture(fixture, fixturePath, body.fixtures.back());
+    });
+    SkippedTail(*fixtures, leading, path, "fixture");
+    return good;
+}
+
+template <typename N>
+bool SceneReader<N>::ReadFixture(const N& value, const ScenePath& path, FixtureDescription& fixture)
+{
+    if (!value.IsObject())
+        return WrongKind(path, "", value, "an object");
+    const Members members(value);
+    const MemberTable& table = FixtureTable();
+    UnknownMembers(members, path, [&table](std::string_view key) { return table.Knows(key); });
+    bool shapeRead = false;
+    return ReadRows(members, value, path, table, &fixture, Context{}, [&](const MemberRow&, const N*, bool&) {
+        // The shape rows are read together, at the first of them.
+        if (shapeRead)
+            return true;
+        shapeRead = true;
+        return ReadShape(members, value, path, fixture);
+    });
+}
+
+template <typename N>
+bool SceneReader<N>::ReadShape(const Members& members, const N& value, const ScenePath& path,
+                               FixtureDescription& fixture)
+{
+    const N* shape = nullptr;
+    const char* key = nullptr;
+    for (ShapeKind kind : kShapeKinds) {
+        const N* member = members.Find(ShapeTable(kind).name);
+        if (member && !member->IsNull()) {
+            shape = member;
+            key = ShapeTable(kind).name;
+            fixture.shape = kind;
+            break;
+        }
+    }
+    if (!shape) {
+        Warn(path, "", &value, "no shape; the fixture is skipped");
+        return true;
+    }
+    if (!shape->IsObject())
+        return WrongKind(path, key, *shape, "an object");
+    for (ShapeKind kind : kShapeKinds) {
+        const char* other = ShapeTable(kind).name;
+        const N* member = members.Find(other);
+        if (other != key && member && !member->IsNull())
+            Warn(path, other, member, std::string("ignored: the fixture's shape is its ") + key);
+    }
+    const ScenePath shapePath{&path, key, -1};
+    const Members shapeMembers(*shape);
+    const MemberTable& table = ShapeTable(fixture.shape);
+    UnknownMembers(shapeMembers, shapePath, [&table](std::string_view name) { return table.Knows(name); });
+    return ReadRows(shapeMembers, *shape, shapePath, table, &fixture, Context{},
+                    [](const MemberRow&, const N*, bool&) { return true; });
+}
+
+template <typename N>
+bool SceneReader<N>::ReadJoint(const N& value, const ScenePath& path, const std::vector<BodySummary>& bodies,
+                               const std::vector<JointSummary>& table, JointDescription& joint)
+{
+    joint.kind = JointKind::kNone;
+    if (!value.IsObject())
+        return WrongKind(path, "", value, "an object");
+    const Members members(value);
+    UnknownMembers(members, path, [](std::string_view key) { return AnyJointKnows(key); });
+    // The common members decide whether the joint is made at all, so they come first, by hand.
+    int bodyA = 0, bodyB = 0;
+    const bool readA = Int(members.Find("bodyA"), "bodyA", path, 0, bodyA);
+    const bool readB = Int(members.Find("bodyB"), "bodyB", path, 0, bodyB);
+    if (!readA || !readB)
+        return false;
+    const int count = static_cast<int>(bodies.size());
+    // Skipped, keeping its table entry.
+    for (const char* key : {"bodyA", "bodyB"}) {
+        const int index = key[4] == 'A' ? bodyA : bodyB;
+        if (index < 0 || index >= count) {
+            const N* member = members.Find(key);
+            Warn(path, member ? key : "", member ? member : &value,
+                 std::to_string(index) + " is outside the body array (" + std::to_string(count) +
+                     (count == 1 ? " body)" : " bodies)") + "; the joint is skipped");
+            return true;
+        }
+    }
+    std::string type;
+    const N* typeMember = members.Find("type");
+    if (!String(typeMember, "type", path, type))
+        return false;
+    const JointKind kind = JointKindNamed(type);
+    if (kind == JointKind::kNone) {
+        if (typeMember && !typeMember->IsNull())
+            Warn(path, "type", typeMember,
+                 "\"" + type + "\" is not a joint type the reader makes; the joint is skipped");
+        else
+            Warn(path, "", &value, "no type; the joint is skipped");
+        return true;
+    }
+    if (bodyA == bodyB)
+        return Report(path, "", &value, "bodyA and bodyB are the same body (" + std::to_string(bodyA) + ")");
+    joint.bodyA = bodyA;
+    joint.bodyB = bodyB;
+    bool good =
+        Bool(members.Find("collideConnected"), "collideConnected", path, false, joint.collideConnected);
+    good &= String(members.Find("name"), "name", path, joint.name);
+    joint.kind = kind;
+    Context context;
+    context.bodies = &bodies;
+    context.joints = &table;
+    good &= ReadRows(members, value, path, JointTable(kind), &joint, context,
+                     [](const MemberRow&, const N*, bool&) { return true; });
+    if (!good)
+        joint.kind = JointKind::kNone;
+    return good;
+}

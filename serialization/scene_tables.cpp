@@ -1,0 +1,640 @@
+#include "serialization/scene_tables.h"
+
+#include "engine/joint_softness.h"
+#include "serialization/scene_bounds.h"
+#include "serialization/scene_checks.h"
+#include "serialization/shape_checks.h"
+#include "serialization/world_serializer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The rows are data; these spell out where a value goes and where it comes from.
+#define SCENE_FIELD(Description, member)                                                                     \
+    [](void* d) -> void* { return &static_cast<Description*>(d)->member; }
+#define SCENE_WRITE(Type, Object, expression)                                                                \
+    [](void* object, const WorldSerializer& serializer, void* out) {                                         \
+        Object& o = *static_cast<Object*>(object);                                                           \
+        (void)o;                                                                                             \
+        (void)serializer;                                                                                    \
+        *static_cast<Type*>(out) = (expression);                                                             \
+        return true;                                                                                         \
+    }
+#define SCENE_WRITE_IF(Type, Object, condition, expression)                                                  \
+    [](void* object, const WorldSerializer& serializer, void* out) {                                         \
+        Object& o = *static_cast<Object*>(object);                                                           \
+        (void)o;                                                                                             \
+        (void)serializer;                                                                                    \
+        if (!(condition))                                                                                    \
+            return false;                                                                                    \
+        *static_cast<Type*>(out) = (expression);                                                             \
+        return true;                                                                                         \
+    }
+
+using Field = void* (*)(void*);
+using Write = bool (*)(void*, const WorldSerializer&, void*);
+using Check = bool (*)(RowCheck&);
+
+constexpr MemberRow Row(const char* name, MemberKind kind, unsigned flags, float bound, float defaultValue,
+                        Field field, Write write)
+{
+    return MemberRow{
+        name,    kind, flags, bound, defaultValue, field, nullptr, nullptr, {nullptr, nullptr, nullptr},
+        nullptr, write};
+}
+
+constexpr MemberRow Float(const char* name, float bound, Field field, Write write, unsigned flags = 0,
+                          float defaultValue = 0.0f)
+{
+    return Row(name, MemberKind::kFloat, flags, bound, defaultValue, field, write);
+}
+
+constexpr MemberRow NonNegative(const char* name, float bound, Field field, Write write, unsigned flags = 0)
+{
+    return Row(name, MemberKind::kFloat, flags | kNonNegative, bound, 0.0f, field, write);
+}
+
+constexpr MemberRow Vector(const char* name, float bound, Field field, Write write, unsigned flags = 0)
+{
+    return Row(name, MemberKind::kVector, flags, bound, 0.0f, field, write);
+}
+
+constexpr MemberRow Boolean(const char* name, bool defaultValue, Field field, Write write)
+{
+    return Row(name, MemberKind::kBoolean, 0, 0.0f, defaultValue ? 1.0f : 0.0f, field, write);
+}
+
+constexpr MemberRow Integer(const char* name, int defaultValue, Field field, Write write, unsigned flags = 0,
+                            MemberKind kind = MemberKind::kInteger)
+{
+    return Row(name, kind, flags, 0.0f, static_cast<float>(defaultValue), field, write);
+}
+
+constexpr MemberRow Text(const char* name, Field field, Write write)
+{
+    return Row(name, MemberKind::kString, 0, 0.0f, 0.0f, field, write);
+}
+
+constexpr MemberRow Nested(const char* name, MemberKind kind, unsigned flags = 0)
+{
+    return Row(name, kind, flags, 0.0f, 0.0f, nullptr, nullptr);
+}
+
+constexpr MemberRow Rule(Check check, unsigned flags, const char* need0 = nullptr,
+                         const char* need1 = nullptr, const char* need2 = nullptr)
+{
+    MemberRow row = Row("", MemberKind::kCheck, flags, 0.0f, 0.0f, nullptr, nullptr);
+    row.check = check;
+    row.needs[0] = need0;
+    row.needs[1] = need1;
+    row.needs[2] = need2;
+    return row;
+}
+
+constexpr MemberRow Checked(MemberRow row, Check check)
+{
+    row.check = check;
+    return row;
+}
+
+constexpr MemberRow When(MemberRow row, const char* when)
+{
+    row.when = when;
+    return row;
+}
+
+constexpr MemberRow Alias(MemberRow row, const char* alias)
+{
+    row.alias = alias;
+    return row;
+}
+
+template <size_t N> constexpr MemberTable Table(const char* name, const MemberRow (&rows)[N])
+{
+    return MemberTable{name, rows, N};
+}
+
+float CentredInertia(const b2MassData& mass)
+{
+    return mass.I - mass.mass * b2Dot(mass.center, mass.center);
+}
+
+b2MassData MassOf(const b2Body& body)
+{
+    b2MassData mass;
+    body.GetMassData(&mass);
+    return mass;
+}
+
+// The inertia is reported about the origin. Without inertia about the centre of mass (fixed
+// rotation, or none given) that is just mass times |centre|², which would read back as an
+// impossible inertia: it is written only when there is rotational inertia to restore.
+bool WritesInertia(const b2Body& body)
+{
+    const b2MassData mass = MassOf(body);
+    const float centred = CentredInertia(mass);
+    return mass.I != 0.0f && centred > 0.0f && std::isfinite(1.0f / centred);
+}
+
+// Values the writer derives (springs from stiffness and damping, anchors from local points) can
+// round a hair past a bound that the value read met; they are written at the bound. Anything
+// further out is left for the checks to refuse.
+float WithinRounding(float value, float low, float high)
+{
+    const float kRounding = 1.0e-5f;
+    if (value > high && value <= high * (1.0f + kRounding))
+        return high;
+    if (value < low && value >= low * (1.0f - kRounding))
+        return low;
+    return value;
+}
+
+JointSpring BoundedSpring(JointSpring spring)
+{
+    if (spring.frequencyHz > 0.0f)
+        spring.frequencyHz = WithinRounding(spring.frequencyHz, kMinFrequency, kMaxFrequency);
+    spring.dampingRatio = WithinRounding(spring.dampingRatio, 0.0f, kMaxDampingRatio);
+    return spring;
+}
+
+b2Vec2 BoundedPoint(b2Vec2 point)
+{
+    const float x = WithinRounding(std::fabs(point.x), 0.0f, kMaxLength);
+    const float y = WithinRounding(std::fabs(point.y), 0.0f, kMaxLength);
+    return b2Vec2(std::copysign(x, point.x), std::copysign(y, point.y));
+}
+
+template <typename J> JointSpring SpringOf(J& joint)
+{
+    return BoundedSpring(
+        LinearSpring(joint.GetStiffness(), joint.GetDamping(), joint.GetBodyA(), joint.GetBodyB()));
+}
+
+JointSpring MouseSpring(b2MouseJoint& joint)
+{
+    return BoundedSpring(LinearSpring(joint.GetStiffness(), joint.GetDamping(), nullptr, joint.GetBodyB()));
+}
+
+std::vector<b2Vec2> PointsOf(const b2Vec2* points, int count)
+{
+    return std::vector<b2Vec2>(points, points + count);
+}
+
+const b2PolygonShape& PolygonOf(b2Shape& shape)
+{
+    const b2PolygonShape& polygon = static_cast<const b2PolygonShape&>(shape);
+    assert(polygon.m_count <= b2_maxPolygonVertices && "vertexCount <= 8");
+    return polygon;
+}
+
+// Straight continuations are what a chain without ghost vertices gets on reading.
+bool BentBefore(const b2ChainShape& chain)
+{
+    return !(chain.m_prevVertex == StraightPrevVertex(chain.m_vertices, chain.m_count));
+}
+
+bool BentAfter(const b2ChainShape& chain)
+{
+    return !(chain.m_nextVertex == StraightNextVertex(chain.m_vertices, chain.m_count));
+}
+
+using SD = SceneDescription;
+using BD = BodyDescription;
+using FD = FixtureDescription;
+using JD = JointDescription;
+
+// clang-format off
+const MemberRow kWorldRows[] = {
+    Vector("gravity", kMaxGravity, SCENE_FIELD(SD, gravity), SCENE_WRITE(b2Vec2, b2World, o.GetGravity())),
+    Boolean("allowSleep", false, SCENE_FIELD(SD, allowSleep), SCENE_WRITE(bool, b2World, o.GetAllowSleeping())),
+    Boolean("autoClearForces", false, SCENE_FIELD(SD, autoClearForces),
+            SCENE_WRITE(bool, b2World, o.GetAutoClearForces())),
+    Boolean("warmStarting", false, SCENE_FIELD(SD, warmStarting), SCENE_WRITE(bool, b2World, o.GetWarmStarting())),
+    Boolean("continuousPhysics", false, SCENE_FIELD(SD, continuousPhysics),
+            SCENE_WRITE(bool, b2World, o.GetContinuousPhysics())),
+    Boolean("subStepping", false, SCENE_FIELD(SD, subStepping), SCENE_WRITE(bool, b2World, o.GetSubStepping())),
+    Nested("body", MemberKind::kObjects),
+    Nested("joint", MemberKind::kObjects),
+};
+
+const MemberRow kBodyRows[] = {
+    Checked(Integer("type", 0, nullptr, SCENE_WRITE(int64_t, b2Body, static_cast<int>(o.GetType())), kTypeComment),
+            CheckBodyType),
+    Vector("position", kMaxLength, SCENE_FIELD(BD, def.position), SCENE_WRITE(b2Vec2, b2Body, o.GetPosition())),
+    Float("angle", kMaxAngle, SCENE_FIELD(BD, def.angle), SCENE_WRITE(float, b2Body, o.GetAngle())),
+    Vector("linearVelocity", kMaxSpeed, SCENE_FIELD(BD, def.linearVelocity),
+           SCENE_WRITE(b2Vec2, b2Body, o.GetLinearVelocity()), kRoundedAsleep),
+    Float("angularVelocity", kMaxSpeed, SCENE_FIELD(BD, def.angularVelocity),
+          SCENE_WRITE(float, b2Body, o.GetAngularVelocity())),
+    NonNegative("linearDamping", kMaxDamping, SCENE_FIELD(BD, def.linearDamping),
+                SCENE_WRITE_IF(float, b2Body, o.GetLinearDamping() != 0.0f, o.GetLinearDamping())),
+    NonNegative("angularDamping", kMaxDamping, SCENE_FIELD(BD, def.angularDamping),
+                SCENE_WRITE_IF(float, b2Body, o.GetAngularDamping() != 0.0f, o.GetAngularDamping())),
+    Float("gravityScale", kMaxGravityScale, SCENE_FIELD(BD, def.gravityScale),
+          SCENE_WRITE_IF(float, b2Body, o.GetGravityScale() != 1.0f, o.GetGravityScale()), 0, 1.0f),
+    Boolean("allowSleep", true, SCENE_FIELD(BD, def.allowSleep),
+            SCENE_WRITE_IF(bool, b2Body, !o.IsSleepingAllowed(), false)),
+    Boolean("awake", false, SCENE_FIELD(BD, def.awake), SCENE_WRITE_IF(bool, b2Body, o.IsAwake(), true)),
+    Boolean("fixedRotation", false, SCENE_FIELD(BD, def.fixedRotation),
+            SCENE_WRITE_IF(bool, b2Body, o.IsFixedRotation(), true)),
+    Boolean("bullet", false, SCENE_FIELD(BD, def.bullet), SCENE_WRITE_IF(bool, b2Body, o.IsBullet(), true)),
+    Boolean("active", true, SCENE_FIELD(BD, def.enabled), SCENE_WRITE_IF(bool, b2Body, !o.IsEnabled(), false)),
+    Text("name", SCENE_FIELD(BD, name),
+         SCENE_WRITE_IF(std::string, b2Body, !serializer.BodyName(&o).empty(), serializer.BodyName(&o))),
+    Nested("fixture", MemberKind::kObjects),
+    NonNegative("massData-mass", kMaxMass, SCENE_FIELD(BD, mass.mass),
+                SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass)),
+    Vector("massData-center", kMaxLength, SCENE_FIELD(BD, mass.center),
+           SCENE_WRITE_IF(b2Vec2, b2Body, MassOf(o).center.x != 0.0f || MassOf(o).center.y != 0.0f,
+                          MassOf(o).center)),
+    NonNegative("massData-I", kMaxInertia, SCENE_FIELD(BD, mass.I),
+                SCENE_WRITE_IF(float, b2Body, WritesInertia(o), WithinRounding(MassOf(o).I, 0.0f, kMaxInertia)),
+                kRounded),
+    Rule(CheckMassData, 0, "massData-mass", "massData-center", "massData-I"),
+};
+
+const MemberRow kFixtureRows[] = {
+    Float("restitution", kMaxCoefficient, SCENE_FIELD(FD, def.restitution),
+          SCENE_WRITE_IF(float, b2Fixture, o.GetRestitution() != 0.0f, o.GetRestitution())),
+    NonNegative("friction", kMaxCoefficient, SCENE_FIELD(FD, def.friction),
+                SCENE_WRITE_IF(float, b2Fixture, o.GetFriction() != 0.0f, o.GetFriction())),
+    NonNegative("density", kMaxDensity, SCENE_FIELD(FD, def.density),
+                SCENE_WRITE_IF(float, b2Fixture, o.GetDensity() != 0.0f, o.GetDensity())),
+    Boolean("sensor", false, SCENE_FIELD(FD, def.isSensor), SCENE_WRITE_IF(bool, b2Fixture, o.IsSensor(), true)),
+    Integer("filter-categoryBits", 1, SCENE_FIELD(FD, def.filter.categoryBits),
+            SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().categoryBits != 0x0001,
+                           o.GetFilterData().categoryBits),
+            kField16 | kUnsigned),
+    Integer("filter-maskBits", 0xFFFF, SCENE_FIELD(FD, def.filter.maskBits),
+            SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().maskBits != 0xFFFF, o.GetFilterData().maskBits),
+            kField16 | kUnsigned),
+    Integer("filter-groupIndex", 0, SCENE_FIELD(FD, def.filter.groupIndex),
+            SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().groupIndex != 0, o.GetFilterData().groupIndex),
+            kField16),
+    Text("name", SCENE_FIELD(FD, name),
+         SCENE_WRITE_IF(std::string, b2Fixture, !serializer.FixtureName(&o).empty(), serializer.FixtureName(&o))),
+    // Tried in this order: the first one present is the fixture's shape.
+    Nested("circle", MemberKind::kShape),
+    Nested("edge", MemberKind::kShape),
+    Nested("loop", MemberKind::kShape, kReadOnly), // written as a chain
+    Nested("chain", MemberKind::kShape),
+    Nested("polygon", MemberKind::kShape),
+};
+
+const MemberRow kCircleRows[] = {
+    NonNegative("radius", kMaxLength, SCENE_FIELD(FD, radius), SCENE_WRITE(float, b2Shape, o.m_radius)),
+    Vector("center", kMaxLength, SCENE_FIELD(FD, center),
+           SCENE_WRITE(b2Vec2, b2Shape, static_cast<b2CircleShape&>(o).m_p)),
+};
+
+// Read edges are two-sided: their ghost vertices are checked but have no effect. Only one-sided
+// edges (made in code) have ghost vertices that matter, and only theirs are written.
+const MemberRow kEdgeRows[] = {
+    Vector("vertex1", kMaxLength, SCENE_FIELD(FD, vertex1),
+           SCENE_WRITE(b2Vec2, b2Shape, static_cast<b2EdgeShape&>(o).m_vertex1)),
+    Vector("vertex2", kMaxLength, SCENE_FIELD(FD, vertex2),
+           SCENE_WRITE(b2Vec2, b2Shape, static_cast<b2EdgeShape&>(o).m_vertex2)),
+    Boolean("hasVertex0", false, nullptr, SCENE_WRITE_IF(bool, b2Shape, static_cast<b2EdgeShape&>(o).m_oneSided, true)),
+    Boolean("hasVertex3", false, nullptr, SCENE_WRITE_IF(bool, b2Shape, static_cast<b2EdgeShape&>(o).m_oneSided, true)),
+    When(Vector("vertex0", kMaxLength, nullptr,
+                SCENE_WRITE_IF(b2Vec2, b2Shape, static_cast<b2EdgeShape&>(o).m_oneSided,
+                               static_cast<b2EdgeShape&>(o).m_vertex0)),
+         "hasVertex0"),
+    When(Vector("vertex3", kMaxLength, nullptr,
+                SCENE_WRITE_IF(b2Vec2, b2Shape, static_cast<b2EdgeShape&>(o).m_oneSided,
+                               static_cast<b2EdgeShape&>(o).m_vertex3)),
+         "hasVertex3"),
+    Rule(CheckEdgeLength, kAfterAll),
+};
+
+const MemberRow kPolygonRows[] = {
+    Row("vertices", MemberKind::kVectorArray, kStop, kMaxLength, 0.0f, SCENE_FIELD(FD, vertices),
+        SCENE_WRITE(std::vector<b2Vec2>, b2Shape, PointsOf(PolygonOf(o).m_vertices, PolygonOf(o).m_count))),
+    Rule(CheckPolygon, kAfterAll),
+};
+
+const MemberRow kLoopRows[] = {
+    Row("vertices", MemberKind::kVectorArray, kStop | kReadOnly, kMaxLength, 0.0f, SCENE_FIELD(FD, vertices),
+        nullptr),
+    Rule(CheckLoop, kAfterAll),
+};
+
+const MemberRow kChainRows[] = {
+    Row("vertices", MemberKind::kVectorArray, kStop, kMaxLength, 0.0f, SCENE_FIELD(FD, vertices),
+        SCENE_WRITE(std::vector<b2Vec2>, b2Shape,
+                    PointsOf(static_cast<b2ChainShape&>(o).m_vertices, static_cast<b2ChainShape&>(o).m_count))),
+    Rule(CheckChain, kAfterAll | kStop),
+    Boolean("hasPrevVertex", false, nullptr, SCENE_WRITE_IF(bool, b2Shape, BentBefore(static_cast<b2ChainShape&>(o)), true)),
+    Boolean("hasNextVertex", false, nullptr, SCENE_WRITE_IF(bool, b2Shape, BentAfter(static_cast<b2ChainShape&>(o)), true)),
+    When(Vector("prevVertex", kMaxLength, SCENE_FIELD(FD, prevVertex),
+                SCENE_WRITE_IF(b2Vec2, b2Shape, BentBefore(static_cast<b2ChainShape&>(o)),
+                               static_cast<b2ChainShape&>(o).m_prevVertex)),
+         "hasPrevVertex"),
+    When(Vector("nextVertex", kMaxLength, SCENE_FIELD(FD, nextVertex),
+                SCENE_WRITE_IF(b2Vec2, b2Shape, BentAfter(static_cast<b2ChainShape&>(o)),
+                               static_cast<b2ChainShape&>(o).m_nextVertex)),
+         "hasNextVertex"),
+    Rule(CheckChainGhosts, kAfterAll),
+};
+
+const MemberRow kJointCommonRows[] = {
+    Text("type", nullptr, [](void* object, const WorldSerializer&, void* out) {
+        const JointKind kind = JointKindOf(static_cast<b2Joint*>(object));
+        if (kind == JointKind::kNone)
+            return false;
+        *static_cast<std::string*>(out) = JointTable(kind).name;
+        return true;
+    }),
+    Text("name", SCENE_FIELD(JD, name),
+         SCENE_WRITE_IF(std::string, b2Joint, !serializer.JointName(&o).empty(), serializer.JointName(&o))),
+    Integer("bodyA", 0, SCENE_FIELD(JD, bodyA), SCENE_WRITE(int64_t, b2Joint, serializer.BodyIndex(o.GetBodyA())), 0,
+            MemberKind::kIndex),
+    Integer("bodyB", 0, SCENE_FIELD(JD, bodyB), SCENE_WRITE(int64_t, b2Joint, serializer.BodyIndex(o.GetBodyB())), 0,
+            MemberKind::kIndex),
+    Boolean("collideConnected", false, SCENE_FIELD(JD, collideConnected),
+            SCENE_WRITE_IF(bool, b2Joint, o.GetCollideConnected(), true)),
+};
+
+// Local anchors, axes and reference angles are written as the joint stores them, which is
+// what re-deriving them from the world anchors gives, without the rounding.
+#define SCENE_ANCHORS(J)                                                                                    \
+    Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorA())),   \
+        Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorB())), \
+        Rule(CheckAnchorReach, 0, "anchorA", "anchorB")
+#define SCENE_LIMITS(J, bound)                                                                              \
+    Boolean("enableLimit", false, SCENE_FIELD(JD, enableLimit), SCENE_WRITE(bool, J, o.IsLimitEnabled())),  \
+        Float("lowerLimit", bound, SCENE_FIELD(JD, lower), SCENE_WRITE(float, J, o.GetLowerLimit())),       \
+        Float("upperLimit", bound, SCENE_FIELD(JD, upper), SCENE_WRITE(float, J, o.GetUpperLimit())),       \
+        Rule(CheckLimitOrder, 0, "lowerLimit", "upperLimit")
+
+const MemberRow kRevoluteRows[] = {
+    SCENE_ANCHORS(b2RevoluteJoint),
+    Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2RevoluteJoint, o.GetReferenceAngle())),
+    Float("jointSpeed", 0.0f, nullptr, SCENE_WRITE(float, b2RevoluteJoint, o.GetJointSpeed()), kWriteOnly),
+    SCENE_LIMITS(b2RevoluteJoint, kMaxAngle),
+    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2RevoluteJoint, o.IsMotorEnabled())),
+    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2RevoluteJoint, o.GetMotorSpeed())),
+    NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                SCENE_WRITE(float, b2RevoluteJoint, o.GetMaxMotorTorque())),
+};
+
+const MemberRow kPrismaticRows[] = {
+    SCENE_ANCHORS(b2PrismaticJoint),
+    Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
+                 kRounded),
+          "localAxis1"),
+    Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
+    SCENE_LIMITS(b2PrismaticJoint, kMaxSpan),
+    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2PrismaticJoint, o.IsMotorEnabled())),
+    NonNegative("maxMotorForce", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                SCENE_WRITE(float, b2PrismaticJoint, o.GetMaxMotorForce())),
+    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
+    Rule(CheckSlidingLever, kAfterAll),
+    Rule(CheckTwist, kAfterAll),
+};
+
+const MemberRow kDistanceRows[] = {
+    SCENE_ANCHORS(b2DistanceJoint),
+    Float("length", kMaxSpan, SCENE_FIELD(JD, length), SCENE_WRITE(float, b2DistanceJoint, o.GetLength())),
+    NonNegative("frequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
+                SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).frequencyHz), kRounded),
+    NonNegative("dampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
+                SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).dampingRatio), kRounded),
+    Rule(CheckSpringOfBodies, 0, "frequency", "dampingRatio"),
+    Rule(CheckRodStretch, kAfterAll),
+};
+
+const MemberRow kPulleyRows[] = {
+    Vector("groundAnchorA", kMaxLength, SCENE_FIELD(JD, groundAnchorA),
+           SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorA())),
+    Vector("groundAnchorB", kMaxLength, SCENE_FIELD(JD, groundAnchorB),
+           SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorB())),
+    Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA),
+           SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyA()->GetLocalPoint(o.GetAnchorA()))), kRounded),
+    Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB),
+           SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyB()->GetLocalPoint(o.GetAnchorB()))), kRounded),
+    Rule(CheckAnchorReach, 0, "anchorA", "anchorB"),
+    NonNegative("lengthA", kMaxSpan, SCENE_FIELD(JD, lengthA), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthA()),
+                kRounded),
+    NonNegative("lengthB", kMaxSpan, SCENE_FIELD(JD, lengthB), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthB()),
+                kRounded),
+    Checked(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2PulleyJoint, o.GetRatio())),
+            CheckPulleyRatio),
+};
+
+const MemberRow kMouseRows[] = {
+    Vector("target", kMaxLength, SCENE_FIELD(JD, target), SCENE_WRITE(b2Vec2, b2MouseJoint, o.GetTarget())),
+    // Body B is grabbed at this world point.
+    Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, b2MouseJoint, BoundedPoint(o.GetAnchorB())),
+           kRounded),
+    Rule(CheckMouseReach, kAfterAll),
+    NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2MouseJoint, o.GetMaxForce())),
+    NonNegative("frequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
+                SCENE_WRITE(float, b2MouseJoint, MouseSpring(o).frequencyHz), kRounded),
+    NonNegative("dampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
+                SCENE_WRITE(float, b2MouseJoint, MouseSpring(o).dampingRatio), kRounded),
+    Rule(CheckSpringOfBodyB, 0, "frequency", "dampingRatio"),
+};
+
+const MemberRow kGearRows[] = {
+    // A gear's ratio stays a plain number in both float forms.
+    Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2GearJoint, o.GetRatio()), kPlainNumber),
+    Checked(Integer("joint1", 0, SCENE_FIELD(JD, joint1),
+                    SCENE_WRITE(int64_t, b2GearJoint, serializer.JointIndex(o.GetJoint1())), 0, MemberKind::kIndex),
+            CheckGearChild),
+    Checked(Integer("joint2", 0, SCENE_FIELD(JD, joint2),
+                    SCENE_WRITE(int64_t, b2GearJoint, serializer.JointIndex(o.GetJoint2())), 0, MemberKind::kIndex),
+            CheckGearChild),
+    Rule(CheckGearBodies, 0, "joint1", "joint2"),
+};
+
+const MemberRow kWheelRows[] = {
+    SCENE_ANCHORS(b2WheelJoint),
+    Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
+                   kRounded),
+            CheckWheelAxis),
+    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
+    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2WheelJoint, o.GetMotorSpeed())),
+    NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                SCENE_WRITE(float, b2WheelJoint, o.GetMaxMotorTorque())),
+    NonNegative("springFrequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
+                SCENE_WRITE(float, b2WheelJoint, SpringOf(o).frequencyHz), kRounded),
+    NonNegative("springDampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
+                SCENE_WRITE(float, b2WheelJoint, SpringOf(o).dampingRatio), kRounded),
+    Rule(CheckSpringOfBodies, 0, "springFrequency", "springDampingRatio"),
+    Rule(CheckSlidingLever, kAfterAll),
+};
+
+const MemberRow kWeldRows[] = {
+    SCENE_ANCHORS(b2WeldJoint),
+    Rule(CheckWeldGap, kAfterAll),
+    // Welds are made with reference angle 0 (stored files hold others): checked, not kept.
+    Float("refAngle", kMaxAngle, nullptr, SCENE_WRITE(float, b2WeldJoint, o.GetReferenceAngle())),
+    Rule(CheckTwist, kAfterAll),
+};
+
+const MemberRow kFrictionRows[] = {
+    SCENE_ANCHORS(b2FrictionJoint),
+    NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxForce())),
+    NonNegative("maxTorque", kMaxForce, SCENE_FIELD(JD, maxTorque), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxTorque())),
+};
+
+const MemberRow kRopeRows[] = {
+    SCENE_ANCHORS(b2DistanceJoint),
+    // Longer than this is unlimited, which is how the reader builds it.
+    NonNegative("maxLength", kMaxRopeLength, SCENE_FIELD(JD, maxLength),
+                SCENE_WRITE(float, b2DistanceJoint, std::min(o.GetMaxLength(), kMaxRopeLength))),
+    Rule(CheckRopeStretch, kAfterAll),
+};
+// clang-format on
+
+const MemberRow kNoRows[] = {Rule(nullptr, 0)};
+
+} // namespace
+
+const ShapeKind kShapeKinds[5] = {ShapeKind::kCircle, ShapeKind::kEdge, ShapeKind::kLoop, ShapeKind::kChain,
+                                  ShapeKind::kPolygon};
+const JointKind kJointKinds[10] = {JointKind::kRevolute, JointKind::kPrismatic, JointKind::kDistance,
+                                   JointKind::kPulley,   JointKind::kMouse,     JointKind::kGear,
+                                   JointKind::kWheel,    JointKind::kWeld,      JointKind::kFriction,
+                                   JointKind::kRope};
+
+const MemberRow* MemberTable::Find(std::string_view key) const
+{
+    for (const MemberRow& row : *this)
+        if (row.kind != MemberKind::kCheck && key == row.name)
+            return &row;
+    return nullptr;
+}
+
+bool MemberTable::Knows(std::string_view key) const
+{
+    for (const MemberRow& row : *this)
+        if (row.kind != MemberKind::kCheck && (key == row.name || (row.alias && key == row.alias)))
+            return true;
+    return false;
+}
+
+const MemberTable& WorldTable()
+{
+    static const MemberTable table = Table("world", kWorldRows);
+    return table;
+}
+
+const MemberTable& BodyTable()
+{
+    static const MemberTable table = Table("body", kBodyRows);
+    return table;
+}
+
+const MemberTable& FixtureTable()
+{
+    static const MemberTable table = Table("fixture", kFixtureRows);
+    return table;
+}
+
+const MemberTable& ShapeTable(ShapeKind kind)
+{
+    static const MemberTable kCircle = Table("circle", kCircleRows);
+    static const MemberTable kEdge = Table("edge", kEdgeRows);
+    static const MemberTable kLoop = Table("loop", kLoopRows);
+    static const MemberTable kChain = Table("chain", kChainRows);
+    static const MemberTable kPolygon = Table("polygon", kPolygonRows);
+    static const MemberTable kNone{"", kNoRows, 0};
+    switch (kind) {
+    case ShapeKind::kCircle:
+        return kCircle;
+    case ShapeKind::kEdge:
+        return kEdge;
+    case ShapeKind::kLoop:
+        return kLoop;
+    case ShapeKind::kChain:
+        return kChain;
+    case ShapeKind::kPolygon:
+        return kPolygon;
+    case ShapeKind::kNone:
+        break;
+    }
+    return kNone;
+}
+
+const MemberTable& JointCommonTable()
+{
+    static const MemberTable table = Table("joint", kJointCommonRows);
+    return table;
+}
+
+const MemberTable& JointTable(JointKind kind)
+{
+    static const MemberTable kTables[] = {
+        {"", kNoRows, 0},
+        Table("revolute", kRevoluteRows),
+        Table("prismatic", kPrismaticRows),
+        Table("distance", kDistanceRows),
+        Table("pulley", kPulleyRows),
+        Table("mouse", kMouseRows),
+        Table("gear", kGearRows),
+        Table("wheel", kWheelRows),
+        Table("weld", kWeldRows),
+        Table("friction", kFrictionRows),
+        Table("rope", kRopeRows),
+    };
+    return kTables[static_cast<int>(kind)];
+}
+
+ShapeKind ShapeKindNamed(std::string_view name)
+{
+    for (ShapeKind kind : kShapeKinds)
+        if (name == ShapeTable(kind).name)
+            return kind;
+    return ShapeKind::kNone;
+}
+
+JointKind JointKindNamed(std::string_view name)
+{
+    for (JointKind kind : kJointKinds)
+        if (name == JointTable(kind).name)
+            return kind;
+    return JointKind::kNone;
+}
+
+JointKind JointKindOf(const b2Joint* joint)
+{
+    switch (joint->GetType()) {
+    case e_revoluteJoint:
+        return JointKind::kRevolute;
+    case e_prismaticJoint:
+        return JointKind::kPrismatic;
+    case e_distanceJoint:
+        return IsRopeJoint(static_cast<const b2DistanceJoint*>(joint)) ? JointKind::kRope
+                                                                       : JointKind::kDistance;
+    case e_pulleyJoint:
+        return JointKind::kPulley;
+    case e_mouseJoint:
+        return JointKind::kMouse;
+    case e_gearJoint:
+        return JointKind::kGear;
+    case e_wheelJoint:
+        return JointKind::kWheel;
+    case e_weldJoint:
+        return JointKind::kWeld;
+    case e_frictionJoint:
+        return JointKind::kFriction;
+    default:
+        return JointKind::kNone;
+    }
+}
+
+bool AnyJointKnows(std::string_view key)
+{
+    if (JointCommonTable().Knows(key))
+        return true;
+    for (JointKind kind : kJointKinds)
+        if (JointTable(kind).Knows(key))
+            return true;
+    return false;
+}
