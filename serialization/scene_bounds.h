@@ -15,10 +15,10 @@ constexpr float kMaxSpan = 5.0e5f;
 // The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
 // mass, so longer limits are built, and written, as this.
 constexpr float kMaxRopeLength = 1.0e7f;
-// Metres between a weld's two anchors, in the world, when it is made. The engine closes the gap
-// in one position correction without a limit; across kilometres that correction, turned through
-// the bodies' levers, overflows within a few steps.
-constexpr float kMaxWeldGap = 1.0e3f;
+// Metres between a weld's or a revolute joint's two anchors, in the world, when it is made. The
+// engine closes the gap in one position correction without a limit; across kilometres that
+// correction, turned through the bodies' levers, overflows within a few steps.
+constexpr float kMaxAnchorGap = 1.0e3f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;

@@ -345,6 +345,27 @@ bool CheckWheelAxis(RowCheck& context)
     return true;
 }
 
+namespace {
+
+// The engine closes the gap between a weld's or a pin's anchors in one position correction
+// without a limit; across kilometres that correction, turned through the bodies' levers,
+// overflows within a few steps.
+bool AnchorGap(RowCheck& context, const char* whose)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
+    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
+    const float gap = b2Distance(anchorA, anchorB);
+    if (gap <= kMaxAnchorGap)
+        return true;
+    return context.Report("anchorB", std::string(whose) + " anchors start " + ShortestNumber(gap) +
+                                         " m apart, above the bound of " + ShortestNumber(kMaxAnchorGap) +
+                                         " m");
+}
+
+} // namespace
+
 bool CheckWeldGap(RowCheck& context)
 {
     const JointDescription& joint = context.Description<JointDescription>();
@@ -379,14 +400,12 @@ bool CheckWeldGap(RowCheck& context)
                                       "bound of " +
                                       ShortestNumber(kMaxWeldTurning));
     }
-    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
-    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
-    const float gap = b2Distance(anchorA, anchorB);
-    if (gap <= kMaxWeldGap)
-        return true;
-    return context.Report("anchorB", "the weld's anchors start " + ShortestNumber(gap) +
-                                         " m apart, above the bound of " + ShortestNumber(kMaxWeldGap) +
-                                         " m");
+    return AnchorGap(context, "the weld's");
+}
+
+bool CheckPinGap(RowCheck& context)
+{
+    return AnchorGap(context, "the joint's");
 }
 
 bool CheckTwist(RowCheck& context)

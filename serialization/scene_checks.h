@@ -31,6 +31,8 @@ bool CheckGearBodies(RowCheck& context);
 bool CheckWheelAxis(RowCheck& context);
 // A weld's anchors: their levers, how readily they turn their bodies, and the gap between them.
 bool CheckWeldGap(RowCheck& context);
+// A revolute joint's anchors must start near each other, as a weld's.
+bool CheckPinGap(RowCheck& context);
 // Joints that hold their bodies' relative angle (welds, prismatic joints) must start near it.
 bool CheckTwist(RowCheck& context);
 // A rigid distance joint's anchors must start near its length, a rope's not far beyond it.

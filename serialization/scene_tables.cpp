@@ -380,6 +380,7 @@ const MemberRow kRevoluteRows[] = {
     Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2RevoluteJoint, o.GetMotorSpeed())),
     NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
                 SCENE_WRITE(float, b2RevoluteJoint, o.GetMaxMotorTorque())),
+    Rule(CheckPinGap, kAfterAll),
 };
 
 const MemberRow kPrismaticRows[] = {
