@@ -213,9 +213,10 @@ std::vector<std::string> CorpusPaths()
         for (const std::string& name : DocumentNames(folder))
             paths.push_back(DataPath(std::string(folder) + "/" + name + ".json"));
     std::error_code error;
-    const std::string fuzzCorpus = DataPath("../../fuzz/corpus-syntax");
-    for (const auto& entry : std::filesystem::directory_iterator(fuzzCorpus, error))
-        paths.push_back(entry.path().string());
+    // The fuzzers' committed inputs: the reader's, and the two parses' own with their findings.
+    for (const char* corpus : {"../../fuzz/corpus", "../../fuzz/corpus-syntax"})
+        for (const auto& entry : std::filesystem::directory_iterator(DataPath(corpus), error))
+            paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     return paths;
 }
