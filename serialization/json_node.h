@@ -23,9 +23,10 @@
 //
 // Number forms are the parse's, and decide what a document means (an integer is also a zero
 // vector, a real is a "number" in messages), so every view must give the same form for one text:
-//   kInteger   no fraction or exponent, within int64 ("-0" is the integer 0)
-//   kUnsigned  no fraction or exponent, above int64's range and within uint64's (a jsoncpp
-//              tree built in code may hold smaller unsigned values too: they keep this form)
+//   kInteger   no fraction or exponent: negative within int64, or at most INT32_MAX (as
+//              jsoncpp's reader files them; "-0" is the integer 0)
+//   kUnsigned  no fraction or exponent, above INT32_MAX and within uint64 (a jsoncpp tree built
+//              in code may hold smaller unsigned values too: they keep this form)
 //   kReal      everything else: a fraction, an exponent, or an integer outside both ranges,
 //              as the correctly rounded double (a magnitude beyond the double range is infinite)
 #pragma once
