@@ -366,8 +366,9 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            // With repetitions, the mean stands for the figure.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
+            // With repetitions, the median stands for the figure: a shared machine's outliers
+            // fall on one side.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
             std::string name = run.run_name.function_name + "/" + run.run_name.args;
             m_times[name] = run.GetAdjustedRealTime();

@@ -5,35 +5,85 @@
 #include <iostream>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "framework/user_messages.h"
 #include "framework/world_extent.h"
 #include "serialization/world_serializer.h"
 
 namespace {
 
+// What identifies the file's content without reading it: a save replaces or rewrites it.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    struct timespec modified = {0, 0};
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+bool Stamp(const std::string& path, FileStamp& stamp)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modified = status.st_mtim;
+    return true;
+}
+
 // Changed only between scenes, by Open, on the GUI thread.
 std::string g_path;
 std::string g_rowName;
-// A reload that loaded, waiting for the scene that shows it; with the names of its objects.
-std::unique_ptr<b2World> g_reloaded;
-std::unique_ptr<WorldSerializer> g_reloadedNames;
+// A world read and waiting for the scene that shows it, with the names of its objects: from a
+// reload (the view stays), or from Open, so that opening a file reads it once; Open's is taken
+// only while the file is as it was read.
+std::unique_ptr<b2World> g_pending;
+std::unique_ptr<WorldSerializer> g_pendingNames;
+bool g_pendingKeepsView = false;
+bool g_pendingFromOpen = false;
+FileStamp g_pendingStamp;
 // The warnings of the world shown last.
 std::vector<std::string> g_warnings;
+
+void DropPending()
+{
+    g_pending.reset();
+    g_pendingNames.reset();
+    g_pendingKeepsView = false;
+    g_pendingFromOpen = false;
+}
 
 } // namespace
 
 bool dovran_SceneFile::Open(const char* path, std::string* message)
 {
-    WorldSerializer serializer;
-    b2World* world = serializer.LoadFromFile(path);
+    // Stamped before the read: a save in between makes the stamp stale, never the world.
+    FileStamp stamp;
+    const bool stamped = Stamp(path, stamp);
+    auto serializer = std::make_unique<WorldSerializer>();
+    b2World* world = serializer->LoadFromFile(path);
     if (!world) {
-        *message = serializer.LastMessage();
+        *message = serializer->LastMessage();
         return false;
     }
-    delete world;
     // A reload of the file shown before is no longer wanted.
-    g_reloaded.reset();
-    g_reloadedNames.reset();
+    DropPending();
+    if (stamped) {
+        g_pending.reset(world);
+        g_pendingNames = std::move(serializer);
+        g_pendingFromOpen = true;
+        g_pendingStamp = stamp;
+    } else {
+        delete world;
+    }
     g_path = path;
     const size_t slash = g_path.find_last_of('/');
     g_rowName = "File: " + (slash == std::string::npos ? g_path : g_path.substr(slash + 1));
@@ -54,12 +104,15 @@ bool dovran_SceneFile::Reload(std::string* message)
 {
     auto serializer = std::make_unique<WorldSerializer>();
     b2World* world = serializer->LoadFromFile(g_path.c_str());
+    // Whatever waited was read before the file changed.
+    DropPending();
     if (!world) {
         *message = serializer->LastMessage();
         return false;
     }
-    g_reloaded.reset(world);
-    g_reloadedNames = std::move(serializer);
+    g_pending.reset(world);
+    g_pendingNames = std::move(serializer);
+    g_pendingKeepsView = true;
     return true;
 }
 
@@ -78,11 +131,15 @@ dovran_SceneFile::dovran_SceneFile()
     m_loaded = false;
     m_viewPlaced = false;
     m_center.Set(0.0f, 20.0f);
-    if (g_reloaded) {
-        // The file changed under a running scene: the user's view stays.
-        m_viewPlaced = true;
-        Adopt(g_reloaded.release(), *g_reloadedNames);
-        g_reloadedNames.reset();
+    FileStamp stamp;
+    if (g_pending && g_pendingFromOpen && !(Stamp(g_path, stamp) && stamp == g_pendingStamp))
+        DropPending();
+    if (g_pending) {
+        // After a reload, the file changed under a running scene: the user's view stays.
+        m_viewPlaced = g_pendingKeepsView;
+        std::unique_ptr<WorldSerializer> names = std::move(g_pendingNames);
+        Adopt(g_pending.release(), *names);
+        DropPending();
         return;
     }
     WorldSerializer serializer;

@@ -15,8 +15,9 @@ public:
     dovran_SceneFile();
     static Test* Create() { return new dovran_SceneFile; }
 
-    // Chooses the file the scene shows. Reads it once to check: false when it does not load,
-    // with the reader's message in `message`.
+    // Chooses the file the scene shows. Reads it once: false when it does not load, with the
+    // reader's message in `message`; otherwise the next scene made shows the world read, unless
+    // the file changed since (then that scene reads it again).
     static bool Open(const char* path, std::string* message);
     // "File: NAME", NAME being the file's name without its directories; stays valid until the
     // next successful Open.
@@ -25,7 +26,8 @@ public:
     // Path of the file the scene shows; empty before the first successful Open.
     static const std::string& Path();
     // Reads the file again for a scene made next, which keeps the view where it is. False
-    // when it does not load, with the reader's message in `message`: nothing is kept then.
+    // when it does not load, with the reader's message in `message`: nothing is kept then, not
+    // even a world an Open left waiting.
     static bool Reload(std::string* message);
     // What the reader skipped or changed in the world the scene shows, one line each with its
     // place; empty before the first load.

@@ -2,8 +2,8 @@
 // place), as ParseSceneText, into a compact read-only tree that knows where each value starts.
 // rapidjson parses a copy of the text in place. The few forms only jsoncpp's reader takes (numbers
 // such as "01", "1." or "-", text glued to a scalar root, unpaired surrogate escapes, a comment
-// ending in a carriage return or holding a NUL) are read by a slower pass of our own; a text both
-// refuse gets its error from ParseSceneText, so the messages cannot drift apart.
+// holding a NUL) are read by a slower pass of our own with jsoncpp's grammar; a text both refuse
+// gets its error from ParseSceneText, so the messages cannot drift apart.
 #pragma once
 
 #include "serialization/scene_text.h"

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "scenes/scene_file.h"
@@ -88,6 +90,40 @@ TEST_F(SceneFileReloadTest, ASaveThatDoesNotLoadGivesTheReadersMessageAndKeepsNo
     EXPECT_FALSE(scene->m_viewPlaced);
     float x = 0.0f;
     EXPECT_EQ(OnlyName(*scene, &x), "good");
+}
+
+TEST_F(SceneFileReloadTest, OpeningReadsTheFileOnceForTheSceneMadeNext)
+{
+    // Other bytes of the same length and time stamp: a scene that read the file again would
+    // show "fifth".
+    struct stat before;
+    ASSERT_EQ(::stat(m_path.c_str(), &before), 0);
+    Write(Level(5.0f, "fifth"));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
+    std::unique_ptr<dovran_SceneFile> scene(new dovran_SceneFile);
+    float x = 0.0f;
+    EXPECT_EQ(OnlyName(*scene, &x), "first");
+    EXPECT_FALSE(scene->m_viewPlaced);
+    // Restarting reads it again.
+    std::unique_ptr<dovran_SceneFile> restarted(new dovran_SceneFile);
+    EXPECT_EQ(OnlyName(*restarted, &x), "fifth");
+}
+
+TEST_F(SceneFileReloadTest, AFileChangedSinceItWasOpenedIsReadAgain)
+{
+    Write(Level(6.0f, "changed"));
+    struct stat now;
+    ASSERT_EQ(::stat(m_path.c_str(), &now), 0);
+    // Not relying on the clock's grain: the stamp moves on by a second.
+    now.st_mtim.tv_sec += 1;
+    const struct timespec times[2] = {now.st_atim, now.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
+    std::unique_ptr<dovran_SceneFile> scene(new dovran_SceneFile);
+    float x = 0.0f;
+    EXPECT_EQ(OnlyName(*scene, &x), "changed");
+    EXPECT_FLOAT_EQ(x, 6.0f);
+    EXPECT_FALSE(scene->m_viewPlaced);
 }
 
 TEST_F(SceneFileReloadTest, OpeningAnotherFileDropsAReloadOfTheFirst)

@@ -183,6 +183,21 @@ TEST(RapidSceneText, ManyKeysAndManyValues)
     EXPECT_EQ(Disagreement(wide + ",\"k4000\":1}"), "");
     EXPECT_EQ(Disagreement(wide + ",\"k4000\":01}"), "");
 
+    // Objects past the size kept in a line, side by side and nested: each has keys of its own.
+    std::string keys;
+    for (int i = 0; i < 20; ++i)
+        keys += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    const std::string inner = "{" + keys + "\"last\":0}";
+    EXPECT_EQ(Disagreement("[" + inner + "," + inner + "]"), "");
+    EXPECT_EQ(Disagreement("{" + keys + "\"a\":" + inner + ",\"b\":" + inner + "}"), "");
+    EXPECT_EQ(Disagreement("{" + keys + "\"a\":" + inner + ",\"k3\":" + inner + "}"), "");
+    EXPECT_EQ(Disagreement("{" + keys + "\"a\":" + inner + ",\"b\":-01}"), "");
+    EXPECT_EQ(Disagreement("{" + keys + "\"a\":" + inner + ",\"k19\":-01}"), "");
+
+    // The deepest nesting taken, in either pass.
+    EXPECT_EQ(Disagreement(std::string(100, '[') + "01" + std::string(100, ']')), "");
+    EXPECT_EQ(Disagreement(std::string(99, '[') + "{\"a\":01}" + std::string(99, ']')), "");
+
     // One value past the limit, in an array of zeros.
     std::string many = "[";
     many.reserve(2 * kMaxJsonValues + 8);
@@ -200,9 +215,12 @@ TEST_P(RapidSceneTextCorpus, MatchesJsoncpp)
     const std::string text = ReadTextFile(GetParam());
     bool slow = false;
     EXPECT_EQ(Disagreement(text, &slow), "");
-    // Documents as the writer makes them take rapidjson's path.
+    // Documents as the writer makes them take rapidjson's path; behind a comment holding a NUL,
+    // which only jsoncpp's grammar takes, the same documents go through the slow pass whole.
     if (GetParam().find("/golden/") != std::string::npos) {
         EXPECT_FALSE(slow);
+        EXPECT_EQ(Disagreement(std::string("/* \0 */", 8) + text, &slow), "");
+        EXPECT_TRUE(slow);
     }
 }
 
@@ -213,9 +231,10 @@ std::vector<std::string> CorpusPaths()
         for (const std::string& name : DocumentNames(folder))
             paths.push_back(DataPath(std::string(folder) + "/" + name + ".json"));
     std::error_code error;
-    const std::string fuzzCorpus = DataPath("../../fuzz/corpus-syntax");
-    for (const auto& entry : std::filesystem::directory_iterator(fuzzCorpus, error))
-        paths.push_back(entry.path().string());
+    // The fuzzers' committed inputs: the reader's, and the two parses' own with their findings.
+    for (const char* corpus : {"../../fuzz/corpus", "../../fuzz/corpus-syntax"})
+        for (const auto& entry : std::filesystem::directory_iterator(DataPath(corpus), error))
+            paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     return paths;
 }

@@ -120,8 +120,9 @@ int main(int argc, char** argv)
         return 1;
     std::ifstream written(argv[1], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    // The bytes read once serve both checks.
     WorldSerializer reader;
-    std::unique_ptr<b2World> check(reader.LoadFromFile(argv[1]));
+    std::unique_ptr<b2World> check(reader.LoadFromText(text));
     const bool whole = check && check->GetBodyCount() == world.GetBodyCount();
     return whole && text == serializer.SaveToText(&world) ? 0 : 1;
 }
