@@ -43,10 +43,15 @@ public:
 
     const N* Find(std::string_view key) const
     {
-        for (size_t i = 0; i < m_count; ++i) {
+        // Rows ask in the table's order, which is mostly the object's own: start after the last
+        // member found.
+        for (size_t n = 0; n < m_count; ++n) {
+            const size_t i = m_next + n < m_count ? m_next + n : m_next + n - m_count;
             const Entry& entry = At(i);
-            if (entry.key == key)
+            if (entry.key == key) {
+                m_next = i + 1 < m_count ? i + 1 : 0;
                 return &entry.value;
+            }
         }
         return nullptr;
     }
@@ -65,6 +70,7 @@ private:
     Entry m_inline[kInline];
     std::vector<Entry> m_more;
     size_t m_count = 0;
+    mutable size_t m_next = 0;
 };
 
 template <typename N> class SceneReader
@@ -451,8 +457,8 @@ bool SceneReader<N>::ReadRows(const Members& members, const N& object, const Sce
     const std::ptrdiff_t objectOffset = object.Offset();
     const auto indexOf = [&table](const char* name) {
         size_t i = 0;
-        while (i < table.count &&
-               (table.rows[i].kind == MemberKind::kCheck || std::strcmp(table.rows[i].name, name)))
+        while (i < table.count && (table.rows[i].kind == MemberKind::kCheck ||
+                                   table.rows[i].name[0] != name[0] || std::strcmp(table.rows[i].name, name)))
             ++i;
         assert(i < table.count);
         return i;

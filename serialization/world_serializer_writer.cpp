@@ -32,6 +32,35 @@ size_t CountValues(const Json::Value& value, size_t limit)
     return count;
 }
 
+// One float in the chosen form (0 and 1 always as integers).
+void SetFloat(Json::Value& slot, float value, bool decimal)
+{
+    if (value == 0.0f)
+        slot = 0;
+    else if (value == 1.0f)
+        slot = 1;
+    else if (decimal)
+        slot = static_cast<double>(value);
+    else
+        slot = FloatToHexDigits(value);
+}
+
+// The tables' names are string literals: a static key saves the tree a copy of each.
+Json::Value& Member(Json::Value& object, const char* literal)
+{
+    return object[Json::StaticString(literal)];
+}
+
+void SetVector(Json::Value& slot, b2Vec2 vector, bool decimal)
+{
+    if (vector.x == 0.0f && vector.y == 0.0f) {
+        slot = 0;
+        return;
+    }
+    SetFloat(Member(slot, "x"), vector.x, decimal);
+    SetFloat(Member(slot, "y"), vector.y, decimal);
+}
+
 // Writes every member of the table that the object has, in the chosen float form.
 void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void* object, Json::Value& value)
 {
@@ -44,15 +73,15 @@ void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void
             if (!row.write(object, writer, &number))
                 break;
             if (row.flags & kPlainNumber)
-                value[row.name] = static_cast<double>(number);
+                Member(value, row.name) = static_cast<double>(number);
             else
-                writer.EncodeFloat(row.name, number, value);
+                SetFloat(Member(value, row.name), number, writer.m_decimalFloats);
             break;
         }
         case MemberKind::kVector: {
             b2Vec2 vector;
             if (row.write(object, writer, &vector))
-                writer.EncodeVector(row.name, vector, value);
+                SetVector(Member(value, row.name), vector, writer.m_decimalFloats);
             break;
         }
         case MemberKind::kInteger:
@@ -60,7 +89,7 @@ void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void
             int64_t integer;
             if (!row.write(object, writer, &integer))
                 break;
-            Json::Value& member = value[row.name];
+            Json::Value& member = Member(value, row.name);
             if (row.flags & kUnsigned)
                 member = static_cast<Json::UInt>(integer);
             else
@@ -72,21 +101,39 @@ void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void
         case MemberKind::kBoolean: {
             bool boolean;
             if (row.write(object, writer, &boolean))
-                value[row.name] = boolean;
+                Member(value, row.name) = boolean;
             break;
         }
         case MemberKind::kString: {
             std::string text;
             if (row.write(object, writer, &text))
-                value[row.name] = text;
+                Member(value, row.name) = text;
             break;
         }
         case MemberKind::kVectorArray: {
             std::vector<b2Vec2> vertices;
             if (!row.write(object, writer, &vertices))
                 break;
-            for (size_t i = 0; i < vertices.size(); ++i)
-                writer.EncodeVector(row.name, vertices[i], value, static_cast<int>(i));
+            if (vertices.empty())
+                break;
+            Json::Value& member = Member(value, row.name);
+            Json::Value& xs = Member(member, "x");
+            Json::Value& ys = Member(member, "y");
+            xs.resize(static_cast<Json::ArrayIndex>(vertices.size()));
+            ys.resize(static_cast<Json::ArrayIndex>(vertices.size()));
+            for (size_t i = 0; i < vertices.size(); ++i) {
+                const Json::ArrayIndex at = static_cast<Json::ArrayIndex>(i);
+                // Vertex components are plain numbers in decimal form, 1 included.
+                if (writer.m_decimalFloats) {
+                    xs[at] = static_cast<double>(vertices[i].x);
+                    ys[at] = static_cast<double>(vertices[i].y);
+                } else {
+                    xs[at] =
+                        vertices[i].x == 0.0f ? Json::Value(0) : Json::Value(FloatToHexDigits(vertices[i].x));
+                    ys[at] =
+                        vertices[i].y == 0.0f ? Json::Value(0) : Json::Value(FloatToHexDigits(vertices[i].y));
+                }
+            }
             break;
         }
         case MemberKind::kObjects:
@@ -106,26 +153,13 @@ std::string WorldSerializer::FloatBitsToHex(float value)
 
 void WorldSerializer::EncodeFloat(const char* key, float value, Json::Value& object) const
 {
-    if (value == 0.0f)
-        object[key] = 0;
-    else if (value == 1.0f)
-        object[key] = 1;
-    else if (m_decimalFloats)
-        object[key] = static_cast<double>(value);
-    else
-        object[key] = FloatToHexDigits(value);
+    SetFloat(object[key], value, m_decimalFloats);
 }
 
 void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& object, int index) const
 {
     if (index < 0) {
-        if (vector.x == 0.0f && vector.y == 0.0f) {
-            object[key] = 0;
-            return;
-        }
-        Json::Value& member = object[key];
-        EncodeFloat("x", vector.x, member);
-        EncodeFloat("y", vector.y, member);
+        SetVector(object[key], vector, m_decimalFloats);
         return;
     }
     Json::Value& member = object[key];
