@@ -7,6 +7,7 @@
 
 #include "app/body_edits.h"
 #include "app/files_panel.h"
+#include "app/recording.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
@@ -38,7 +39,19 @@ bool TypedFloat(const char* label, float* value, float lower, float upper)
     float shown = *value;
     if (ImGui::InputFloat(label, &shown, 0.0f, 0.0f, kNumberFormat))
         g_typed = shown;
-    return ImGui::IsItemDeactivatedAfterEdit() && AcceptEdit(g_typed, lower, upper, value);
+    if (!ImGui::IsItemDeactivatedAfterEdit() || !AcceptEdit(g_typed, lower, upper, value))
+        return false;
+    // No recording holds the edit.
+    NoteUnrecordedChange();
+    return true;
+}
+
+bool EditSwitch(const char* label, bool* value)
+{
+    if (!ImGui::Checkbox(label, value))
+        return false;
+    NoteUnrecordedChange();
+    return true;
 }
 
 bool EditFloat(const char* label, float* value, float lower, float upper)
@@ -155,12 +168,12 @@ void DrawBodyFields(b2Body* body)
     }
 
     bool bullet = body->IsBullet();
-    if (ImGui::Checkbox("Bullet", &bullet))
+    if (EditSwitch("Bullet", &bullet))
         body->SetBullet(bullet);
     ImGui::SameLine();
     ImGui::BeginDisabled(isStatic);
     bool awake = body->IsAwake();
-    if (ImGui::Checkbox("Awake", &awake))
+    if (EditSwitch("Awake", &awake))
         body->SetAwake(awake);
     ImGui::EndDisabled();
 
@@ -182,7 +195,7 @@ void DrawFixtureFields(b2Fixture* fixture)
     if (EditFloat("Restitution", &restitution, 0.0f, kMaxCoefficient))
         SetFixtureRestitution(fixture, restitution);
     bool sensor = fixture->IsSensor();
-    if (ImGui::Checkbox("Sensor", &sensor))
+    if (EditSwitch("Sensor", &sensor))
         fixture->SetSensor(sensor);
 
     b2Filter filter = fixture->GetFilterData();
@@ -195,8 +208,10 @@ void DrawFixtureFields(b2Fixture* fixture)
                                    ImGuiInputTextFlags_CharsHexadecimal);
     ImGui::SetNextItemWidth(kFieldWidth);
     refilter |= ImGui::InputScalar("Group", ImGuiDataType_S16, &filter.groupIndex);
-    if (refilter)
+    if (refilter) {
         fixture->SetFilterData(filter);
+        NoteUnrecordedChange();
+    }
 }
 
 void DrawSelected(Test& scene)

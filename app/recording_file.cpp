@@ -233,6 +233,8 @@ void WriteRecordingHeader(std::FILE* out, const Recording& recording)
     std::fprintf(out, "seed %" PRIu32 "\n", recording.seed);
     std::fprintf(out, "scene %s\n", recording.scene.c_str());
     std::fprintf(out, "hash-interval %d\n", recording.hashInterval);
+    if (recording.shownFrom > 0)
+        std::fprintf(out, "shown-from %ld\n", recording.shownFrom);
     for (size_t row = 0; row < RecordedSettings().size(); ++row)
         WriteSetting(out, "start ", static_cast<int>(row),
                      GetRecordedSetting(recording.start, static_cast<int>(row)));
@@ -331,6 +333,10 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
                 if (w.size() != 2 || !ParseLong(w[1], 1, 1000000, &interval))
                     return fail("the hash interval must be a whole number from 1 to 1000000");
                 r.hashInterval = static_cast<int>(interval);
+            } else if (w[0] == "shown-from") {
+                if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &r.shownFrom))
+                    return fail("shown-from needs a frame number (0 to " +
+                                std::to_string(kMaxRecordingFrame) + ")");
             } else if (w[0] == "start") {
                 int row = 0;
                 float value = 0.0f;

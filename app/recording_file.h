@@ -68,6 +68,9 @@ struct Recording
     std::string scene;
     int hashInterval = kDefaultHashInterval;
     RecordedState start;
+    // Frames before this one are re-simulated out of sight when the recording is played: a saved
+    // stretch of a longer run keeps the input from the start, which is what reaches its state.
+    long shownFrom = 0;
     std::vector<RecordedEvent> events;
     // The last frame the run drew: the `end` line, or the last frame named if the file was cut short.
     long endFrame = 0;

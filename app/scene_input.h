@@ -16,3 +16,7 @@ void SceneRestart();
 // The same operations as a replay applies them: recorded too (a replay can be re-recorded),
 // never refused.
 void ApplySceneInput(const struct RecordedEvent& event);
+
+// An input event (not a restart) reaching the given scene as it reaches the running one.
+class Test;
+void DeliverSceneInput(Test* scene, const struct RecordedEvent& event);
