@@ -1,0 +1,144 @@
+// Stepping back and forward through a scene's golden replay, one world step at a time: every
+// frame reached is bit for bit the recorded one (the stored hashes and the hash the run kept of
+// every frame), also after carrying on from an earlier frame. One process per row, since the
+// shell's run and its history are the program's own, once per process.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/frame_loop.h"
+#include "app/recording.h"
+#include "app/recording_file.h"
+#include "app/replay.h"
+#include "app/shell_state.h"
+#include "app/step_back.h"
+#include "app/view.h"
+#include "framework/test.h"
+#include "framework/world_hash.h"
+
+namespace {
+
+struct Row
+{
+    const char* recording;
+};
+
+// The golden replays, one per scene.
+const Row kRows[] = {{"one_way_walls_demo"}, {"one_way_walls"},      {"topdown_car"},    {"hovercar_suspension"},
+                     {"sticky_projectiles"}, {"trajectories"}, {"conveyor_belts"}};
+
+class StepBack : public ::testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        m_path = std::string(PROJECT_SOURCE_DIR) + "/tests/data/replays/" + GetParam().recording + ".rec";
+        std::string error;
+        ASSERT_TRUE(ReadRecordingFile(m_path, &m_golden, &error)) << error;
+        for (const RecordedEvent& e : m_golden.events)
+            if (e.kind == RecordedKind::Hash)
+                m_stored[e.frame] = e.hash;
+        ASSERT_TRUE(LoadReplay(m_path, &error)) << error;
+        ASSERT_TRUE(PrepareReplayStart(&error)) << error;
+        ChooseStartScene();
+        BeginRecording();
+        ReshapeCallback(windowWidth, windowHeight);
+        while (ReplayRunning())
+            DisplayCallback();
+        ASSERT_EQ(settings.pause, 1) << "a finished replay stays paused";
+    }
+
+    uint64_t Shown() const { return HashWorld(*currentScene->m_world, currentScene->m_stepCount); }
+
+    // The scene shows its frame as the run had it, and as the golden file stored it.
+    void ExpectExact(const char* how)
+    {
+        const long frame = ShownFrame();
+        EXPECT_EQ(Shown(), History().hashes[static_cast<size_t>(frame)]) << how << " to frame " << frame;
+        const auto stored = m_stored.find(frame);
+        if (stored != m_stored.end() && frame <= m_goldenUpTo) {
+            EXPECT_EQ(Shown(), stored->second) << how << " to frame " << frame << " (golden)";
+        }
+    }
+
+    std::string m_path;
+    Recording m_golden;
+    std::map<long, uint64_t> m_stored;
+    // Frames after this one are a new run's, not the golden file's.
+    long m_goldenUpTo = kMaxRecordingFrame;
+};
+
+TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
+{
+    const long newest = RecordedFrames();
+    ASSERT_EQ(newest, m_golden.endFrame);
+    const int32 steps = currentScene->m_stepCount;
+    // A paused frame between presses, as in the window: it runs on the scene shown, and the next
+    // press builds its frame afresh.
+    for (int i = 0; i < 100; ++i) {
+        StepBackOneFrame();
+        ASSERT_TRUE(SteppingBack());
+        ExpectExact("back");
+        DisplayCallback();
+    }
+    EXPECT_LT(ShownFrame(), newest);
+    EXPECT_LE(currentScene->m_stepCount, steps);
+    while (SteppingBack()) {
+        StepForwardOneFrame();
+        ExpectExact("forward");
+        DisplayCallback();
+    }
+    // The last press reached the newest frame; the paused frame after it is a new one.
+    EXPECT_EQ(ShownFrame(), newest + 1);
+    EXPECT_EQ(Shown(), History().hashes.back());
+}
+
+TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
+{
+    for (int i = 0; i < 60; ++i)
+        StepBackOneFrame();
+    const long from = ShownFrame();
+    ExpectExact("back");
+    m_goldenUpTo = from;
+    // Playing on keeps the frames up to the one shown and records the new ones after it.
+    settings.pause = 0;
+    for (int i = 0; i < 90; ++i)
+        DisplayCallback();
+    EXPECT_FALSE(SteppingBack());
+    EXPECT_EQ(RecordedFrames(), from + 90);
+    ASSERT_EQ(History().hashes.size(), static_cast<size_t>(from + 91));
+    for (long f = 1; f <= from; ++f) {
+        if (m_stored.count(f)) {
+            EXPECT_EQ(History().hashes[static_cast<size_t>(f)], m_stored[f]) << "kept frame " << f;
+        }
+    }
+    // The new frames are as exact as the old: back through them and forward again.
+    settings.pause = 1;
+    for (int i = 0; i < 40; ++i) {
+        StepBackOneFrame();
+        ExpectExact("back over new frames");
+    }
+    while (SteppingBack()) {
+        StepForwardOneFrame();
+        ExpectExact("forward over new frames");
+    }
+}
+
+TEST_P(StepBack, ParkedScenesFollowThePlay)
+{
+    // Spare time between frames has parked scenes near the newest frame; stepping back uses them.
+    for (int i = 0; i < 50; ++i)
+        MaintainStepBack(0.01);
+    EXPECT_GT(ParkedScenes(), 0);
+    EXPECT_LE(ParkedScenes(), kStepBackLevels);
+}
+
+std::string Name(const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.recording;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(kRows), Name);
+
+} // namespace
