@@ -75,7 +75,7 @@ namespace {
 // Spare time per frame for the parked scenes of stepping back: more while paused, when the frame
 // itself costs little.
 constexpr double kParkingSeconds = 0.004;
-constexpr double kPausedParkingSeconds = 0.010;
+constexpr double kPausedParkingSeconds = 0.012;
 
 bool g_restartRequested = false;
 

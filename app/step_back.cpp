@@ -52,13 +52,19 @@ const SceneStart& StartBefore(long frame)
     return starts[best];
 }
 
-// Where level `level` waits for position `position`: on its grid before the position, and not
-// before the scene start the position runs from.
+// Where level `level` waits for position `position`: level 0 on its grid before the position,
+// each further level on its own grid before the level nearer, so that no two wait together and
+// one press of the key makes only the nearest one too late. None waits before the scene start
+// the position runs from.
 long Wanted(int level, long position)
 {
-    const long spacing = kStepBackSpacing << level;
-    const long before = position > 0 ? position - 1 : 0;
-    const long grid = before / spacing * spacing;
+    long before = position > 0 ? position - 1 : 0;
+    long grid = 0;
+    for (int i = 0; i <= level; ++i) {
+        const long spacing = kStepBackSpacing << i;
+        grid = before / spacing * spacing;
+        before = grid > 0 ? grid - 1 : 0;
+    }
     const long start = StartBefore(position).frame;
     return grid > start ? grid : start;
 }
@@ -235,6 +241,7 @@ void MaintainStepBack(double seconds)
 
 int ParkedScenes()
 {
+
     int count = g_newest ? 1 : 0;
     for (const Parked& p : g_levels)
         count += p ? 1 : 0;
