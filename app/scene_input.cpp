@@ -31,8 +31,14 @@ void Live(RecordedKind kind, int code = 0, b2Vec2 p = b2Vec2(0.0f, 0.0f))
     // While a replay runs the recorded input alone drives the scene.
     if (ReplayRunning())
         return;
-    // Input while an earlier frame is shown carries on from that frame.
-    LeaveStepBack();
+    if (SteppingBack()) {
+        // The scene shows a frame of the past: the pointer passing over it, and the release of
+        // the keys that step, change nothing.
+        if (kind == RecordedKind::MouseMove || (kind == RecordedKind::KeyUp && (code == ',' || code == '.')))
+            return;
+        // Any other input carries on from the frame shown.
+        LeaveStepBack();
+    }
     RecordedEvent e;
     e.kind = kind;
     e.code = code;

@@ -34,8 +34,9 @@ constexpr int kPresses = 20;
 // Frames drawn between presses: a key repeating 30 times a second.
 constexpr int kFramesBetweenPresses = 2;
 
-const char* const kRecordings[] = {"one_way_walls_demo", "one_way_walls",      "topdown_car",   "hovercar_suspension",
-                                   "sticky_projectiles", "trajectories", "conveyor_belts"};
+const char* const kRecordings[] = {"one_way_walls_demo",  "one_way_walls",      "topdown_car",
+                                   "hovercar_suspension", "sticky_projectiles", "trajectories",
+                                   "conveyor_belts"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -161,8 +162,8 @@ int main(int argc, char** argv)
             rest += std::string(" '") + argv[i] + "'";
         int status = 0;
         for (const char* recording : kRecordings) {
-            const std::string command = std::string("'") + argv[0] + "' --benchmark_filter='^step_back/" +
-                                        recording + "/'" + rest;
+            const std::string command =
+                std::string("'") + argv[0] + "' --benchmark_filter='^step_back/" + recording + "/'" + rest;
             status |= std::system(command.c_str());
         }
         return status == 0 ? 0 : 1;

@@ -25,8 +25,8 @@ struct Row
 };
 
 // The golden replays, one per scene.
-const Row kRows[] = {{"one_way_walls_demo"}, {"one_way_walls"},      {"topdown_car"},    {"hovercar_suspension"},
-                     {"sticky_projectiles"}, {"trajectories"}, {"conveyor_belts"}};
+const Row kRows[] = {{"one_way_walls_demo"}, {"one_way_walls"}, {"topdown_car"},   {"hovercar_suspension"},
+                     {"sticky_projectiles"}, {"trajectories"},  {"conveyor_belts"}};
 
 class StepBack : public ::testing::TestWithParam<Row>
 {
