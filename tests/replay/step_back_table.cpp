@@ -4,6 +4,7 @@
 // shell's run and its history are the program's own, once per process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -132,6 +133,37 @@ TEST_P(StepBack, ParkedScenesFollowThePlay)
         MaintainStepBack(0.01);
     EXPECT_GT(ParkedScenes(), 0);
     EXPECT_LE(ParkedScenes(), kStepBackLevels);
+}
+
+TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
+{
+    // The last 600 frames in view: the input from the start stays, the hashes before them go.
+    const std::string text = RecordingSoFar(600);
+    Recording cut;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(text, "cut", &cut, &error)) << error;
+    EXPECT_EQ(cut.shownFrom, m_golden.endFrame - 600);
+    for (const RecordedEvent& e : cut.events) {
+        if (e.kind == RecordedKind::Hash) {
+            EXPECT_GT(e.frame, cut.shownFrom);
+        }
+    }
+    const std::string path = ::testing::TempDir() + "/cut-" + GetParam().recording + ".rec";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    // The program re-simulates the frames before the stretch out of sight and checks the rest.
+    const std::string command = std::string("'") + DEMO_PROGRAM + "' --check '" + path + "'";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char line[512];
+    std::string output;
+    while (std::fgets(line, sizeof(line), run))
+        output += line;
+    EXPECT_EQ(pclose(run), 0) << output;
+    EXPECT_NE(output.find("every stored hash matches (1500 frames, 60 hashes)"), std::string::npos) << output;
+    std::remove(path.c_str());
 }
 
 std::string Name(const ::testing::TestParamInfo<Row>& info)
