@@ -45,6 +45,8 @@ public:
     int Row() const { return m_row; }
     const RecordedState& State() const { return m_state; }
     bool MovesView() const { return m_viewMoved; }
+    // The random source as the frame left it.
+    const RandomState& Random() const { return m_random; }
     b2Vec2 View() const { return m_view; }
     // Hands the scene over to the caller, who deletes it.
     Test* Release();

@@ -23,6 +23,8 @@ bool g_stepping = false;
 long g_shown = 0;
 // The live scene is still exactly the shown frame's: no paused frame has run on it since.
 bool g_liveExact = true;
+// Wall time the frame loop has given the parked scenes, for the benchmark.
+double g_parkingSeconds = 0.0;
 // The tracked values after the shown frame, as a replay holds them.
 RecordedState g_shownState;
 
@@ -136,6 +138,8 @@ bool Show(long frame)
         ReshapeCallback(windowWidth, windowHeight);
     }
     g_shownState = scene->State();
+    // What is drawn next (a bomb, a rebuilt scene) draws as it did after that frame.
+    RestoreRandomState(scene->Random());
     currentScene = scene->Release();
     g_stepping = frame < newest;
     g_shown = frame;
@@ -212,8 +216,14 @@ void MaintainStepBack(double seconds)
 {
     if (ReplayRunning() || !currentScene)
         return;
+    const Clock::time_point begin = Clock::now();
     const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    struct Account
+    {
+        Clock::time_point begin;
+        ~Account() { g_parkingSeconds += std::chrono::duration<double>(Clock::now() - begin).count(); }
+    } account{begin};
     const long position = Position();
     if (position < History().rebuildableFrom)
         return;
@@ -237,6 +247,11 @@ void MaintainStepBack(double seconds)
         if (Clock::now() >= deadline)
             return;
     }
+}
+
+double ParkingSeconds()
+{
+    return g_parkingSeconds;
 }
 
 int ParkedScenes()

@@ -30,7 +30,8 @@ void NoteStepBackFrameDrawn();
 // The frame loop's spare time: moves the parked scenes toward the frames stepping back will ask
 // for, for about `seconds`.
 void MaintainStepBack(double seconds);
-// Parked scenes, for the benchmark's account of memory.
+// Parked scenes, and the wall time spent moving them so far, for the benchmark.
 int ParkedScenes();
+double ParkingSeconds();
 // Drops every parked scene.
 void ForgetParkedScenes();

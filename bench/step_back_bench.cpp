@@ -3,7 +3,8 @@
 // parked scenes shortens the way back), with the parked scenes kept up in its spare time; then it
 // pauses and steps back, a frame being drawn between presses as while a key repeats. Figures: the
 // first press, the median and slowest of the next ones, a rebuild of the newest frame from the
-// start, and the memory the history and the parked scenes hold. Run under Xvfb from assets/ (the
+// start, the memory the history and the parked scenes hold after play, and the time a frame of
+// play gives the parked scenes. Run under Xvfb from assets/ (the
 // race track reads its file). Each scene runs in a process of its own, since a run's history is
 // the program's own: without a filter the program runs itself once per scene.
 #include <GL/freeglut.h>
@@ -108,8 +109,12 @@ void StepBackAfterTwoMinutes(benchmark::State& state, std::string recording)
         DisplayCallback();
     }
     const double playMs = MillisecondsSince(playStart);
+    const double parkingMs = ParkingSeconds() * 1000.0;
     settings.pause = 1;
     DisplayCallback();
+    // Memory as play left it: the history, the parked scenes and the running one.
+    const double heapMB = HeapMegabytes() - heapBefore;
+    const int parked = ParkedScenes();
 
     std::vector<double> presses;
     for (auto _ : state) {
@@ -130,15 +135,16 @@ void StepBackAfterTwoMinutes(benchmark::State& state, std::string recording)
         state.counters["median_ms"] = median;
         state.counters["max_ms"] = presses.back();
     }
-    // Memory with the parked scenes as play left them, measured before the rebuild below.
-    state.counters["heap_MB"] = HeapMegabytes() - heapBefore;
-    state.counters["parked"] = ParkedScenes();
+    state.counters["heap_MB"] = heapMB;
+    state.counters["parked"] = parked;
     const RunHistory& history = History();
     state.counters["history_KB"] =
         static_cast<double>(history.recording.events.size() * sizeof(RecordedEvent) +
                             history.hashes.size() * sizeof(uint64_t)) /
         1024.0;
     state.counters["frame_ms"] = playMs / kPlayFrames;
+    // Of which the parked scenes took, on average.
+    state.counters["parking_ms"] = parkingMs / kPlayFrames;
 
     // The far end: the newest frame rebuilt from the start, with no parked scene to begin from.
     const Clock::time_point start = Clock::now();

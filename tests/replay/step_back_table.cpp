@@ -12,6 +12,7 @@
 #include "app/recording.h"
 #include "app/recording_file.h"
 #include "app/replay.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/step_back.h"
 #include "app/view.h"
@@ -78,7 +79,9 @@ TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
     // A paused frame between presses, as in the window: it runs on the scene shown, and the next
     // press builds its frame afresh.
     for (int i = 0; i < 100; ++i) {
+        const long before = ShownFrame();
         StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), before);
         ASSERT_TRUE(SteppingBack());
         ExpectExact("back");
         DisplayCallback();
@@ -86,7 +89,9 @@ TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
     EXPECT_LT(ShownFrame(), newest);
     EXPECT_LE(currentScene->m_stepCount, steps);
     while (SteppingBack()) {
+        const long before = ShownFrame();
         StepForwardOneFrame();
+        ASSERT_GT(ShownFrame(), before);
         ExpectExact("forward");
         DisplayCallback();
     }
@@ -97,15 +102,31 @@ TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
 
 TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
 {
-    for (int i = 0; i < 60; ++i)
+    // A bomb drawn from the random source in the frames that are dropped below.
+    const long golden = RecordedFrames();
+    settings.pause = 0;
+    SceneLaunchBomb();
+    for (int i = 0; i < 20; ++i)
+        DisplayCallback();
+    settings.pause = 1;
+    DisplayCallback();
+    for (int i = 0; i < 60; ++i) {
+        const long before = ShownFrame();
         StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), before);
+    }
     const long from = ShownFrame();
+    ASSERT_LT(from, golden);
     ExpectExact("back");
     m_goldenUpTo = from;
-    // Playing on keeps the frames up to the one shown and records the new ones after it.
+    // Playing on keeps the frames up to the one shown and records the new ones after it; a bomb
+    // from above draws from the random source as it stood after that frame.
     settings.pause = 0;
-    for (int i = 0; i < 90; ++i)
+    for (int i = 0; i < 90; ++i) {
+        if (i == 30)
+            SceneLaunchBomb();
         DisplayCallback();
+    }
     EXPECT_FALSE(SteppingBack());
     EXPECT_EQ(RecordedFrames(), from + 90);
     ASSERT_EQ(History().hashes.size(), static_cast<size_t>(from + 91));
@@ -117,11 +138,15 @@ TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
     // The new frames are as exact as the old: back through them and forward again.
     settings.pause = 1;
     for (int i = 0; i < 40; ++i) {
+        const long before = ShownFrame();
         StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), before) << "a step back over the new frames";
         ExpectExact("back over new frames");
     }
     while (SteppingBack()) {
+        const long before = ShownFrame();
         StepForwardOneFrame();
+        ASSERT_GT(ShownFrame(), before);
         ExpectExact("forward over new frames");
     }
 }
