@@ -135,6 +135,8 @@ void DrawEarlierFrame()
     NoteStepBackFrameDrawn();
     currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownFrame(), RecordedFrames());
     DrawTitleAndPanel();
+    // The saved recording is the run's, up to its newest frame.
+    SaveRequestedRecording();
     MaintainStepBack(kPausedParkingSeconds);
 }
 
