@@ -28,6 +28,12 @@ double g_parkingSeconds = 0.0;
 // The tracked values after the shown frame, as a replay holds them.
 RecordedState g_shownState;
 
+// The run is recorded (the program always records it; tests that drive the frame loop alone may not).
+bool Recorded()
+{
+    return !History().starts.empty() && currentScene != nullptr && !ReplayRunning();
+}
+
 long Position()
 {
     return g_stepping ? g_shown : RecordedFrames();
@@ -161,7 +167,7 @@ long ShownFrame()
 
 void StepBackOneFrame()
 {
-    if (ReplayRunning() || !settings.pause || !currentScene)
+    if (!Recorded() || !settings.pause)
         return;
     long s = Position();
     while (s > 0 && !Changed(s))
@@ -173,7 +179,7 @@ void StepBackOneFrame()
 
 void StepForwardOneFrame()
 {
-    if (ReplayRunning() || !settings.pause || !currentScene)
+    if (!Recorded() || !settings.pause)
         return;
     if (!g_stepping) {
         settings.singleStep = 1;
@@ -214,7 +220,7 @@ void NoteStepBackFrameDrawn()
 
 void MaintainStepBack(double seconds)
 {
-    if (ReplayRunning() || !currentScene)
+    if (!Recorded())
         return;
     const Clock::time_point begin = Clock::now();
     const Clock::time_point deadline =
