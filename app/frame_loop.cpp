@@ -156,6 +156,7 @@ void DisplayCallback()
         EndFrame();
         DebugDraw::SetMuted(false);
     }
+    StepBackFrameBegins();
     if (g_restartRequested) {
         g_restartRequested = false;
         RestartCallback(0);

@@ -165,39 +165,77 @@ long ShownFrame()
     return Position();
 }
 
+namespace {
+
+// Presses after the first one of a frame (a held key's repeats that queued while a slow rebuild
+// ran) move only the frame asked for; the next frame builds it once.
+bool g_pressedThisFrame = false;
+long g_pending = -1;
+
+long Target()
+{
+    return g_pending >= 0 ? g_pending : Position();
+}
+
+void Go(long frame)
+{
+    if (!g_pressedThisFrame) {
+        g_pressedThisFrame = true;
+        Show(frame);
+    } else {
+        g_pending = frame;
+    }
+}
+
+} // namespace
+
 void StepBackOneFrame()
 {
     if (!Recorded() || !settings.pause)
         return;
-    long s = Position();
+    long s = Target();
     while (s > 0 && !Changed(s))
         --s;
     if (s == 0)
         return;
-    Show(s - 1);
+    Go(s - 1);
 }
 
 void StepForwardOneFrame()
 {
     if (!Recorded() || !settings.pause)
         return;
-    if (!g_stepping) {
+    const long newest = RecordedFrames();
+    const long from = Target();
+    if (from >= newest) {
         settings.singleStep = 1;
         return;
     }
-    const long newest = RecordedFrames();
-    long q = g_shown + 1;
+    long q = from + 1;
     while (q < newest && !Changed(q))
         ++q;
     // Only paused frames follow: the newest frame shows the same.
     long rest = q + 1;
     while (rest <= newest && !Changed(rest))
         ++rest;
-    Show(rest > newest ? newest : q);
+    Go(rest > newest ? newest : q);
+}
+
+void StepBackFrameBegins()
+{
+    g_pressedThisFrame = false;
+    if (g_pending < 0)
+        return;
+    const long frame = g_pending;
+    g_pending = -1;
+    if (frame != Position())
+        Show(frame);
 }
 
 void LeaveStepBack()
 {
+    // The frame asked for last is the one play goes on from.
+    StepBackFrameBegins();
     if (!g_stepping)
         return;
     const long frame = g_shown;

@@ -20,6 +20,9 @@ long ShownFrame();
 void StepBackOneFrame();
 void StepForwardOneFrame();
 
+// The start of every frame: builds the frame the presses since the last one asked for.
+void StepBackFrameBegins();
+
 // Anything that changes the simulation while an earlier frame is shown carries on from that
 // frame: the frames after it are dropped, as an editor's undo drops what was undone.
 void LeaveStepBack();

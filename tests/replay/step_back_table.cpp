@@ -110,12 +110,19 @@ TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
         DisplayCallback();
     settings.pause = 1;
     DisplayCallback();
-    for (int i = 0; i < 60; ++i) {
-        const long before = ShownFrame();
+    // Sixty presses within one frame, as a held key's repeats queue while a slow rebuild runs: the
+    // first acts at once, the others move the frame asked for, which the next frame builds once.
+    const long start = ShownFrame();
+    StepBackOneFrame();
+    const long first = ShownFrame();
+    ASSERT_LT(first, start);
+    for (int i = 1; i < 60; ++i) {
         StepBackOneFrame();
-        ASSERT_LT(ShownFrame(), before);
+        ASSERT_EQ(ShownFrame(), first);
     }
+    StepBackFrameBegins();
     const long from = ShownFrame();
+    ASSERT_LE(from, start - 60);
     ASSERT_LT(from, golden);
     ExpectExact("back");
     m_goldenUpTo = from;
@@ -142,12 +149,14 @@ TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
         StepBackOneFrame();
         ASSERT_LT(ShownFrame(), before) << "a step back over the new frames";
         ExpectExact("back over new frames");
+        DisplayCallback();
     }
     while (SteppingBack()) {
         const long before = ShownFrame();
         StepForwardOneFrame();
         ASSERT_GT(ShownFrame(), before);
         ExpectExact("forward over new frames");
+        DisplayCallback();
     }
 }
 
