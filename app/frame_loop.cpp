@@ -137,6 +137,7 @@ void DrawEarlierFrame()
     DrawTitleAndPanel();
     // The saved recording is the run's, up to its newest frame.
     SaveRequestedRecording();
+    ApplyQueuedEdits();
     MaintainStepBack(kPausedParkingSeconds);
 }
 
@@ -185,6 +186,8 @@ void DisplayCallback()
     DrawTitleAndPanel();
     EndFrame();
     SaveRequestedRecording();
+    // After the frame's hash, before any input of the next frame: where a replay makes them.
+    ApplyQueuedEdits();
     MaintainStepBack(settings.pause ? kPausedParkingSeconds : kParkingSeconds);
 }
 

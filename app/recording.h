@@ -29,8 +29,8 @@ struct RunHistory
     Recording recording;
     std::vector<uint64_t> hashes;
     std::vector<SceneStart> starts;
-    // Frames before this cannot be rebuilt: a change no recording holds (an inspector edit, a
-    // reload of the scene file) came after them.
+    // Frames before this cannot be rebuilt: a change no recording holds (a reload of the scene
+    // file) came after them.
     long rebuildableFrom = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <GL/freeglut.h>
 
+#include <vector>
+
+#include "app/body_edits.h"
 #include "app/frame_loop.h"
 #include "app/recording.h"
 #include "app/recording_file.h"
@@ -48,6 +51,29 @@ void Live(RecordedKind kind, int code = 0, b2Vec2 p = b2Vec2(0.0f, 0.0f))
 }
 
 } // namespace
+
+namespace {
+
+std::vector<RecordedEvent> g_queuedEdits;
+
+} // namespace
+
+void SceneEdit(const RecordedEvent& edit)
+{
+    g_queuedEdits.push_back(edit);
+}
+
+void ApplyQueuedEdits()
+{
+    std::vector<RecordedEvent> edits;
+    edits.swap(g_queuedEdits);
+    if (ReplayRunning())
+        return;
+    for (const RecordedEvent& e : edits) {
+        LeaveStepBack();
+        Apply(e);
+    }
+}
 
 void SceneKeyDown(unsigned char key)
 {
@@ -120,6 +146,9 @@ void DeliverSceneInput(Test* scene, const RecordedEvent& e)
     case RecordedKind::Bomb:
         if (runs)
             scene->LaunchBomb();
+        break;
+    case RecordedKind::Edit:
+        ApplyRecordedEdit(scene->m_world, e);
         break;
     default:
         break;

@@ -107,8 +107,8 @@ Parked Reach(long frame)
 void SayNotReproduced(long frame)
 {
     ShowUserMessage("Frame " + std::to_string(frame) +
-                        " cannot be rebuilt exactly: an inspector edit or a reload of the scene file "
-                        "changed the world, and no recording holds those.",
+                        " cannot be rebuilt exactly: a reload of the scene file changed the world, and no "
+                        "recording holds the file.",
                     MessageScope::kScene);
 }
 

@@ -200,6 +200,64 @@ TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
     std::remove(path.c_str());
 }
 
+TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
+{
+    // The panel's edits of the first dynamic body: a push upwards and a new mass, while playing.
+    int index = 0;
+    const b2Body* body = currentScene->m_world->GetBodyList();
+    for (; body && body->GetType() != b2_dynamicBody; body = body->GetNext())
+        ++index;
+    ASSERT_NE(body, nullptr);
+    const long before = RecordedFrames();
+    settings.pause = 0;
+    DisplayCallback();
+    for (const auto& [field, value] : {std::pair{EditField::VelocityY, 12.5f}, {EditField::Mass, 3.0f}}) {
+        RecordedEvent edit;
+        edit.kind = RecordedKind::Edit;
+        edit.body = index;
+        edit.code = static_cast<int>(field);
+        edit.x = value;
+        SceneEdit(edit);
+    }
+    for (int i = 0; i < 40; ++i)
+        DisplayCallback();
+    settings.pause = 1;
+    DisplayCallback();
+    m_goldenUpTo = before;
+    // Stepping back over the edits and forward again rebuilds them too.
+    for (int i = 0; i < 45; ++i) {
+        const long shown = ShownFrame();
+        StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), shown);
+        ExpectExact("back over the edits");
+        DisplayCallback();
+    }
+    EXPECT_LT(ShownFrame(), before + 2);
+    while (SteppingBack()) {
+        const long shown = ShownFrame();
+        StepForwardOneFrame();
+        ASSERT_GT(ShownFrame(), shown);
+        ExpectExact("forward over the edits");
+        DisplayCallback();
+    }
+    // And the recording of the run checks, the edits on the frames that follow them.
+    const std::string text = RecordingSoFar();
+    EXPECT_NE(text.find(" edit " + std::to_string(index) + " -1 velocity-y 12.5\n"), std::string::npos);
+    const std::string path = ::testing::TempDir() + "/edited-" + GetParam().recording + ".rec";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    FILE* run = popen((std::string("'") + DEMO_PROGRAM + "' --check '" + path + "'").c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char line[512];
+    std::string output;
+    while (std::fgets(line, sizeof(line), run))
+        output += line;
+    EXPECT_EQ(pclose(run), 0) << output;
+    std::remove(path.c_str());
+}
+
 std::string Name(const ::testing::TestParamInfo<Row>& info)
 {
     return info.param.recording;
