@@ -19,3 +19,9 @@ void SetFixtureDensity(b2Fixture* fixture, float density);
 // Contacts mix friction and restitution when they begin; existing ones take the new values now.
 void SetFixtureFriction(b2Fixture* fixture, float friction);
 void SetFixtureRestitution(b2Fixture* fixture, float restitution);
+
+struct RecordedEvent;
+// An inspector edit as the recording holds it (RecordedKind::Edit), made on `world`: the same
+// change the inspector makes, the value kept inside the scene format's bounds. False when the
+// world has no such body or fixture, or the body's type takes no such change.
+bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit);

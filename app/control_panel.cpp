@@ -5,7 +5,6 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
-#include "app/callback_guard.h"
 #include "app/files_panel.h"
 #include "app/frame_loop.h"
 #include "app/inspector_panel.h"
@@ -101,9 +100,8 @@ void DrawButtons()
     ImGui::SameLine();
     if (ImGui::Button("Single Step", half))
         SingleStepCallback(0);
-    // Caught here, inside the panel's frame, so that the frame still ends properly.
     if (ImGui::Button("Restart", half))
-        RunGuarded([] { RestartCallback(0); });
+        RequestRestart();
     ImGui::SameLine();
     if (ImGui::Button("Quit", half))
         QuitCallback(0);

@@ -34,6 +34,10 @@ char g_status[160] = "";
 double g_statusUntil = 0.0;
 bool g_screenshotRequested = false;
 bool g_recordingRequested = false;
+// How much of the run "Save recording" keeps in view, in minutes of frames at 60 a second.
+float g_recordingMinutes = 2.0f;
+constexpr float kMinRecordingMinutes = 0.1f;
+constexpr float kMaxRecordingMinutes = 600.0f;
 // The status just changed, or the section just opened: scroll the panel so it shows at any size.
 bool g_scrollToEnd = false;
 char g_loadPath[512] = "";
@@ -153,7 +157,8 @@ void SaveRunningWorld()
 // Between frames, so that the recording ends on a whole frame.
 static void SaveRecording()
 {
-    WriteNumberedFile("recording", "rec", RecordingSoFar());
+    const long frames = static_cast<long>(g_recordingMinutes * 60.0f * 60.0f + 0.5f);
+    WriteNumberedFile("recording", "rec", RecordingSoFar(frames));
 }
 
 void PushSectionHeaderColours()
@@ -184,9 +189,16 @@ void DrawFilesSection()
     ImGui::SameLine();
     if (ImGui::Button("Screenshot", half))
         g_screenshotRequested = true;
-    // The run from its start, replayable with --replay or --check.
+    // The run's last minutes, replayable with --replay or --check.
     if (ImGui::Button("Save recording", half))
         g_recordingRequested = true;
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(half.x);
+    ImGui::InputFloat("##minutes", &g_recordingMinutes, 0.0f, 0.0f, "last %.1f min");
+    g_recordingMinutes =
+        g_recordingMinutes < kMinRecordingMinutes
+            ? kMinRecordingMinutes
+            : (g_recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : g_recordingMinutes);
     if (g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil)
         ImGui::TextWrapped("%s", g_status);
 

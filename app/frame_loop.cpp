@@ -9,9 +9,12 @@
 #include "app/scene_file_reload.h"
 #include "app/recording.h"
 #include "app/scene_input.h"
+#include "app/replay.h"
 #include "app/shell_state.h"
+#include "app/step_back.h"
 #include "app/view.h"
 #include "engine/world_health.h"
+#include "framework/random_source.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
 
@@ -21,7 +24,9 @@ void SwitchToSelectedScene()
 {
     sceneIndex = sceneSelection;
     currentEntry = sceneRegistry + sceneIndex;
+    const RandomState before = SaveRandomState();
     RecreateScene();
+    RecordSceneBuilt(before);
     viewZoom = 1.0f;
     settings.viewCenter.Set(0.0f, 20.0f);
     ReshapeCallback(windowWidth, windowHeight);
@@ -65,14 +70,18 @@ void ChooseStartScene()
     currentScene = currentEntry->factory();
 }
 
-void DisplayCallback()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // The scene's drawing and the title are held and drawn together after the title.
-    DebugDraw::BeginFrame();
+namespace {
 
+// Spare time per frame for the parked scenes of stepping back: more while paused, when the frame
+// itself costs little.
+constexpr double kParkingSeconds = 0.004;
+constexpr double kPausedParkingSeconds = 0.012;
+
+bool g_restartRequested = false;
+
+// The simulation's part of a frame: the recorded input and settings, the scene's step.
+void StepFrame()
+{
     BeginRecordedFrame();
     currentScene->m_textLine = 30;
     const b2Vec2 oldCenter = settings.viewCenter;
@@ -83,6 +92,7 @@ void DisplayCallback()
         currentScene->DrawStopped(&settings);
     else
         currentScene->Step(&settings);
+    AfterRecordedStep();
     // A scene following a body that went non-finite keeps the last sound view.
     if (!IsFiniteVector(settings.viewCenter))
         settings.viewCenter = oldCenter;
@@ -90,7 +100,20 @@ void DisplayCallback()
     // A scene that follows an actor moved the view: the next frame draws with it.
     if (oldCenter.x != settings.viewCenter.x || oldCenter.y != settings.viewCenter.y)
         ReshapeCallback(windowWidth, windowHeight);
+}
 
+// The end of a frame: the scene switch the list or the keys asked for, then the frame's hash.
+void EndFrame()
+{
+    RecordSceneSelection();
+    if (sceneSelection != sceneIndex)
+        SwitchToSelectedScene();
+    PollSceneFileWatch();
+    EndRecordedFrame();
+}
+
+void DrawTitleAndPanel()
+{
     currentScene->DrawTitle(5, 15, currentEntry->name);
     DebugDraw::EndFrame();
 
@@ -98,12 +121,74 @@ void DisplayCallback()
     CaptureRequestedScreenshot();
     glutSwapBuffers();
     ReportFrame(currentEntry->name);
+}
 
-    if (sceneSelection != sceneIndex)
-        SwitchToSelectedScene();
-    PollSceneFileWatch();
-    EndRecordedFrame();
+// While an earlier frame is shown, frames draw it paused; the run's history stays as it was.
+void DrawEarlierFrame()
+{
+    currentScene->m_textLine = 30;
+    settings.hz = panelHertz;
+    if (currentScene->IsStopped())
+        currentScene->DrawStopped(&settings);
+    else
+        currentScene->Step(&settings);
+    NoteStepBackFrameDrawn();
+    currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownFrame(), RecordedFrames());
+    DrawTitleAndPanel();
+    // The saved recording is the run's, up to its newest frame.
     SaveRequestedRecording();
+    ApplyQueuedEdits();
+    MaintainStepBack(kPausedParkingSeconds);
+}
+
+} // namespace
+
+void RequestRestart()
+{
+    g_restartRequested = true;
+}
+
+void DisplayCallback()
+{
+    // A recording's frames before the ones it shows run first, out of sight.
+    while (ReplayLeadsIn()) {
+        DebugDraw::SetMuted(true);
+        StepFrame();
+        EndFrame();
+        DebugDraw::SetMuted(false);
+    }
+    StepBackFrameBegins();
+    if (g_restartRequested) {
+        g_restartRequested = false;
+        RestartCallback(0);
+    }
+    if (SteppingBack()) {
+        // Single Step goes forward through the frames shown before.
+        if (settings.singleStep) {
+            settings.singleStep = 0;
+            StepForwardOneFrame();
+        }
+        if (!settings.pause || sceneSelection != sceneIndex)
+            LeaveStepBack();
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The scene's drawing and the title are held and drawn together after the title.
+    DebugDraw::BeginFrame();
+
+    if (SteppingBack()) {
+        DrawEarlierFrame();
+        return;
+    }
+    StepFrame();
+    DrawTitleAndPanel();
+    EndFrame();
+    SaveRequestedRecording();
+    // After the frame's hash, before any input of the next frame: where a replay makes them.
+    ApplyQueuedEdits();
+    MaintainStepBack(settings.pause ? kPausedParkingSeconds : kParkingSeconds);
 }
 
 void TimerCallback(int)

@@ -16,6 +16,10 @@ void SingleStepCallback(int id);
 void RestartCallback(int id);
 void QuitCallback(int id);
 
+// The panel's Restart: done before the next frame steps, as the r key's restart is, so that the
+// frame it belongs to is the same live and in a replay.
+void RequestRestart();
+
 // Recreates the running scene from its registry row, keeping the view.
 void RecreateScene();
 // Ends the program with the given status, leaving the running scene alive.

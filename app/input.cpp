@@ -11,6 +11,7 @@
 #include "app/panel_layout.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
+#include "app/step_back.h"
 #include "app/view.h"
 #include "app/view_framing.h"
 #include "engine/world_health.h"
@@ -94,6 +95,12 @@ void KeyboardCallback(unsigned char key, int x, int y)
         break;
     case 'p':
         settings.pause = settings.pause ? 0 : 1;
+        break;
+    case ',':
+        StepBackOneFrame();
+        break;
+    case '.':
+        StepForwardOneFrame();
         break;
     case '[':
         --sceneSelection;

@@ -7,6 +7,8 @@
 
 #include "app/body_edits.h"
 #include "app/files_panel.h"
+#include "app/recording_file.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
@@ -106,97 +108,118 @@ int ListIndex(const Test& scene, const b2Body* body)
     return i;
 }
 
+// The edit is made, and recorded, before the next frame steps, as a replay makes it.
+void Edit(const b2Body* body, int fixture, EditField field, float value)
+{
+    RecordedEvent e;
+    e.kind = RecordedKind::Edit;
+    e.body = ListIndex(*currentScene, body);
+    e.fixture = fixture;
+    e.code = static_cast<int>(field);
+    e.x = value;
+    SceneEdit(e);
+}
+
+int FixtureIndex(const b2Fixture* fixture)
+{
+    int i = 0;
+    for (const b2Fixture* f = fixture->GetBody()->GetFixtureList(); f && f != fixture; f = f->GetNext())
+        ++i;
+    return i;
+}
+
 void DrawBodyFields(b2Body* body)
 {
     const bool isStatic = body->GetType() == b2_staticBody;
-    bool moved = false;
 
-    b2Vec2 position = body->GetPosition();
+    const b2Vec2 was = body->GetPosition();
+    b2Vec2 position = was;
     float angle = body->GetAngle();
-    const bool newPosition = EditVector("Position", "##position", &position, kMaxLength);
-    const bool newAngle = EditFloat("Angle", &angle, -kMaxAngle, kMaxAngle);
-    if (newPosition || newAngle) {
-        body->SetTransform(position, angle);
-        moved = true;
+    if (EditVector("Position", "##position", &position, kMaxLength)) {
+        if (position.x != was.x)
+            Edit(body, -1, EditField::PositionX, position.x);
+        if (position.y != was.y)
+            Edit(body, -1, EditField::PositionY, position.y);
     }
+    if (EditFloat("Angle", &angle, -kMaxAngle, kMaxAngle))
+        Edit(body, -1, EditField::Angle, angle);
 
     ImGui::BeginDisabled(isStatic);
-    b2Vec2 velocity = body->GetLinearVelocity();
-    if (EditVector("Velocity", "##velocity", &velocity, kMaxSpeed))
-        body->SetLinearVelocity(velocity);
+    const b2Vec2 wasMoving = body->GetLinearVelocity();
+    b2Vec2 velocity = wasMoving;
+    if (EditVector("Velocity", "##velocity", &velocity, kMaxSpeed)) {
+        if (velocity.x != wasMoving.x)
+            Edit(body, -1, EditField::VelocityX, velocity.x);
+        if (velocity.y != wasMoving.y)
+            Edit(body, -1, EditField::VelocityY, velocity.y);
+    }
     float spin = body->GetAngularVelocity();
     if (EditFloat("Ang. velocity", &spin, -kMaxSpeed, kMaxSpeed))
-        body->SetAngularVelocity(spin);
+        Edit(body, -1, EditField::Spin, spin);
     ImGui::EndDisabled();
 
     if (body->GetType() == b2_dynamicBody) {
         float mass = body->GetMass();
-        if (EditFloat("Mass", &mass, kMinMass, kMaxMass)) {
-            SetBodyMass(body, mass);
-            moved = true;
-        }
+        if (EditFloat("Mass", &mass, kMinMass, kMaxMass))
+            Edit(body, -1, EditField::Mass, mass);
     } else {
         ImGui::Text("Mass %g", body->GetMass());
     }
     float damping = body->GetLinearDamping();
-    if (EditFloat("Lin. damping", &damping, 0.0f, kMaxDamping)) {
-        body->SetLinearDamping(damping);
-        moved = true;
-    }
+    if (EditFloat("Lin. damping", &damping, 0.0f, kMaxDamping))
+        Edit(body, -1, EditField::LinearDamping, damping);
     damping = body->GetAngularDamping();
-    if (EditFloat("Ang. damping", &damping, 0.0f, kMaxDamping)) {
-        body->SetAngularDamping(damping);
-        moved = true;
-    }
+    if (EditFloat("Ang. damping", &damping, 0.0f, kMaxDamping))
+        Edit(body, -1, EditField::AngularDamping, damping);
     float gravityScale = body->GetGravityScale();
-    if (EditFloat("Gravity scale", &gravityScale, -kMaxGravityScale, kMaxGravityScale)) {
-        body->SetGravityScale(gravityScale);
-        moved = true;
-    }
+    if (EditFloat("Gravity scale", &gravityScale, -kMaxGravityScale, kMaxGravityScale))
+        Edit(body, -1, EditField::GravityScale, gravityScale);
 
     bool bullet = body->IsBullet();
     if (ImGui::Checkbox("Bullet", &bullet))
-        body->SetBullet(bullet);
+        Edit(body, -1, EditField::Bullet, bullet ? 1.0f : 0.0f);
     ImGui::SameLine();
     ImGui::BeginDisabled(isStatic);
     bool awake = body->IsAwake();
     if (ImGui::Checkbox("Awake", &awake))
-        body->SetAwake(awake);
+        Edit(body, -1, EditField::Awake, awake ? 1.0f : 0.0f);
     ImGui::EndDisabled();
-
-    // A sleeping body given a new place or weight would hang there until something touched it.
-    if (moved && !isStatic)
-        body->SetAwake(true);
 }
 
 void DrawFixtureFields(b2Fixture* fixture)
 {
+    const b2Body* body = fixture->GetBody();
+    const int index = FixtureIndex(fixture);
     ImGui::Text("%s%s", ShapeName(fixture->GetType()), fixture->IsSensor() ? ", sensor" : "");
     float density = fixture->GetDensity();
     if (EditFloat("Density", &density, 0.0f, kMaxDensity))
-        SetFixtureDensity(fixture, density);
+        Edit(body, index, EditField::Density, density);
     float friction = fixture->GetFriction();
     if (EditFloat("Friction", &friction, 0.0f, kMaxCoefficient))
-        SetFixtureFriction(fixture, friction);
+        Edit(body, index, EditField::Friction, friction);
     float restitution = fixture->GetRestitution();
     if (EditFloat("Restitution", &restitution, 0.0f, kMaxCoefficient))
-        SetFixtureRestitution(fixture, restitution);
+        Edit(body, index, EditField::Restitution, restitution);
     bool sensor = fixture->IsSensor();
     if (ImGui::Checkbox("Sensor", &sensor))
-        fixture->SetSensor(sensor);
+        Edit(body, index, EditField::Sensor, sensor ? 1.0f : 0.0f);
 
-    b2Filter filter = fixture->GetFilterData();
-    bool refilter = false;
+    const b2Filter was = fixture->GetFilterData();
+    b2Filter filter = was;
     ImGui::SetNextItemWidth(kFieldWidth);
-    refilter |= ImGui::InputScalar("Category", ImGuiDataType_U16, &filter.categoryBits, nullptr, nullptr,
-                                   "%04X", ImGuiInputTextFlags_CharsHexadecimal);
+    ImGui::InputScalar("Category", ImGuiDataType_U16, &filter.categoryBits, nullptr, nullptr, "%04X",
+                       ImGuiInputTextFlags_CharsHexadecimal);
     ImGui::SetNextItemWidth(kFieldWidth);
-    refilter |= ImGui::InputScalar("Mask", ImGuiDataType_U16, &filter.maskBits, nullptr, nullptr, "%04X",
-                                   ImGuiInputTextFlags_CharsHexadecimal);
+    ImGui::InputScalar("Mask", ImGuiDataType_U16, &filter.maskBits, nullptr, nullptr, "%04X",
+                       ImGuiInputTextFlags_CharsHexadecimal);
     ImGui::SetNextItemWidth(kFieldWidth);
-    refilter |= ImGui::InputScalar("Group", ImGuiDataType_S16, &filter.groupIndex);
-    if (refilter)
-        fixture->SetFilterData(filter);
+    ImGui::InputScalar("Group", ImGuiDataType_S16, &filter.groupIndex);
+    if (filter.categoryBits != was.categoryBits)
+        Edit(body, index, EditField::Category, filter.categoryBits);
+    if (filter.maskBits != was.maskBits)
+        Edit(body, index, EditField::Mask, filter.maskBits);
+    if (filter.groupIndex != was.groupIndex)
+        Edit(body, index, EditField::Group, filter.groupIndex);
 }
 
 void DrawSelected(Test& scene)

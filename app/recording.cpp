@@ -4,39 +4,28 @@
 #include <cstdlib>
 
 #include "app/recorded_state.h"
-#include "app/recording_file.h"
 #include "app/replay.h"
 #include "app/shell_state.h"
-#include "framework/random_source.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
 
 namespace {
 
-// Every run is recorded in memory, so that the panel can save it; --record also streams it to a file.
-std::FILE* g_memory = nullptr;
-char* g_memoryText = nullptr;
-size_t g_memorySize = 0;
+// Every run is recorded in memory, so that the panel can save it and the user can step back
+// through it; --record also streams it to a file.
+bool g_recording = false;
+RunHistory g_history;
+std::string g_path;
 std::FILE* g_file = nullptr;
 long g_frames = 0;
 long g_lastHashed = -1;
-// Between the replay's input and the end of a frame: input now (the panel's Restart) comes after
-// this frame's step, so it belongs to the next frame.
+// Between the replay's input and the end of a frame: input now comes after this frame's step,
+// so it belongs to the next frame.
 bool g_inFrame = false;
+// An unrecorded change came since the last scene start.
+bool g_tainted = false;
+// The tracked values as a replay holds them: after the last step, with the changes recorded since.
 RecordedState g_last;
-
-template <typename Write> void ToBoth(Write write)
-{
-    if (g_memory)
-        write(g_memory);
-    if (g_file)
-        write(g_file);
-}
-
-bool Records()
-{
-    return g_memory != nullptr;
-}
 
 uint64_t CurrentHash()
 {
@@ -48,15 +37,52 @@ RecordedEvent HashEvent()
     RecordedEvent e;
     e.kind = RecordedKind::Hash;
     e.frame = g_frames;
-    e.hash = CurrentHash();
+    // From the history: while an earlier frame is shown the scene is not the newest frame's.
+    e.hash = g_history.hashes.empty() ? CurrentHash() : g_history.hashes.back();
     return e;
 }
 
-void WriteHash()
+void Add(const RecordedEvent& e)
 {
-    const RecordedEvent e = HashEvent();
-    ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
-    g_lastHashed = g_frames;
+    g_history.recording.events.push_back(e);
+    if (g_file)
+        WriteRecordedEvent(g_file, e);
+}
+
+void WriteSetChanges(int firstRow, int lastRow)
+{
+    const RecordedState now = LiveRecordedState();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float value = GetRecordedSetting(now, row);
+        if (value == GetRecordedSetting(g_last, row))
+            continue;
+        SetRecordedSetting(&g_last, row, value);
+        RecordedEvent e;
+        e.kind = RecordedKind::Set;
+        e.frame = g_frames + 1;
+        e.code = row;
+        e.x = value;
+        Add(e);
+    }
+}
+
+int SelectionRow()
+{
+    return static_cast<int>(RecordedSettings().size()) - 1;
+}
+
+void WriteWholeFile()
+{
+    if (g_file == nullptr)
+        return;
+    std::FILE* file = std::freopen(g_path.c_str(), "w", g_file);
+    g_file = file;
+    if (g_file == nullptr)
+        return;
+    WriteRecordingHeader(g_file, g_history.recording);
+    for (const RecordedEvent& e : g_history.recording.events)
+        WriteRecordedEvent(g_file, e);
+    std::fflush(g_file);
 }
 
 } // namespace
@@ -68,85 +94,168 @@ bool OpenRecording(const std::string& path, std::string* error)
         *error = "could not write the recording " + path;
         return false;
     }
+    g_path = path;
     return true;
 }
 
 void BeginRecording()
 {
-    g_memory = open_memstream(&g_memoryText, &g_memorySize);
-    if (g_memory == nullptr && g_file == nullptr)
-        return;
-    Recording header;
+    g_recording = true;
+    Recording& header = g_history.recording;
     header.build = ThisBuild();
     header.seed = RandomSeed();
     header.scene = currentEntry ? currentEntry->name : "";
     header.start = LiveRecordedState();
-    ToBoth([&](std::FILE* out) { WriteRecordingHeader(out, header); });
     g_last = header.start;
-    if (g_file)
+    if (g_file) {
+        WriteRecordingHeader(g_file, header);
         std::fflush(g_file);
+    }
+    // The start scene was built from the freshly seeded source.
+    const RandomState now = SaveRandomState();
+    SeedRandom(header.seed);
+    SceneStart start;
+    start.random = SaveRandomState();
+    RestoreRandomState(now);
+    start.row = sceneIndex;
+    start.state = g_last;
+    g_history.starts.push_back(start);
+    g_history.hashes.push_back(CurrentHash());
     std::atexit(FinishRecording);
 }
 
 void RecordSceneInput(const RecordedEvent& event)
 {
+    if (!g_recording)
+        return;
     RecordedEvent e = event;
     e.frame = g_frames + (g_inFrame ? 2 : 1);
-    ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
+    Add(e);
+}
+
+void RecordSceneBuilt(const RandomState& before)
+{
+    if (!g_recording)
+        return;
+    SceneStart start;
+    // Before this frame's step a restart leaves the previous frame complete; at its end a switch
+    // completes this one.
+    start.frame = g_inFrame ? g_frames + 1 : g_frames;
+    start.nextEvent = g_history.recording.events.size();
+    start.row = sceneIndex;
+    start.random = before;
+    start.state = g_last;
+    if (g_tainted) {
+        g_tainted = false;
+        g_history.rebuildableFrom = g_inFrame ? start.frame : start.frame + 1;
+    }
+    g_history.starts.push_back(start);
+}
+
+void NoteUnrecordedChange()
+{
+    if (!g_recording)
+        return;
+    g_tainted = true;
+    g_history.rebuildableFrom = kMaxRecordingFrame;
 }
 
 void BeginRecordedFrame()
 {
     ReplayBeginFrame(g_frames + 1);
     g_inFrame = true;
-    if (!Records())
+    if (g_recording)
+        WriteSetChanges(0, SelectionRow() - 1);
+}
+
+void AfterRecordedStep()
+{
+    // The step's own changes (a single step clearing its switch) happen in a replay alike.
+    if (!g_recording)
         return;
-    const RecordedState now = LiveRecordedState();
-    for (int row = 0; row < static_cast<int>(RecordedSettings().size()); ++row) {
-        const float value = GetRecordedSetting(now, row);
-        if (value == GetRecordedSetting(g_last, row))
-            continue;
-        RecordedEvent e;
-        e.kind = RecordedKind::Set;
-        e.frame = g_frames + 1;
-        e.code = row;
-        e.x = value;
-        ToBoth([&](std::FILE* out) { WriteRecordedEvent(out, e); });
-    }
+    const int selection = g_last.selection;
+    g_last = LiveRecordedState();
+    g_last.selection = selection;
+}
+
+void RecordSceneSelection()
+{
+    // The switch comes at the end of this frame, so the change belongs to it.
+    if (g_recording)
+        WriteSetChanges(SelectionRow(), SelectionRow());
 }
 
 void EndRecordedFrame()
 {
     ++g_frames;
     g_inFrame = false;
-    ReplayEndFrame(g_frames, CurrentHash());
-    if (!Records())
+    const uint64_t hash = CurrentHash();
+    ReplayEndFrame(g_frames, hash);
+    if (!g_recording)
         return;
-    g_last = LiveRecordedState();
-    if (g_frames % kDefaultHashInterval == 0)
-        WriteHash();
+    g_history.hashes.push_back(hash);
+    g_history.recording.endFrame = g_frames;
+    if (g_frames % kDefaultHashInterval == 0) {
+        Add(HashEvent());
+        g_lastHashed = g_frames;
+    }
     // A run cut short by a signal still leaves every frame up to the last second readable.
     if (g_file && g_frames % 60 == 0)
         std::fflush(g_file);
 }
 
-std::string RecordingSoFar()
+const RunHistory& History()
 {
-    if (g_memory == nullptr)
+    return g_history;
+}
+
+const RecordedState& RecordedStateNow()
+{
+    return g_last;
+}
+
+long RecordedFrames()
+{
+    return g_frames;
+}
+
+void TruncateRecording(long frame, const RecordedState& state)
+{
+    if (!g_recording || frame >= g_frames)
+        return;
+    std::vector<RecordedEvent>& events = g_history.recording.events;
+    while (!events.empty() && events.back().frame > frame)
+        events.pop_back();
+    std::vector<SceneStart>& starts = g_history.starts;
+    while (starts.size() > 1 && (starts.back().frame > frame || starts.back().nextEvent > events.size()))
+        starts.pop_back();
+    g_history.hashes.resize(static_cast<size_t>(frame) + 1);
+    g_frames = frame;
+    g_history.recording.endFrame = frame;
+    g_lastHashed = frame - frame % kDefaultHashInterval;
+    g_last = state;
+    g_last.selection = sceneIndex;
+    WriteWholeFile();
+}
+
+std::string RecordingSoFar(long lastFrames)
+{
+    if (!g_recording)
         return "";
-    std::fflush(g_memory);
-    std::string text(g_memoryText, g_memorySize);
-    char* tail = nullptr;
-    size_t tailSize = 0;
-    if (std::FILE* out = open_memstream(&tail, &tailSize)) {
-        if (g_lastHashed != g_frames && g_frames > 0)
-            WriteRecordedEvent(out, HashEvent());
-        WriteRecordingEnd(out, g_frames);
-        std::fclose(out);
-        text.append(tail, tailSize);
-        std::free(tail);
+    Recording copy = g_history.recording;
+    const long from = lastFrames > 0 && g_frames > lastFrames ? g_frames - lastFrames : 0;
+    if (from > 0) {
+        copy.shownFrom = from;
+        copy.events.clear();
+        for (const RecordedEvent& e : g_history.recording.events) {
+            if (e.kind != RecordedKind::Hash || e.frame > from)
+                copy.events.push_back(e);
+        }
     }
-    return text;
+    if (g_lastHashed != g_frames && g_frames > 0)
+        copy.events.push_back(HashEvent());
+    copy.endFrame = g_frames;
+    return RecordingText(copy);
 }
 
 void FinishRecording()

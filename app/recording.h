@@ -1,10 +1,38 @@
-// Records a run to a file from start to exit (--record): the start, every input that reaches the
-// scene, every change of the tracked settings, and the world's hash every few frames.
+// Records every run in memory, and to a file from start to exit with --record: the start, every
+// input that reaches the scene, every change of the tracked settings, and the world's hash.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-struct RecordedEvent;
+#include "app/recording_file.h"
+#include "framework/random_source.h"
+
+// Where the running scene was built anew by recorded input (the start, a restart, a switch), so
+// that a re-simulation can begin there instead of at the start of the run.
+struct SceneStart
+{
+    // Frames complete when it was built: a restart comes before its frame's step, a switch after.
+    long frame = 0;
+    // The first event that reaches the new scene.
+    size_t nextEvent = 0;
+    int row = 0;
+    RandomState random{};
+    RecordedState state;
+};
+
+// The run so far: the recording's text as data, the hash after every frame ([0] is the start
+// scene as built) and the scene starts.
+struct RunHistory
+{
+    Recording recording;
+    std::vector<uint64_t> hashes;
+    std::vector<SceneStart> starts;
+    // Frames before this cannot be rebuilt: a change no recording holds (a reload of the scene
+    // file) came after them.
+    long rebuildableFrom = 0;
+};
 
 // Opens the file; false with the reason if it cannot be written.
 bool OpenRecording(const std::string& path, std::string* error);
@@ -13,11 +41,33 @@ void BeginRecording();
 
 // An input the scene took, on the frame about to be stepped.
 void RecordSceneInput(const RecordedEvent& event);
+// The running scene was just built by recorded input; `before` is the random source's state
+// before it was built.
+void RecordSceneBuilt(const RandomState& before);
+// Something changed the simulation that the recording does not hold: frames up to here can no
+// longer be rebuilt exactly.
+void NoteUnrecordedChange();
 
-// The frame loop's hooks: before a frame steps (settings changes), after it has run (hash).
+// The frame loop's hooks: before a frame steps (settings changes), after its step (what the step
+// itself changed, which a replay's step changes alike), before the end-of-frame scene switch, and
+// after the frame has run (hash).
 void BeginRecordedFrame();
+void AfterRecordedStep();
+void RecordSceneSelection();
 void EndRecordedFrame();
-// The whole run so far as a complete recording (the panel's "Save recording"); call between frames.
-std::string RecordingSoFar();
+
+const RunHistory& History();
+// The tracked values as a replay of the run so far holds them.
+const RecordedState& RecordedStateNow();
+// Frames the run has drawn so far.
+long RecordedFrames();
+// Drops the frames after `frame` (stepping back, then carrying on from there); `state` is the
+// tracked values after that frame. The --record file is written anew to match.
+void TruncateRecording(long frame, const RecordedState& state);
+
+// The run so far as a complete recording (the panel's "Save recording"); call between frames.
+// With `lastFrames` above 0 only the last frames are shown when played: the input from the start
+// stays, since it is what reaches their state, and their hashes alone are kept.
+std::string RecordingSoFar(long lastFrames = 0);
 // Writes the last hash and the end line to the --record file; also run at exit.
 void FinishRecording();

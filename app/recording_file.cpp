@@ -55,8 +55,29 @@ const KindName kKinds[] = {
     {RecordedKind::Bomb, "bomb"},
     {RecordedKind::Restart, "restart"},
     {RecordedKind::Set, "set"},
+    {RecordedKind::Edit, "edit"},
     {RecordedKind::Hash, "hash"},
 };
+
+const char* const kEditFields[] = {
+    "position-x",     "position-y",      "angle",         "velocity-x", "velocity-y", "spin",    "mass",
+    "linear-damping", "angular-damping", "gravity-scale", "bullet",     "awake",      "density", "friction",
+    "restitution",    "sensor",          "category",      "mask",       "group"};
+static_assert(sizeof(kEditFields) / sizeof(kEditFields[0]) == static_cast<size_t>(EditField::Count),
+              "a name for every field");
+
+// Bodies and fixtures a world of the scene format can hold at most.
+constexpr long kMaxEditIndex = 10000000;
+
+} // namespace
+
+const char* EditFieldName(EditField field)
+{
+    const int i = static_cast<int>(field);
+    return i >= 0 && i < static_cast<int>(EditField::Count) ? kEditFields[i] : "?";
+}
+
+namespace {
 
 const char* KindText(RecordedKind kind)
 {
@@ -233,6 +254,8 @@ void WriteRecordingHeader(std::FILE* out, const Recording& recording)
     std::fprintf(out, "seed %" PRIu32 "\n", recording.seed);
     std::fprintf(out, "scene %s\n", recording.scene.c_str());
     std::fprintf(out, "hash-interval %d\n", recording.hashInterval);
+    if (recording.shownFrom > 0)
+        std::fprintf(out, "shown-from %ld\n", recording.shownFrom);
     for (size_t row = 0; row < RecordedSettings().size(); ++row)
         WriteSetting(out, "start ", static_cast<int>(row),
                      GetRecordedSetting(recording.start, static_cast<int>(row)));
@@ -256,6 +279,10 @@ void WriteRecordedEvent(std::FILE* out, const RecordedEvent& e)
         break;
     case RecordedKind::Set:
         WriteSetting(out, " ", e.code, e.x);
+        break;
+    case RecordedKind::Edit:
+        std::fprintf(out, " %d %d %s %.9g\n", e.body, e.fixture,
+                     EditFieldName(static_cast<EditField>(e.code)), e.x);
         break;
     case RecordedKind::Hash:
         std::fprintf(out, " %016" PRIx64 "\n", e.hash);
@@ -331,6 +358,10 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
                 if (w.size() != 2 || !ParseLong(w[1], 1, 1000000, &interval))
                     return fail("the hash interval must be a whole number from 1 to 1000000");
                 r.hashInterval = static_cast<int>(interval);
+            } else if (w[0] == "shown-from") {
+                if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &r.shownFrom))
+                    return fail("shown-from needs a frame number (0 to " +
+                                std::to_string(kMaxRecordingFrame) + ")");
             } else if (w[0] == "start") {
                 int row = 0;
                 float value = 0.0f;
@@ -399,6 +430,22 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
             if (!ParseSetting(w, 2, &e.code, &e.x, &what))
                 return fail(what);
             want = w.size();
+            break;
+        }
+        case RecordedKind::Edit: {
+            want = 6;
+            long body = 0, fixture = 0;
+            int field = -1;
+            if (w.size() == want)
+                for (int i = 0; i < static_cast<int>(EditField::Count); ++i)
+                    if (w[4] == kEditFields[i])
+                        field = i;
+            ok = w.size() == want && ParseLong(w[2], 0, kMaxEditIndex, &body) &&
+                 ParseLong(w[3], -1, kMaxEditIndex, &fixture) && field >= 0 &&
+                 (fixture < 0) == (field < kFirstFixtureField) && ParseFloat(w[5], &e.x);
+            e.body = static_cast<int>(body);
+            e.fixture = static_cast<int>(fixture);
+            e.code = field;
             break;
         }
         case RecordedKind::Hash:

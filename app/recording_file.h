@@ -25,17 +25,49 @@ enum class RecordedKind
     Bomb,
     Restart,
     Set,
+    Edit,
     Hash
 };
+
+// What an inspector edit changes: a body's (the first twelve) or one of its fixtures'.
+enum class EditField
+{
+    PositionX,
+    PositionY,
+    Angle,
+    VelocityX,
+    VelocityY,
+    Spin,
+    Mass,
+    LinearDamping,
+    AngularDamping,
+    GravityScale,
+    Bullet,
+    Awake,
+    Density,
+    Friction,
+    Restitution,
+    Sensor,
+    Category,
+    Mask,
+    Group,
+    Count
+};
+constexpr int kFirstFixtureField = static_cast<int>(EditField::Density);
+const char* EditFieldName(EditField field);
 
 struct RecordedEvent
 {
     // Input lines are taken before frame `frame` steps; a hash line is the state after it.
     long frame = 0;
     RecordedKind kind = RecordedKind::Bomb;
-    // The key, the mouse-down modifiers (GLUT's bits) or the setting's row in RecordedSettings().
+    // The key, the mouse-down modifiers (GLUT's bits), the setting's row in RecordedSettings() or
+    // the edit's EditField.
     int code = 0;
-    float x = 0.0f, y = 0.0f; // world point; for Set, x is the value
+    float x = 0.0f, y = 0.0f; // world point; for Set and Edit, x is the value
+    // For Edit: the body's place in the world's body list, the fixture's in the body's (-1 for
+    // the body's own fields).
+    int body = 0, fixture = -1;
     uint64_t hash = 0;
 };
 
@@ -68,6 +100,9 @@ struct Recording
     std::string scene;
     int hashInterval = kDefaultHashInterval;
     RecordedState start;
+    // Frames before this one are re-simulated out of sight when the recording is played: a saved
+    // stretch of a longer run keeps the input from the start, which is what reaches its state.
+    long shownFrom = 0;
     std::vector<RecordedEvent> events;
     // The last frame the run drew: the `end` line, or the last frame named if the file was cut short.
     long endFrame = 0;

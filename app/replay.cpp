@@ -96,6 +96,11 @@ bool ReplayRunning()
     return g_loaded && !g_finished;
 }
 
+bool ReplayLeadsIn()
+{
+    return ReplayRunning() && RecordedFrames() + 1 < g_recording.shownFrom;
+}
+
 void ReplayBeginFrame(long frame)
 {
     if (!ReplayRunning())

@@ -13,6 +13,8 @@ bool PrepareReplayStart(std::string* error);
 
 // True from loading until the recording's last frame has run.
 bool ReplayRunning();
+// True while the next frame is one before the first the recording shows (its shown-from line).
+bool ReplayLeadsIn();
 
 // The frame loop's hooks (through the recording's): input and settings of `frame` before it
 // steps, and the state's hash after it has run.

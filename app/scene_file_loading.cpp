@@ -1,6 +1,7 @@
 #include "app/scene_file_loading.h"
 
 #include "app/frame_loop.h"
+#include "app/recording.h"
 #include "app/scene_file_reload.h"
 #include "app/shell_state.h"
 #include "framework/user_messages.h"
@@ -35,6 +36,8 @@ bool LoadSceneFile(const char* path)
         ShowUserMessage(message);
         return false;
     }
+    // The file row's world is another now, and no recording holds it.
+    NoteUnrecordedChange();
     const int row = FindRegistryRow(dovran_SceneFile::Create);
     if (row == sceneIndex) {
         RecreateScene();

@@ -5,6 +5,7 @@
 
 #include "app/file_watch.h"
 #include "app/frame_loop.h"
+#include "app/recording.h"
 #include "app/scene_registry.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
@@ -47,8 +48,10 @@ void Reload()
         return;
     }
     const int selected = SelectedFileIndex(*currentScene);
-    // Rebuilding clears the scene's messages, the last failure's among them.
+    // Rebuilding clears the scene's messages, the last failure's among them. No recording holds
+    // the file's new content.
     RecreateScene();
+    NoteUnrecordedChange();
     g_failure.clear();
     if (selected >= 0)
         SelectByFileIndex(*currentScene, selected);

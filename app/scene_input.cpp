@@ -2,60 +2,31 @@
 
 #include <GL/freeglut.h>
 
+#include <vector>
+
+#include "app/body_edits.h"
 #include "app/frame_loop.h"
 #include "app/recording.h"
 #include "app/recording_file.h"
 #include "app/replay.h"
 #include "app/shell_state.h"
+#include "app/step_back.h"
+#include "framework/random_source.h"
 #include "framework/test.h"
 
 namespace {
-
-bool SceneRuns()
-{
-    return currentScene && !currentScene->IsStopped();
-}
 
 void Apply(const RecordedEvent& e)
 {
     if (!currentScene)
         return;
     RecordSceneInput(e);
-    const b2Vec2 p(e.x, e.y);
-    switch (e.kind) {
-    case RecordedKind::KeyDown:
-        if (SceneRuns())
-            currentScene->OnKeyDown(static_cast<unsigned char>(e.code));
-        break;
-    case RecordedKind::KeyUp:
-        currentScene->OnKeyUp(static_cast<unsigned char>(e.code));
-        break;
-    case RecordedKind::MouseDown:
-        if (!SceneRuns())
-            break;
-        if (e.code == GLUT_ACTIVE_SHIFT)
-            currentScene->OnShiftMouseDown(p);
-        else
-            currentScene->OnMouseDown(p);
-        break;
-    case RecordedKind::MouseUp:
-        if (SceneRuns())
-            currentScene->OnMouseUp(p);
-        break;
-    case RecordedKind::MouseMove:
-        if (SceneRuns())
-            currentScene->OnMouseMove(p);
-        break;
-    case RecordedKind::Bomb:
-        if (SceneRuns())
-            currentScene->LaunchBomb();
-        break;
-    case RecordedKind::Restart:
+    if (e.kind == RecordedKind::Restart) {
+        const RandomState before = SaveRandomState();
         RecreateScene();
-        break;
-    default:
-        break;
-    }
+        RecordSceneBuilt(before);
+    } else
+        DeliverSceneInput(currentScene, e);
 }
 
 void Live(RecordedKind kind, int code = 0, b2Vec2 p = b2Vec2(0.0f, 0.0f))
@@ -63,6 +34,14 @@ void Live(RecordedKind kind, int code = 0, b2Vec2 p = b2Vec2(0.0f, 0.0f))
     // While a replay runs the recorded input alone drives the scene.
     if (ReplayRunning())
         return;
+    if (SteppingBack()) {
+        // The scene shows a frame of the past: the pointer passing over it, and the release of
+        // the keys that step, change nothing.
+        if (kind == RecordedKind::MouseMove || (kind == RecordedKind::KeyUp && (code == ',' || code == '.')))
+            return;
+        // Any other input carries on from the frame shown.
+        LeaveStepBack();
+    }
     RecordedEvent e;
     e.kind = kind;
     e.code = code;
@@ -72,6 +51,29 @@ void Live(RecordedKind kind, int code = 0, b2Vec2 p = b2Vec2(0.0f, 0.0f))
 }
 
 } // namespace
+
+namespace {
+
+std::vector<RecordedEvent> g_queuedEdits;
+
+} // namespace
+
+void SceneEdit(const RecordedEvent& edit)
+{
+    g_queuedEdits.push_back(edit);
+}
+
+void ApplyQueuedEdits()
+{
+    std::vector<RecordedEvent> edits;
+    edits.swap(g_queuedEdits);
+    if (ReplayRunning())
+        return;
+    for (const RecordedEvent& e : edits) {
+        LeaveStepBack();
+        Apply(e);
+    }
+}
 
 void SceneKeyDown(unsigned char key)
 {
@@ -111,4 +113,44 @@ void SceneRestart()
 void ApplySceneInput(const RecordedEvent& event)
 {
     Apply(event);
+}
+
+void DeliverSceneInput(Test* scene, const RecordedEvent& e)
+{
+    const bool runs = !scene->IsStopped();
+    const b2Vec2 p(e.x, e.y);
+    switch (e.kind) {
+    case RecordedKind::KeyDown:
+        if (runs)
+            scene->OnKeyDown(static_cast<unsigned char>(e.code));
+        break;
+    case RecordedKind::KeyUp:
+        scene->OnKeyUp(static_cast<unsigned char>(e.code));
+        break;
+    case RecordedKind::MouseDown:
+        if (!runs)
+            break;
+        if (e.code == GLUT_ACTIVE_SHIFT)
+            scene->OnShiftMouseDown(p);
+        else
+            scene->OnMouseDown(p);
+        break;
+    case RecordedKind::MouseUp:
+        if (runs)
+            scene->OnMouseUp(p);
+        break;
+    case RecordedKind::MouseMove:
+        if (runs)
+            scene->OnMouseMove(p);
+        break;
+    case RecordedKind::Bomb:
+        if (runs)
+            scene->LaunchBomb();
+        break;
+    case RecordedKind::Edit:
+        ApplyRecordedEdit(scene->m_world, e);
+        break;
+    default:
+        break;
+    }
 }

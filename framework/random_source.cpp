@@ -66,6 +66,27 @@ uint32_t RandomSeed()
     return TheGenerator().seed;
 }
 
+RandomState SaveRandomState()
+{
+    const Generator& g = TheGenerator();
+    RandomState state;
+    static_assert(sizeof(state.ring) == sizeof(g.ring), "one ring");
+    for (int i = 0; i < kRing; ++i)
+        state.ring[i] = g.ring[i];
+    state.next = g.next;
+    state.seed = g.seed;
+    return state;
+}
+
+void RestoreRandomState(const RandomState& state)
+{
+    Generator& g = TheGenerator();
+    for (int i = 0; i < kRing; ++i)
+        g.ring[i] = state.ring[i];
+    g.next = state.next;
+    g.seed = state.seed;
+}
+
 int32_t RandomInt()
 {
     return static_cast<int32_t>(Advance(TheGenerator()) >> 1);

@@ -11,6 +11,17 @@ constexpr uint32_t kDefaultRandomSeed = 1;
 void SeedRandom(uint32_t seed);
 // The seed the sequence was last started from.
 uint32_t RandomSeed();
+// The whole state of the sequence, for re-simulating a stretch of the run and then carrying on
+// from where the live run stands.
+struct RandomState
+{
+    uint32_t ring[34];
+    int next;
+    uint32_t seed;
+};
+RandomState SaveRandomState();
+void RestoreRandomState(const RandomState& state);
+
 // The next number in [0, 2^31 - 1].
 int32_t RandomInt();
 // The next number in [0, 1], from the low 15 bits: (RandomInt() & 0x7FFF) / 32767.

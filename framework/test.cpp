@@ -90,8 +90,11 @@ void Test::Step(Settings* settings)
     m_pointCount = 0;
 
     m_world->Step(timeStep, settings->velocityIterations, settings->positionIterations);
-    m_world->DebugDraw();
-    DrawSelection();
+    // Drawing only reads the world: a scene re-simulated out of sight skips the walk over it.
+    if (!DebugDraw::Muted()) {
+        m_world->DebugDraw();
+        DrawSelection();
+    }
 
     if (timeStep > 0.0f)
         ++m_stepCount;

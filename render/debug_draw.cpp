@@ -23,6 +23,8 @@ constexpr float kTextColor[3] = {0.9f, 0.6f, 0.6f};
 static_assert(DebugDraw::kTextBufferSize == FrameBatch::kTextBufferSize, "one text size");
 static_assert(DebugDraw::kGlyphWidth == FrameBatch::kGlyphWidth, "one font");
 
+bool g_muted = false;
+
 // The one window's frame, shared by every drawer.
 FrameBatch& Batch()
 {
@@ -128,6 +130,16 @@ void DebugDraw::SetUnderlay(bool underlay)
     Batch().SetUnderlay(underlay);
 }
 
+void DebugDraw::SetMuted(bool muted)
+{
+    g_muted = muted;
+}
+
+bool DebugDraw::Muted()
+{
+    return g_muted;
+}
+
 void DebugDraw::EnablePointSmoothing()
 {
     glEnable(GL_POINT_SMOOTH);
@@ -145,17 +157,23 @@ void DebugDraw::SetWindowSize(int width, int height)
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
+    if (g_muted)
+        return;
     Outline(vertices, vertexCount, color);
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
+    if (g_muted)
+        return;
     Fill(vertices, vertexCount, color);
     Outline(vertices, vertexCount, color);
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
 {
+    if (g_muted)
+        return;
     int n = 0;
     const b2Vec2* points = CirclePoints(center, radius, &n);
     Outline(points, n, color);
@@ -163,6 +181,8 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color)
 {
+    if (g_muted)
+        return;
     int n = 0;
     const b2Vec2* points = CirclePoints(center, radius, &n);
     Fill(points, n, color);
@@ -172,6 +192,8 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
 {
+    if (g_muted)
+        return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
     Vertex* v = color.a < 1.0f ? batch.AddTranslucent(GL_LINES, 2) : batch.AddOpaqueLines(2);
@@ -182,6 +204,8 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec2& p2, const b2Color& color2)
 {
+    if (g_muted)
+        return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
     Vertex* v = batch.AddOpaqueLines(2);
@@ -192,6 +216,8 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec
 
 void DebugDraw::DrawTransform(const b2Transform& xf)
 {
+    if (g_muted)
+        return;
     // The x axis red, the y axis green.
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
@@ -206,6 +232,8 @@ void DebugDraw::DrawTransform(const b2Transform& xf)
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
 {
+    if (g_muted)
+        return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
     Put(batch.AddPoints(size, 1), p, z, b2Color(color.r, color.g, color.b, 1.0f));
@@ -214,6 +242,8 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
 
 void DebugDraw::DrawString(int x, int y, const char* format, ...)
 {
+    if (g_muted)
+        return;
     FrameBatch& batch = Batch();
     batch.NextDepth();
     char* text = batch.AddText(x, y, kTextColor);

@@ -35,6 +35,10 @@ public:
     // While on, what is drawn goes beneath everything else of the frame (in its own order), as if
     // drawn before the world.
     static void SetUnderlay(bool underlay);
+    // While on, every drawer of the process draws nothing: a scene re-simulated out of sight
+    // steps exactly as shown, with its drawing skipped.
+    static void SetMuted(bool muted);
+    static bool Muted();
     // Points are drawn round from now on, for the rest of the run.
     static void EnablePointSmoothing();
 

@@ -93,11 +93,6 @@ bool IsCircle(const b2Fixture* fixture)
 
 } // namespace
 
-bool operator<(const StickInfo& a, const StickInfo& b)
-{
-    return std::less<b2Body*>()(a.arrowBody, b.arrowBody);
-}
-
 bool operator==(const StickInfo& a, const StickInfo& b)
 {
     return a.arrowBody == b.arrowBody;
@@ -247,9 +242,14 @@ void dovran_StickyProjectiles::FastenPendingSticks()
     if (m_pendingSticks.empty())
         return;
 
-    // Several contacts or sub-steps may report the same arrow; it sticks once.
-    std::sort(m_pendingSticks.begin(), m_pendingSticks.end());
-    m_pendingSticks.erase(std::unique(m_pendingSticks.begin(), m_pendingSticks.end()), m_pendingSticks.end());
+    // Several contacts or sub-steps may report the same arrow; it sticks once, where it was first
+    // reported. The order is the engine's, never the bodies' addresses, which differ from one
+    // instance of the scene to the next and would change the order joints are made in.
+    std::vector<StickInfo> once;
+    for (const StickInfo& stick : m_pendingSticks)
+        if (std::find(once.begin(), once.end(), stick) == once.end())
+            once.push_back(stick);
+    m_pendingSticks.swap(once);
 
     bool reload = false;
     for (const StickInfo& stick : m_pendingSticks) {

@@ -15,7 +15,6 @@ struct StickInfo
     b2Body* targetBody;
 };
 
-bool operator<(const StickInfo& a, const StickInfo& b);
 bool operator==(const StickInfo& a, const StickInfo& b);
 
 class dovran_StickyProjectiles : public Test

@@ -45,6 +45,11 @@ class RecordingTest(unittest.TestCase):
             # The panel's Restart, whose click is taken inside a frame, after its step.
             app.click((490, PanelLayout(app.screenshot()).button_rows[-1]))
             app.key("d", hold_frames=10)
+            # A panel edit, made while the panel draws, after the frame's step: it acts from the
+            # next frame on, and the recording holds it there.
+            app.click(PanelLayout(app.screenshot()).checkbox("Warm Starting"))
+            app.move(ROOM_MIDDLE)
+            app.key("d", hold_frames=10)
             app.key("bracketright")
             app.wait_frames(20)
             app.key("Escape")
@@ -59,7 +64,7 @@ class RecordingTest(unittest.TestCase):
         for line in (r"\d+ key-down 100\n", r"\d+ key-up 100\n", r"\d+ key-down 119\n", r"\d+ bomb\n",
                      r"\d+ mouse-down \S+ \S+ 1\n", r"\d+ mouse-down \S+ \S+ 0\n", r"\d+ mouse-move \S+ \S+\n",
                      r"\d+ mouse-up \S+ \S+\n", r"\d+ set pause 1\n", r"\d+ set pause 0\n", r"\d+ restart\n(.|\n)*\d+ restart\n",
-                     r"\d+ set selection 1\n", r"\d+ hash [0-9a-f]{16}\n", r"end \d+\n$"):
+                     r"\d+ set selection 1\n", r"\d+ set enableWarmStarting 0\n", r"\d+ hash [0-9a-f]{16}\n", r"end \d+\n$"):
             self.assertRegex(text, line)
         frames = int(re.search(r"end (\d+)\n$", text).group(1))
 

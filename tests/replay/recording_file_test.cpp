@@ -45,7 +45,13 @@ Recording Sample()
                 Event(3, RecordedKind::Restart),
                 Event(4, RecordedKind::Set, 2, 17.25f),
                 Event(4, RecordedKind::Set, 0, 1.0f),
+                Event(5, RecordedKind::Edit, static_cast<int>(EditField::VelocityY), -3.40282347e+38f),
+                Event(5, RecordedKind::Edit, static_cast<int>(EditField::Mask), 65535.0f),
                 Event(7, RecordedKind::Hash, 0, 0, 0, 0xfedcba9876543210ull)};
+    r.events[9].body = 12;
+    r.events[10].body = 3;
+    r.events[10].fixture = 2;
+    r.shownFrom = 4;
     r.endFrame = 9;
     r.complete = true;
     return r;
@@ -80,7 +86,10 @@ TEST(RecordingFile, WhatIsWrittenReadsBackBitForBit)
         EXPECT_EQ(Bits(back.events[i].x), Bits(r.events[i].x));
         EXPECT_EQ(Bits(back.events[i].y), Bits(r.events[i].y));
         EXPECT_EQ(back.events[i].hash, r.events[i].hash);
+        EXPECT_EQ(back.events[i].body, r.events[i].body);
+        EXPECT_EQ(back.events[i].fixture, r.events[i].fixture);
     }
+    EXPECT_EQ(back.shownFrom, 4);
     EXPECT_EQ(back.endFrame, 9);
     EXPECT_TRUE(back.complete);
 }
@@ -126,6 +135,12 @@ TEST(RecordingFile, DamageIsReportedWithItsLine)
         {head + "1 mouse-move 1e39 0\n", "bad 'mouse-move' line"},
         {head + "1 mouse-up 1 2 3\n", "bad 'mouse-up' line"},
         {head + "1 hash 12345\n", "bad 'hash' line"},
+        {head + "1 edit 0 -1 spin nan\n", "bad 'edit' line"},
+        {head + "1 edit 0 -1 density 1\n", "bad 'edit' line"},
+        {head + "1 edit 0 0 spin 1\n", "bad 'edit' line"},
+        {head + "1 edit -1 -1 spin 1\n", "bad 'edit' line"},
+        {head + "1 edit 0 -1 colour 1\n", "bad 'edit' line"},
+        {"dovran-demos recording 1\nshown-from -2\n", "bad:2: shown-from needs a frame number"},
         {head + "1 hash 0123456789ABCDEF\n", "bad 'hash' line"},
         {head + "1 set velocityIterations 0\n", "bad value '0' for velocityIterations"},
         {head + "5 bomb\n4 bomb\n", "bad:5: frame 4 comes after frame 5"},

@@ -1,0 +1,40 @@
+// Stepping back and forward through the run while paused (the , and . keys). The engine keeps
+// no exact copy of a world, so a frame is reached by re-simulation: parked scenes, each built
+// and fed the recorded input out of sight, wait at frames spaced closely near the frame shown and
+// more widely further back; the nearest one at or before the frame asked for is run up to it.
+#pragma once
+
+#include <cstddef>
+
+// Spacing of the parked scenes: the nearest every kStepBackSpacing frames, each further one
+// twice as far apart, kStepBackLevels in all.
+constexpr long kStepBackSpacing = 64;
+constexpr int kStepBackLevels = 8;
+
+// True while an earlier frame than the newest is shown.
+bool SteppingBack();
+// The frame shown: the newest one unless stepping back.
+long ShownFrame();
+
+// One world step back or forward while paused. At the newest frame forward is a single step.
+void StepBackOneFrame();
+void StepForwardOneFrame();
+
+// The start of every frame: builds the frame the presses since the last one asked for.
+void StepBackFrameBegins();
+
+// Anything that changes the simulation while an earlier frame is shown carries on from that
+// frame: the frames after it are dropped, as an editor's undo drops what was undone.
+void LeaveStepBack();
+
+// A paused frame ran on the scene shown, which is no longer exactly its frame's.
+void NoteStepBackFrameDrawn();
+
+// The frame loop's spare time: moves the parked scenes toward the frames stepping back will ask
+// for, for about `seconds`.
+void MaintainStepBack(double seconds);
+// Parked scenes, and the wall time spent moving them so far, for the benchmark.
+int ParkedScenes();
+double ParkingSeconds();
+// Drops every parked scene.
+void ForgetParkedScenes();

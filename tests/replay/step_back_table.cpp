@@ -1,0 +1,268 @@
+// Stepping back and forward through a scene's golden replay, one world step at a time: every
+// frame reached is bit for bit the recorded one (the stored hashes and the hash the run kept of
+// every frame), also after carrying on from an earlier frame. One process per row, since the
+// shell's run and its history are the program's own, once per process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "app/frame_loop.h"
+#include "app/recording.h"
+#include "app/recording_file.h"
+#include "app/replay.h"
+#include "app/scene_input.h"
+#include "app/shell_state.h"
+#include "app/step_back.h"
+#include "app/view.h"
+#include "framework/test.h"
+#include "framework/world_hash.h"
+
+namespace {
+
+struct Row
+{
+    const char* recording;
+};
+
+// The golden replays, one per scene.
+const Row kRows[] = {{"one_way_walls_demo"}, {"one_way_walls"}, {"topdown_car"},   {"hovercar_suspension"},
+                     {"sticky_projectiles"}, {"trajectories"},  {"conveyor_belts"}};
+
+class StepBack : public ::testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        m_path = std::string(PROJECT_SOURCE_DIR) + "/tests/data/replays/" + GetParam().recording + ".rec";
+        std::string error;
+        ASSERT_TRUE(ReadRecordingFile(m_path, &m_golden, &error)) << error;
+        for (const RecordedEvent& e : m_golden.events)
+            if (e.kind == RecordedKind::Hash)
+                m_stored[e.frame] = e.hash;
+        ASSERT_TRUE(LoadReplay(m_path, &error)) << error;
+        ASSERT_TRUE(PrepareReplayStart(&error)) << error;
+        ChooseStartScene();
+        BeginRecording();
+        ReshapeCallback(windowWidth, windowHeight);
+        while (ReplayRunning())
+            DisplayCallback();
+        ASSERT_EQ(settings.pause, 1) << "a finished replay stays paused";
+    }
+
+    uint64_t Shown() const { return HashWorld(*currentScene->m_world, currentScene->m_stepCount); }
+
+    // The scene shows its frame as the run had it, and as the golden file stored it.
+    void ExpectExact(const char* how)
+    {
+        const long frame = ShownFrame();
+        EXPECT_EQ(Shown(), History().hashes[static_cast<size_t>(frame)]) << how << " to frame " << frame;
+        const auto stored = m_stored.find(frame);
+        if (stored != m_stored.end() && frame <= m_goldenUpTo) {
+            EXPECT_EQ(Shown(), stored->second) << how << " to frame " << frame << " (golden)";
+        }
+    }
+
+    std::string m_path;
+    Recording m_golden;
+    std::map<long, uint64_t> m_stored;
+    // Frames after this one are a new run's, not the golden file's.
+    long m_goldenUpTo = kMaxRecordingFrame;
+};
+
+TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
+{
+    const long newest = RecordedFrames();
+    ASSERT_EQ(newest, m_golden.endFrame);
+    const int32 steps = currentScene->m_stepCount;
+    // A paused frame between presses, as in the window: it runs on the scene shown, and the next
+    // press builds its frame afresh.
+    for (int i = 0; i < 100; ++i) {
+        const long before = ShownFrame();
+        StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), before);
+        ASSERT_TRUE(SteppingBack());
+        ExpectExact("back");
+        DisplayCallback();
+    }
+    EXPECT_LT(ShownFrame(), newest);
+    EXPECT_LE(currentScene->m_stepCount, steps);
+    while (SteppingBack()) {
+        const long before = ShownFrame();
+        StepForwardOneFrame();
+        ASSERT_GT(ShownFrame(), before);
+        ExpectExact("forward");
+        DisplayCallback();
+    }
+    // The last press reached the newest frame; the paused frame after it is a new one.
+    EXPECT_EQ(ShownFrame(), newest + 1);
+    EXPECT_EQ(Shown(), History().hashes.back());
+}
+
+TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
+{
+    // A bomb drawn from the random source in the frames that are dropped below.
+    const long golden = RecordedFrames();
+    settings.pause = 0;
+    SceneLaunchBomb();
+    for (int i = 0; i < 20; ++i)
+        DisplayCallback();
+    settings.pause = 1;
+    DisplayCallback();
+    // Sixty presses within one frame, as a held key's repeats queue while a slow rebuild runs: the
+    // first acts at once, the others move the frame asked for, which the next frame builds once.
+    const long start = ShownFrame();
+    StepBackOneFrame();
+    const long first = ShownFrame();
+    ASSERT_LT(first, start);
+    for (int i = 1; i < 60; ++i) {
+        StepBackOneFrame();
+        ASSERT_EQ(ShownFrame(), first);
+    }
+    StepBackFrameBegins();
+    const long from = ShownFrame();
+    ASSERT_LE(from, start - 60);
+    ASSERT_LT(from, golden);
+    ExpectExact("back");
+    m_goldenUpTo = from;
+    // Playing on keeps the frames up to the one shown and records the new ones after it; a bomb
+    // from above draws from the random source as it stood after that frame.
+    settings.pause = 0;
+    for (int i = 0; i < 90; ++i) {
+        if (i == 30)
+            SceneLaunchBomb();
+        DisplayCallback();
+    }
+    EXPECT_FALSE(SteppingBack());
+    EXPECT_EQ(RecordedFrames(), from + 90);
+    ASSERT_EQ(History().hashes.size(), static_cast<size_t>(from + 91));
+    for (long f = 1; f <= from; ++f) {
+        if (m_stored.count(f)) {
+            EXPECT_EQ(History().hashes[static_cast<size_t>(f)], m_stored[f]) << "kept frame " << f;
+        }
+    }
+    // The new frames are as exact as the old: back through them and forward again.
+    settings.pause = 1;
+    for (int i = 0; i < 40; ++i) {
+        const long before = ShownFrame();
+        StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), before) << "a step back over the new frames";
+        ExpectExact("back over new frames");
+        DisplayCallback();
+    }
+    while (SteppingBack()) {
+        const long before = ShownFrame();
+        StepForwardOneFrame();
+        ASSERT_GT(ShownFrame(), before);
+        ExpectExact("forward over new frames");
+        DisplayCallback();
+    }
+}
+
+TEST_P(StepBack, ParkedScenesFollowThePlay)
+{
+    // Spare time between frames has parked scenes near the newest frame; stepping back uses them.
+    for (int i = 0; i < 50; ++i)
+        MaintainStepBack(0.01);
+    EXPECT_GT(ParkedScenes(), 0);
+    EXPECT_LE(ParkedScenes(), kStepBackLevels);
+}
+
+TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
+{
+    // The last 600 frames in view: the input from the start stays, the hashes before them go.
+    const std::string text = RecordingSoFar(600);
+    Recording cut;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(text, "cut", &cut, &error)) << error;
+    EXPECT_EQ(cut.shownFrom, m_golden.endFrame - 600);
+    for (const RecordedEvent& e : cut.events) {
+        if (e.kind == RecordedKind::Hash) {
+            EXPECT_GT(e.frame, cut.shownFrom);
+        }
+    }
+    const std::string path = ::testing::TempDir() + "/cut-" + GetParam().recording + ".rec";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    // The program re-simulates the frames before the stretch out of sight and checks the rest.
+    const std::string command = std::string("'") + DEMO_PROGRAM + "' --check '" + path + "'";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char line[512];
+    std::string output;
+    while (std::fgets(line, sizeof(line), run))
+        output += line;
+    EXPECT_EQ(pclose(run), 0) << output;
+    EXPECT_NE(output.find("every stored hash matches (1500 frames, 60 hashes)"), std::string::npos) << output;
+    std::remove(path.c_str());
+}
+
+TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
+{
+    // The panel's edits of the first dynamic body: a push upwards and a new mass, while playing.
+    int index = 0;
+    const b2Body* body = currentScene->m_world->GetBodyList();
+    for (; body && body->GetType() != b2_dynamicBody; body = body->GetNext())
+        ++index;
+    ASSERT_NE(body, nullptr);
+    const long before = RecordedFrames();
+    settings.pause = 0;
+    DisplayCallback();
+    for (const auto& [field, value] : {std::pair{EditField::VelocityY, 12.5f}, {EditField::Mass, 3.0f}}) {
+        RecordedEvent edit;
+        edit.kind = RecordedKind::Edit;
+        edit.body = index;
+        edit.code = static_cast<int>(field);
+        edit.x = value;
+        SceneEdit(edit);
+    }
+    for (int i = 0; i < 40; ++i)
+        DisplayCallback();
+    settings.pause = 1;
+    DisplayCallback();
+    m_goldenUpTo = before;
+    // Stepping back over the edits and forward again rebuilds them too.
+    for (int i = 0; i < 45; ++i) {
+        const long shown = ShownFrame();
+        StepBackOneFrame();
+        ASSERT_LT(ShownFrame(), shown);
+        ExpectExact("back over the edits");
+        DisplayCallback();
+    }
+    EXPECT_LT(ShownFrame(), before + 2);
+    while (SteppingBack()) {
+        const long shown = ShownFrame();
+        StepForwardOneFrame();
+        ASSERT_GT(ShownFrame(), shown);
+        ExpectExact("forward over the edits");
+        DisplayCallback();
+    }
+    // And the recording of the run checks, the edits on the frames that follow them.
+    const std::string text = RecordingSoFar();
+    EXPECT_NE(text.find(" edit " + std::to_string(index) + " -1 velocity-y 12.5\n"), std::string::npos);
+    const std::string path = ::testing::TempDir() + "/edited-" + GetParam().recording + ".rec";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    FILE* run = popen((std::string("'") + DEMO_PROGRAM + "' --check '" + path + "'").c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char line[512];
+    std::string output;
+    while (std::fgets(line, sizeof(line), run))
+        output += line;
+    EXPECT_EQ(pclose(run), 0) << output;
+    std::remove(path.c_str());
+}
+
+std::string Name(const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.recording;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(kRows), Name);
+
+} // namespace
