@@ -10,10 +10,11 @@ namespace {
 
 using Vertex = FrameBatch::Vertex;
 
-// Circles get 16 segments, or as many more as keep the outline within this many pixels of the
-// true circle when zoomed in; circles a few pixels across get 8, which look the same there.
+// Circles up to a few pixels across get 8 segments, which stay within a third of a pixel of the
+// true circle and look the same there; others 16, or as many more as keep the outline within
+// this many pixels of the true circle when zoomed in.
 constexpr float kCircleTolerancePixels = 0.4f;
-constexpr float kSmallCirclePixels = 2.0f;
+constexpr float kSmallCirclePixels = 4.5f;
 constexpr int kSmallCircleSegments = 8;
 constexpr int kCircleSegments = 16;
 constexpr int kMaxCircleSegments = 128;
@@ -60,8 +61,9 @@ const b2Vec2* UnitCircle(int n)
 int CircleSegments(float radius)
 {
     const float pixels = radius * Batch().PixelsPerMetre();
-    if (!(pixels >= kSmallCirclePixels))
+    if (!(pixels > kSmallCirclePixels))
         return kSmallCircleSegments;
+    // A chord of angle 2π/n lies r (1 - cos(π/n)) inside the circle at its middle.
     const float n = b2_pi / acosf(1.0f - kCircleTolerancePixels / pixels);
     if (!(n < kMaxCircleSegments))
         return kMaxCircleSegments;
@@ -74,11 +76,9 @@ void Outline(const b2Vec2* vertices, int32 count, const b2Color& color)
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
-    Vertex* v = batch.AddOpaqueLines(2 * count);
-    for (int32 i = 0; i < count; ++i) {
+    Vertex* v = batch.AddOpaqueLoop(count);
+    for (int32 i = 0; i < count; ++i)
         Put(v++, vertices[i], z, color);
-        Put(v++, vertices[i + 1 < count ? i + 1 : 0], z, color);
-    }
     batch.Finish();
 }
 
@@ -90,12 +90,9 @@ void Fill(const b2Vec2* vertices, int32 count, const b2Color& color)
     FrameBatch& batch = Batch();
     const b2Color fill(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
     const float z = batch.NextDepth();
-    Vertex* v = batch.AddTranslucent(GL_TRIANGLES, 3 * (count - 2));
-    for (int32 i = 1; i + 1 < count; ++i) {
-        Put(v++, vertices[0], z, fill);
+    Vertex* v = batch.AddTranslucentFan(count);
+    for (int32 i = 0; i < count; ++i)
         Put(v++, vertices[i], z, fill);
-        Put(v++, vertices[i + 1], z, fill);
-    }
     batch.Finish();
 }
 
@@ -174,7 +171,7 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 {
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
-    Vertex* v = color.a < 1.0f ? batch.AddTranslucent(GL_LINES, 2) : batch.AddOpaqueLines(2);
+    Vertex* v = color.a < 1.0f ? batch.AddTranslucentLines(2) : batch.AddOpaqueLines(2);
     Put(v, p1, z, color);
     Put(v + 1, p2, z, color);
     batch.Finish();

@@ -82,9 +82,47 @@ FrameBatch::Vertex* FrameBatch::Grow(std::vector<Vertex>& vertices, int count)
     return vertices.data() + at;
 }
 
+FrameBatch::Vertex* FrameBatch::Mesh::Grow(int count, int indexCount, GLuint** added, GLuint* first)
+{
+    *first = static_cast<GLuint>(vertices.size());
+    vertices.resize(vertices.size() + static_cast<size_t>(count));
+    const size_t at = indices.size();
+    indices.resize(at + static_cast<size_t>(indexCount));
+    *added = indices.data() + at;
+    return vertices.data() + *first;
+}
+
+namespace {
+
+void Pairs(GLuint* indices, GLuint first, int count)
+{
+    for (int i = 0; i < count; ++i)
+        indices[i] = first + static_cast<GLuint>(i);
+}
+
+} // namespace
+
 FrameBatch::Vertex* FrameBatch::AddOpaqueLines(int count)
 {
-    return Grow(m_lines, count);
+    Capture();
+    GLuint* indices;
+    GLuint first;
+    Vertex* v = m_lines.Grow(count, count, &indices, &first);
+    Pairs(indices, first, count);
+    return v;
+}
+
+FrameBatch::Vertex* FrameBatch::AddOpaqueLoop(int count)
+{
+    Capture();
+    GLuint* indices;
+    GLuint first;
+    Vertex* v = m_lines.Grow(count, 2 * count, &indices, &first);
+    for (int i = 0; i < count; ++i) {
+        *indices++ = first + static_cast<GLuint>(i);
+        *indices++ = first + static_cast<GLuint>(i + 1 < count ? i + 1 : 0);
+    }
+    return v;
 }
 
 FrameBatch::Vertex* FrameBatch::AddPoints(float size, int count)
@@ -102,15 +140,49 @@ FrameBatch::Vertex* FrameBatch::AddPoints(float size, int count)
     return Grow(m_points[run].vertices, count);
 }
 
-FrameBatch::Vertex* FrameBatch::AddTranslucent(GLenum mode, int count)
+void FrameBatch::AddRun(GLenum mode, int count)
 {
-    std::vector<Vertex>& vertices = m_underlay ? m_underlayTranslucent : m_translucent;
     std::vector<Run>& runs = m_underlay ? m_underlayRuns : m_runs;
     // Runs keep their order: translucent primitives blend with the ones before them.
     if (runs.empty() || runs.back().mode != mode)
-        runs.push_back({mode, static_cast<int>(vertices.size()), 0});
+        runs.push_back({mode, static_cast<int>(Translucent().indices.size()), 0});
     runs.back().count += count;
-    return Grow(vertices, count);
+}
+
+FrameBatch::Vertex* FrameBatch::AddTranslucentLines(int count)
+{
+    Capture();
+    AddRun(GL_LINES, count);
+    GLuint* indices;
+    GLuint first;
+    Vertex* v = Translucent().Grow(count, count, &indices, &first);
+    Pairs(indices, first, count);
+    return v;
+}
+
+FrameBatch::Vertex* FrameBatch::AddTranslucentFan(int count)
+{
+    Capture();
+    const int triangles = count - 2;
+    AddRun(GL_TRIANGLES, 3 * triangles);
+    GLuint* indices;
+    GLuint first;
+    Vertex* v = Translucent().Grow(count, 3 * triangles, &indices, &first);
+    for (int i = 1; i <= triangles; ++i) {
+        *indices++ = first;
+        *indices++ = first + static_cast<GLuint>(i);
+        *indices++ = first + static_cast<GLuint>(i + 1);
+    }
+    return v;
+}
+
+void FrameBatch::DrawMesh(GLenum mode, const Mesh& mesh, int first, int count)
+{
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &mesh.vertices.data()->x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), mesh.vertices.data()->rgba);
+    // The range spares the driver a pass over the indices to find it.
+    glDrawRangeElements(mode, 0, static_cast<GLuint>(mesh.vertices.size() - 1), count, GL_UNSIGNED_INT,
+                        mesh.indices.data() + first);
 }
 
 char* FrameBatch::AddText(int x, int y, const float rgb[3])
@@ -144,8 +216,8 @@ void FrameBatch::Finish()
 
 void FrameBatch::Draw()
 {
-    const bool empty = m_lines.empty() && m_pointRuns == 0 && m_translucent.empty() &&
-                       m_underlayTranslucent.empty() && m_textRows == 0;
+    const bool empty = m_lines.Empty() && m_pointRuns == 0 && m_translucent.Empty() &&
+                       m_underlayTranslucent.Empty() && m_textRows == 0;
     if (empty) {
         m_captured = false;
         return;
@@ -176,8 +248,8 @@ void FrameBatch::Draw()
         glDrawArrays(mode, first, count);
     };
     glDisable(GL_BLEND);
-    if (!m_lines.empty())
-        drawArrays(GL_LINES, m_lines.data(), 0, static_cast<int>(m_lines.size()));
+    if (!m_lines.Empty())
+        DrawMesh(GL_LINES, m_lines, 0, static_cast<int>(m_lines.indices.size()));
     for (int i = 0; i < m_pointRuns; ++i) {
         glPointSize(m_points[i].size);
         drawArrays(GL_POINTS, m_points[i].vertices.data(), 0, static_cast<int>(m_points[i].vertices.size()));
@@ -188,14 +260,14 @@ void FrameBatch::Draw()
     glEnableClientState(GL_COLOR_ARRAY);
 
     // Translucent ones last and in order, each blending only where nothing later covers it.
-    if (!m_translucent.empty() || !m_underlayTranslucent.empty()) {
+    if (!m_translucent.Empty() || !m_underlayTranslucent.Empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const Run& run : m_underlayRuns)
-            drawArrays(run.mode, m_underlayTranslucent.data(), run.first, run.count);
+            DrawMesh(run.mode, m_underlayTranslucent, run.first, run.count);
         for (const Run& run : m_runs)
-            drawArrays(run.mode, m_translucent.data(), run.first, run.count);
+            DrawMesh(run.mode, m_translucent, run.first, run.count);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -209,13 +281,13 @@ void FrameBatch::Draw()
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 
-    m_lines.clear();
+    m_lines.Clear();
     for (int i = 0; i < m_pointRuns; ++i)
         m_points[i].vertices.clear();
     m_pointRuns = 0;
-    m_translucent.clear();
+    m_translucent.Clear();
     m_runs.clear();
-    m_underlayTranslucent.clear();
+    m_underlayTranslucent.Clear();
     m_underlayRuns.clear();
     m_textRows = 0;
     m_sequence = 0;
