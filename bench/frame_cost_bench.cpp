@@ -20,6 +20,7 @@
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
+#include "app/heap_retention.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/random_source.h"
@@ -142,17 +143,15 @@ public:
 
     void DrawCircle(const b2Vec2& center, float radius, const b2Color& c) override
     {
-        b2Vec2 v[16];
-        CircleVertices(center, radius, v);
-        Outline(v, 16, c);
+        const int n = CircleVertices(center, radius);
+        Outline(m_circle.data(), n, c);
     }
 
     void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& c) override
     {
-        b2Vec2 v[16];
-        CircleVertices(center, radius, v);
-        Fill(v, 16, c);
-        Outline(v, 16, c);
+        const int n = CircleVertices(center, radius);
+        Fill(m_circle.data(), n, c);
+        Outline(m_circle.data(), n, c);
         DrawSegment(center, center + radius * axis, c);
     }
 
@@ -200,13 +199,17 @@ public:
     }
 
 private:
-    static void CircleVertices(const b2Vec2& center, float radius, b2Vec2* v)
+    // As many segments as the drawer gives the circle.
+    int CircleVertices(const b2Vec2& center, float radius)
     {
+        const int n = DebugDraw::CircleSegments(radius);
+        m_circle.resize(static_cast<size_t>(n));
         float theta = 0.0f;
-        for (int i = 0; i < 16; ++i) {
-            v[i] = center + radius * b2Vec2(cosf(theta), sinf(theta));
-            theta += 2.0f * b2_pi / 16.0f;
+        for (int i = 0; i < n; ++i) {
+            m_circle[i] = center + radius * b2Vec2(cosf(theta), sinf(theta));
+            theta += 2.0f * b2_pi / n;
         }
+        return n;
     }
 
     void Fill(const b2Vec2* v, int32 n, const b2Color& c)
@@ -231,6 +234,7 @@ private:
         glDrawArrays(mode, 0, static_cast<GLsizei>(v.size()));
     }
 
+    std::vector<b2Vec2> m_circle;
     std::vector<Vertex> m_triangles;
     std::vector<Vertex> m_lines;
     std::map<float, std::vector<Vertex>> m_points;
@@ -339,6 +343,8 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     ChooseStartScene();
+    // As the program does.
+    RetainFreedHeap();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);

@@ -58,9 +58,9 @@ const b2Vec2* UnitCircle(int n)
     return tables[n];
 }
 
-int CircleSegments(float radius)
+int SegmentsFor(float radius, float pixelsPerMetre)
 {
-    const float pixels = radius * Batch().PixelsPerMetre();
+    const float pixels = radius * pixelsPerMetre;
     if (!(pixels > kSmallCirclePixels))
         return kSmallCircleSegments;
     // A chord of angle 2π/n lies r (1 - cos(π/n)) inside the circle at its middle.
@@ -100,7 +100,7 @@ void Fill(const b2Vec2* vertices, int32 count, const b2Color& color)
 const b2Vec2* CirclePoints(const b2Vec2& center, float radius, int* count)
 {
     static b2Vec2 points[kMaxCircleSegments];
-    const int n = CircleSegments(radius);
+    const int n = SegmentsFor(radius, Batch().PixelsPerMetre());
     const b2Vec2* unit = UnitCircle(n);
     for (int i = 0; i < n; ++i)
         points[i] = center + radius * unit[i];
@@ -128,6 +128,16 @@ void DebugDraw::SetUnderlay(bool underlay)
 void DebugDraw::EnablePointSmoothing()
 {
     glEnable(GL_POINT_SMOOTH);
+}
+
+int DebugDraw::CircleSegments(float radius)
+{
+    // The projection as it is now, not the one a frame in progress was recorded with.
+    GLfloat projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return SegmentsFor(radius, std::fabs(projection[0]) * 0.5f * static_cast<float>(viewport[2]));
 }
 
 int DebugDraw::TextColumns(int x)
