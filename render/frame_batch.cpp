@@ -222,8 +222,11 @@ void FrameBatch::Draw()
         m_captured = false;
         return;
     }
-    // Order by depth is only needed for more than one primitive.
-    const bool depth = m_depthAvailable && m_sequence + m_underlaySequence > 1;
+    // Each draw keeps the order of its own primitives, so the depth buffer (and clearing it) is
+    // only needed when more than one draw has something in it.
+    const int draws = (m_lines.Empty() ? 0 : 1) + m_pointRuns + (m_textRows == 0 ? 0 : 1) +
+                      (m_translucent.Empty() && m_underlayTranslucent.Empty() ? 0 : 1);
+    const bool depth = m_depthAvailable && draws > 1;
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
