@@ -1,7 +1,8 @@
 // One frame's primitives, held in vertex and index arrays and handed to the driver in a few draws:
 // opaque lines, points of each size and text rows in any order, then the translucent primitives in
-// the order they came. A shape's outline and fill give each of its corners once, indexed. Every primitive carries its place in the frame as its depth, so with a depth
-// buffer the picture is the one drawing them one by one in order would give.
+// the order they came. A shape's outline and fill give each of its corners once. Every primitive
+// carries its place in the frame as its depth, so with a depth buffer the picture is the one
+// drawing them one by one in order would give.
 #pragma once
 
 #include <GL/gl.h>
