@@ -70,9 +70,20 @@ int SegmentsFor(float radius, float pixelsPerMetre)
     return b2Max(kCircleSegments, static_cast<int>(ceilf(n)));
 }
 
+// Primitives wholly outside the drawing area would give no pixels; the driver is spared them.
+bool OutsideView(const b2Vec2* vertices, int32 count)
+{
+    b2Vec2 lower = vertices[0], upper = vertices[0];
+    for (int32 i = 1; i < count; ++i) {
+        lower = b2Min(lower, vertices[i]);
+        upper = b2Max(upper, vertices[i]);
+    }
+    return Batch().OutsideView(lower.x, lower.y, upper.x, upper.y);
+}
+
 void Outline(const b2Vec2* vertices, int32 count, const b2Color& color)
 {
-    if (count < 2)
+    if (count < 2 || OutsideView(vertices, count))
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
@@ -85,7 +96,7 @@ void Outline(const b2Vec2* vertices, int32 count, const b2Color& color)
 // Filled shapes are translucent: half the colour at alpha 0.5, as a fan from the first vertex.
 void Fill(const b2Vec2* vertices, int32 count, const b2Color& color)
 {
-    if (count < 3)
+    if (count < 3 || OutsideView(vertices, count))
         return;
     FrameBatch& batch = Batch();
     const b2Color fill(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
@@ -179,6 +190,9 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
 {
+    const b2Vec2 ends[] = {p1, p2};
+    if (OutsideView(ends, 2))
+        return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
     Vertex* v = color.a < 1.0f ? batch.AddTranslucentLines(2) : batch.AddOpaqueLines(2);
@@ -189,6 +203,9 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec2& p2, const b2Color& color2)
 {
+    const b2Vec2 ends[] = {p1, p2};
+    if (OutsideView(ends, 2))
+        return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
     Vertex* v = batch.AddOpaqueLines(2);

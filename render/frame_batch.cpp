@@ -63,6 +63,21 @@ float FrameBatch::PixelsPerMetre()
     return std::fabs(m_projection[0]) * 0.5f * static_cast<float>(m_viewport[2]);
 }
 
+bool FrameBatch::OutsideView(float minX, float minY, float maxX, float maxY)
+{
+    Capture();
+    const float* m = m_projection;
+    // The view is a 2-D orthographic one: x and y map on their own, perhaps mirrored.
+    if (m[1] != 0.0f || m[4] != 0.0f || !(m_viewport[2] > 0 && m_viewport[3] > 0))
+        return false;
+    const float x0 = m[0] * minX + m[12], x1 = m[0] * maxX + m[12];
+    const float y0 = m[5] * minY + m[13], y1 = m[5] * maxY + m[13];
+    const float marginX = 1.0f + 2.0f / static_cast<float>(m_viewport[2]);
+    const float marginY = 1.0f + 2.0f / static_cast<float>(m_viewport[3]);
+    return std::fmin(x0, x1) > marginX || std::fmax(x0, x1) < -marginX || std::fmin(y0, y1) > marginY ||
+           std::fmax(y0, y1) < -marginY;
+}
+
 int FrameBatch::TextColumns(int x)
 {
     // Text positions are window pixels mapped onto the viewport; glyphs keep their size.

@@ -47,6 +47,8 @@ public:
 
     // World metres to pixels in the projection of the frame.
     float PixelsPerMetre();
+    // Whether a box in world metres lies wholly outside the drawing area, more than a pixel away.
+    bool OutsideView(float minX, float minY, float maxX, float maxY);
     // Characters of the 8-pixel font that fit between window column x and the viewport's right edge.
     int TextColumns(int x);
     // The window's size in pixels, told by whoever handles its reshapes. Asking GLUT instead costs
