@@ -289,18 +289,25 @@ Cost RunFrames(int row, bool shapes, int frames)
     return PerFrame(start, Clocks::End(shapes ? "on" : "off"), frames);
 }
 
-// Clear, the recorded geometry (or nothing) and the swap, `frames` times.
+// Clear, the recorded geometry (or nothing) and the swap.
+void ReplayFrame(const GeometryRecorder* geometry)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (geometry)
+        geometry->Replay();
+    glutSwapBuffers();
+}
+
+// `frames` replayed frames, after a few that let the driver compile what they need.
 Cost RunReplay(const GeometryRecorder* geometry, int frames)
 {
+    for (int i = 0; i < std::min(kWarmUpFrames, frames); ++i)
+        ReplayFrame(geometry);
     const Clocks start = Clocks::Start();
-    for (int i = 0; i < frames; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        if (geometry)
-            geometry->Replay();
-        glutSwapBuffers();
-    }
+    for (int i = 0; i < frames; ++i)
+        ReplayFrame(geometry);
     return PerFrame(start, Clocks::End(geometry ? "replay" : "empty"), frames);
 }
 
