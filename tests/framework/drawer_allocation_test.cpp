@@ -45,6 +45,20 @@ void DrawFrame(DebugDraw& draw)
 
 } // namespace
 
+// Counting replacements of the global allocation functions, on the C library's heap. AddressSanitizer
+// has its own, which the GL driver's compiler then mixes with these: the count is taken in the
+// normal build only. The compiler may not see that the deletes below only get pointers from this new.
+#if defined(__SANITIZE_ADDRESS__)
+#define DEMO_COUNT_ALLOCATIONS 0
+#else
+#define DEMO_COUNT_ALLOCATIONS 1
+#endif
+
+#if DEMO_COUNT_ALLOCATIONS && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#if DEMO_COUNT_ALLOCATIONS
 void* operator new(std::size_t size)
 {
     ++g_allocations;
@@ -62,9 +76,12 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 TEST(DrawerAllocation, FramesOfTheSameSizeAllocateNothingOnceTheArraysHaveGrown)
 {
+    if (!DEMO_COUNT_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are counted in the build without AddressSanitizer";
     DebugDraw draw;
     // The first frames grow the arrays and let the driver prepare what it draws with.
     for (int i = 0; i < 3; ++i)
