@@ -3,6 +3,7 @@
 // the next frame pays for it again in page faults and zeroed pages.
 #pragma once
 
-// Keeps freed heap memory for reuse instead. A user's own setting of the C library's trim
-// threshold (MALLOC_TRIM_THRESHOLD_ or GLIBC_TUNABLES) is left as it is.
+// Keeps freed heap memory for reuse instead. A user's own setting of the C library's trim or
+// mapping threshold (MALLOC_TRIM_THRESHOLD_, MALLOC_MMAP_THRESHOLD_ or GLIBC_TUNABLES) is left as
+// it is, and then nothing is changed.
 void RetainFreedHeap();
