@@ -89,9 +89,16 @@ int FrameBatch::TextColumns(int x)
     return static_cast<int>((width - start) / kGlyphWidth);
 }
 
+void FrameBatch::NoteGeometry()
+{
+    m_geometryFirst = std::fmin(m_geometryFirst, m_depth);
+    m_geometryLast = std::fmax(m_geometryLast, m_depth);
+}
+
 FrameBatch::Vertex* FrameBatch::Grow(std::vector<Vertex>& vertices, int count)
 {
     Capture();
+    NoteGeometry();
     const size_t at = vertices.size();
     vertices.resize(at + static_cast<size_t>(count));
     return vertices.data() + at;
@@ -120,6 +127,7 @@ void Pairs(GLuint* indices, GLuint first, int count)
 FrameBatch::Vertex* FrameBatch::AddOpaqueLines(int count)
 {
     Capture();
+    NoteGeometry();
     GLuint* indices;
     GLuint first;
     Vertex* v = m_lines.Grow(count, count, &indices, &first);
@@ -130,6 +138,7 @@ FrameBatch::Vertex* FrameBatch::AddOpaqueLines(int count)
 FrameBatch::Vertex* FrameBatch::AddOpaqueLoop(int count)
 {
     Capture();
+    NoteGeometry();
     GLuint* indices;
     GLuint first;
     Vertex* v = m_lines.Grow(count, 2 * count, &indices, &first);
@@ -167,6 +176,7 @@ void FrameBatch::AddRun(GLenum mode, int count)
 FrameBatch::Vertex* FrameBatch::AddTranslucentLines(int count)
 {
     Capture();
+    NoteGeometry();
     AddRun(GL_LINES, count);
     GLuint* indices;
     GLuint first;
@@ -178,6 +188,7 @@ FrameBatch::Vertex* FrameBatch::AddTranslucentLines(int count)
 FrameBatch::Vertex* FrameBatch::AddTranslucentFan(int count)
 {
     Capture();
+    NoteGeometry();
     const int triangles = count - 2;
     AddRun(GL_TRIANGLES, 3 * triangles);
     GLuint* indices;
@@ -238,8 +249,10 @@ void FrameBatch::Draw()
         return;
     }
     // Each draw keeps the order of its own primitives, so the depth buffer (and clearing it) is
-    // only needed when more than one draw has something in it.
-    const int draws = (m_lines.Empty() ? 0 : 1) + m_pointRuns + (m_textRows == 0 ? 0 : 1) +
+    // only needed when more than one draw has something in it. Text before or after all the rest
+    // is drawn before or after it and takes no part in that.
+    const int among = CountText(TextGroup::kAmong);
+    const int draws = (m_lines.Empty() ? 0 : 1) + m_pointRuns + (among == 0 ? 0 : 1) +
                       (m_translucent.Empty() && m_underlayTranslucent.Empty() ? 0 : 1);
     const bool depth = m_depthAvailable && draws > 1;
 
@@ -250,6 +263,7 @@ void FrameBatch::Draw()
     glPushMatrix();
     glLoadIdentity();
 
+    DrawText(TextGroup::kBefore);
     if (depth) {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -274,7 +288,7 @@ void FrameBatch::Draw()
     }
     glPointSize(1.0f);
     glDisableClientState(GL_COLOR_ARRAY);
-    DrawText();
+    DrawText(TextGroup::kAmong);
     glEnableClientState(GL_COLOR_ARRAY);
 
     // Translucent ones last and in order, each blending only where nothing later covers it.
@@ -294,6 +308,7 @@ void FrameBatch::Draw()
     glDisableClientState(GL_VERTEX_ARRAY);
     if (depth)
         glDisable(GL_DEPTH_TEST);
+    DrawText(TextGroup::kAfter);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -310,12 +325,29 @@ void FrameBatch::Draw()
     m_textRows = 0;
     m_sequence = 0;
     m_underlaySequence = 0;
+    m_geometryFirst = 2.0f;
+    m_geometryLast = -2.0f;
     m_captured = false;
 }
 
-void FrameBatch::DrawText() const
+FrameBatch::TextGroup FrameBatch::GroupOf(const TextRow& row) const
 {
-    if (m_textRows == 0)
+    if (row.z < m_geometryFirst)
+        return TextGroup::kBefore;
+    return row.z > m_geometryLast ? TextGroup::kAfter : TextGroup::kAmong;
+}
+
+int FrameBatch::CountText(TextGroup group) const
+{
+    int count = 0;
+    for (int i = 0; i < m_textRows; ++i)
+        count += GroupOf(m_text[i]) == group ? 1 : 0;
+    return count;
+}
+
+void FrameBatch::DrawText(TextGroup group) const
+{
+    if (CountText(group) == 0)
         return;
     // Pixel coordinates with the origin at the top-left and y downwards, on the viewport.
     glMatrixMode(GL_PROJECTION);
@@ -325,6 +357,8 @@ void FrameBatch::DrawText() const
     glLoadIdentity();
     for (int i = 0; i < m_textRows; ++i) {
         const TextRow& row = m_text[i];
+        if (GroupOf(row) != group)
+            continue;
         // The raster colour is taken when the position is set.
         glColor3f(row.rgb[0], row.rgb[1], row.rgb[2]);
         // A start outside the viewport leaves the position invalid: the row is not drawn.

@@ -93,7 +93,19 @@ private:
 
     void Capture();
     void Draw();
-    void DrawText() const;
+    // Text rows come in three groups: before all of the frame's other primitives, after all of
+    // them, and among them; only the last needs the depth test.
+    enum class TextGroup
+    {
+        kBefore,
+        kAmong,
+        kAfter
+    };
+    TextGroup GroupOf(const TextRow& row) const;
+    int CountText(TextGroup group) const;
+    void DrawText(TextGroup group) const;
+    // Widens the depth range of the frame's primitives other than text by the latest one.
+    void NoteGeometry();
     Vertex* Grow(std::vector<Vertex>& vertices, int count);
     Mesh& Translucent() { return m_underlay ? m_underlayTranslucent : m_translucent; }
     void AddRun(GLenum mode, int count);
@@ -113,6 +125,8 @@ private:
     int m_sequence = 0;
     int m_underlaySequence = 0;
     float m_depth = 0.0f;
+    // The depths of the first and the last primitive other than text (none yet: first > last).
+    float m_geometryFirst = 2.0f, m_geometryLast = -2.0f;
 
     Mesh m_lines;
     std::vector<PointRun> m_points;

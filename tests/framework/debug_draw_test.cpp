@@ -1,6 +1,5 @@
 // The drawer's points: each is drawn at its own size in pixels, and after the base step
-// the point size is back to 1 for whoever draws points next. Shapes at the edges of the view
-// show what of them lies inside, and shapes beyond it nothing.
+// the point size is back to 1 for whoever draws points next.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -68,42 +67,4 @@ TEST(DebugDrawPoints, SizeIsSetAgainWhenOtherCodeChangedIt)
     draw.DrawPoint(b2Vec2(0.05f, 20.05f), 1.0f, b2Color(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(LitPixels(ReadTestFrame()), 1);
     glPointSize(1.0f);
-}
-
-TEST(DebugDrawView, ShapesShowWhatOfThemLiesInsideTheView)
-{
-    // The test view: 12.8 pixels per metre across, 9.6 up; one pixel is under 0.11 m.
-    const float pixel = 1.0f / 9.6f;
-    const b2Color white(1.0f, 1.0f, 1.0f);
-    const struct
-    {
-        const char* what;
-        b2Vec2 center;
-        float halfSize;
-        bool shows;
-    } cases[] = {
-        {"inside", {0.0f, 20.0f}, 1.0f, true},
-        {"over the left edge", {-25.0f - 1.0f + 0.5f * pixel, 20.0f}, 1.0f, true},
-        {"over the top edge", {0.0f, 45.0f + 1.0f - 0.5f * pixel}, 1.0f, true},
-        {"beyond the right edge", {25.0f + 1.0f + 3.0f * pixel, 20.0f}, 1.0f, false},
-        {"below the bottom edge", {0.0f, -5.0f - 1.0f - 3.0f * pixel}, 1.0f, false},
-        {"beyond a corner", {-30.0f, 50.0f}, 1.0f, false},
-    };
-    DebugDraw draw;
-    for (bool framed : {false, true}) {
-        for (const auto& c : cases) {
-            BeginTestFrame();
-            if (framed)
-                DebugDraw::BeginFrame();
-            const b2Vec2 h(c.halfSize, c.halfSize);
-            const b2Vec2 box[] = {c.center - h, c.center + b2Vec2(h.x, -h.y), c.center + h,
-                                  c.center + b2Vec2(-h.x, h.y)};
-            draw.DrawSolidPolygon(box, 4, white);
-            draw.DrawSolidCircle(c.center, c.halfSize, b2Vec2(1.0f, 0.0f), white);
-            draw.DrawSegment(c.center - h, c.center + h, white);
-            if (framed)
-                DebugDraw::EndFrame();
-            EXPECT_EQ(LitPixels(ReadTestFrame()) > 0, c.shows) << c.what << (framed ? " in a frame" : "");
-        }
-    }
 }

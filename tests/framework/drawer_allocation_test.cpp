@@ -1,5 +1,5 @@
 // Once its arrays have grown to a frame's size, the drawer records and draws frames of that size
-// without asking the heap for memory.
+// without asking the heap for memory (in a window like the program's, where it holds each frame).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -82,6 +82,7 @@ TEST(DrawerAllocation, FramesOfTheSameSizeAllocateNothingOnceTheArraysHaveGrown)
 {
     if (!DEMO_COUNT_ALLOCATIONS)
         GTEST_SKIP() << "allocations are counted in the build without AddressSanitizer";
+    ProgramLikeWindow window;
     DebugDraw draw;
     // The first frames grow the arrays and let the driver prepare what it draws with.
     for (int i = 0; i < 3; ++i)
