@@ -172,7 +172,8 @@ void DisplayCallback()
             LeaveStepBack();
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The drawer clears the depth buffer itself, and only when it needs it.
+    glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // The scene's drawing and the title are held and drawn together after the title.

@@ -8,6 +8,7 @@
 #include "app/control_panel.h"
 #include "app/data_folder_lookup.h"
 #include "app/frame_loop.h"
+#include "app/heap_retention.h"
 #include "app/help_text.h"
 #include "app/input.h"
 #include "app/recording.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     EnsureRunningScene();
     BeginRecording();
 
+    RetainFreedHeap();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);

@@ -5,9 +5,13 @@
 // the same frame's world geometry replayed as one vertex-array draw per kind of primitive, which
 // is what drawing costs the driver at the least. Run under Xvfb from assets/ (the race track reads
 // its file). `frame_cost_bench --write-world N PATH` writes the generated world of N bodies as a
-// scene file instead, for timing the real program on it.
+// scene file instead, for timing the real program on it. `--frames N` times N frames per run
+// (after at most N of warm-up): under valgrind --tool=callgrind each run's timed frames are
+// dumped on their own, so that instruction counts, which the machine's load does not move, can
+// be compared (bench/callgrind_frames.sh).
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +24,7 @@
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
+#include "app/heap_retention.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/random_source.h"
@@ -33,6 +38,11 @@ constexpr int kWarmUpFrames = 60;
 // Ten seconds of the program per run for the scenes; big worlds get fewer frames.
 constexpr int kTimedFrames = 600;
 
+// Set by --frames: timed frames per run in place of the defaults.
+int g_frames = 0;
+// The benchmark running, to name its callgrind dumps.
+std::string g_benchName;
+
 double ClockMs(clockid_t clock)
 {
     timespec t;
@@ -44,6 +54,23 @@ double ClockMs(clockid_t clock)
 struct Clocks
 {
     double process, thread, wall;
+
+    // The timed frames start: under callgrind, counting starts afresh.
+    static Clocks Start()
+    {
+        const Clocks now = Now();
+        CALLGRIND_ZERO_STATS;
+        return now;
+    }
+
+    // The timed frames end: under callgrind, their counts are dumped as `what`.
+    static Clocks End(const char* what)
+    {
+        const Clocks now = Now();
+        const std::string label = g_benchName + " " + what;
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
+        return now;
+    }
 
     static Clocks Now()
     {
@@ -142,17 +169,15 @@ public:
 
     void DrawCircle(const b2Vec2& center, float radius, const b2Color& c) override
     {
-        b2Vec2 v[16];
-        CircleVertices(center, radius, v);
-        Outline(v, 16, c);
+        const int n = CircleVertices(center, radius);
+        Outline(m_circle.data(), n, c);
     }
 
     void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& c) override
     {
-        b2Vec2 v[16];
-        CircleVertices(center, radius, v);
-        Fill(v, 16, c);
-        Outline(v, 16, c);
+        const int n = CircleVertices(center, radius);
+        Fill(m_circle.data(), n, c);
+        Outline(m_circle.data(), n, c);
         DrawSegment(center, center + radius * axis, c);
     }
 
@@ -200,13 +225,17 @@ public:
     }
 
 private:
-    static void CircleVertices(const b2Vec2& center, float radius, b2Vec2* v)
+    // As many segments as the drawer gives the circle.
+    int CircleVertices(const b2Vec2& center, float radius)
     {
+        const int n = DebugDraw::CircleSegments(radius);
+        m_circle.resize(static_cast<size_t>(n));
         float theta = 0.0f;
-        for (int i = 0; i < 16; ++i) {
-            v[i] = center + radius * b2Vec2(cosf(theta), sinf(theta));
-            theta += 2.0f * b2_pi / 16.0f;
+        for (int i = 0; i < n; ++i) {
+            m_circle[i] = center + radius * b2Vec2(cosf(theta), sinf(theta));
+            theta += 2.0f * b2_pi / n;
         }
+        return n;
     }
 
     void Fill(const b2Vec2* v, int32 n, const b2Color& c)
@@ -231,6 +260,7 @@ private:
         glDrawArrays(mode, 0, static_cast<GLsizei>(v.size()));
     }
 
+    std::vector<b2Vec2> m_circle;
     std::vector<Vertex> m_triangles;
     std::vector<Vertex> m_lines;
     std::map<float, std::vector<Vertex>> m_points;
@@ -251,27 +281,34 @@ Cost PerFrame(const Clocks& start, const Clocks& end, int frames)
 Cost RunFrames(int row, bool shapes, int frames)
 {
     StartShell(row, WithShapes(shapes));
-    for (int i = 0; i < kWarmUpFrames; ++i)
+    for (int i = 0; i < std::min(kWarmUpFrames, frames); ++i)
         DisplayCallback();
-    const Clocks start = Clocks::Now();
+    const Clocks start = Clocks::Start();
     for (int i = 0; i < frames; ++i)
         DisplayCallback();
-    return PerFrame(start, Clocks::Now(), frames);
+    return PerFrame(start, Clocks::End(shapes ? "on" : "off"), frames);
 }
 
-// Clear, the recorded geometry (or nothing) and the swap, `frames` times.
+// Clear, the recorded geometry (or nothing) and the swap.
+void ReplayFrame(const GeometryRecorder* geometry)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (geometry)
+        geometry->Replay();
+    glutSwapBuffers();
+}
+
+// `frames` replayed frames, after a few that let the driver compile what they need.
 Cost RunReplay(const GeometryRecorder* geometry, int frames)
 {
-    const Clocks start = Clocks::Now();
-    for (int i = 0; i < frames; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        if (geometry)
-            geometry->Replay();
-        glutSwapBuffers();
-    }
-    return PerFrame(start, Clocks::Now(), frames);
+    for (int i = 0; i < std::min(kWarmUpFrames, frames); ++i)
+        ReplayFrame(geometry);
+    const Clocks start = Clocks::Start();
+    for (int i = 0; i < frames; ++i)
+        ReplayFrame(geometry);
+    return PerFrame(start, Clocks::End(geometry ? "replay" : "empty"), frames);
 }
 
 // The geometry of the running scene's world in its current state, with the default draw flags.
@@ -286,10 +323,13 @@ void RecordWorld(GeometryRecorder* recorder)
 
 // Shapes on and off, and the replay of the frame after the shapes-on run, all per frame:
 // drawing costs the program on - off; it costs the replay replay - empty.
-void BM_Frame(benchmark::State& state, int row, int frames)
+void BM_Frame(benchmark::State& state, const std::string& name, int row, int frames)
 {
     Cost on, off, replay, empty;
     size_t vertices = 0;
+    g_benchName = name;
+    if (g_frames > 0)
+        frames = g_frames;
     for (auto _ : state) {
         off = RunFrames(row, false, frames);
         on = RunFrames(row, true, frames);
@@ -314,11 +354,11 @@ void BM_Frame(benchmark::State& state, int row, int frames)
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-void BM_Generated(benchmark::State& state, int count, bool awake, int frames)
+void BM_Generated(benchmark::State& state, const std::string& name, int count, bool awake, int frames)
 {
     g_generatedCount = count;
     g_generatedAwake = awake;
-    BM_Frame(state, -1, frames);
+    BM_Frame(state, name, -1, frames);
 }
 
 std::string BenchName(const char* scene)
@@ -337,8 +377,16 @@ int main(int argc, char** argv)
         WorldSerializer().SaveToFile(world.m_world, argv[3]);
         return 0;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--frames") == 0) {
+        g_frames = std::max(1, std::atoi(argv[2]));
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     benchmark::Initialize(&argc, argv);
     ChooseStartScene();
+    // As the program does.
+    RetainFreedHeap();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);
@@ -347,10 +395,12 @@ int main(int argc, char** argv)
     PanelInit();
     ReshapeCallback(windowWidth, windowHeight);
 
-    for (int i = 0; i < sceneCount; ++i)
-        benchmark::RegisterBenchmark(BenchName(sceneRegistry[i].name).c_str(), BM_Frame, i, kTimedFrames)
+    for (int i = 0; i < sceneCount; ++i) {
+        const std::string name = BenchName(sceneRegistry[i].name);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Frame, name, i, kTimedFrames)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    }
     // Falling piles, and the scaling run on the same worlds at rest.
     const struct
     {
@@ -361,11 +411,12 @@ int main(int argc, char** argv)
     } worlds[] = {{"falling", 1000, true, kTimedFrames}, {"falling", 5000, true, 120},
                   {"resting", 100, false, kTimedFrames}, {"resting", 1000, false, kTimedFrames},
                   {"resting", 5000, false, 300},         {"resting", 20000, false, 120}};
-    for (const auto& w : worlds)
-        benchmark::RegisterBenchmark((std::string(w.kind) + "/" + std::to_string(w.bodies)).c_str(),
-                                     BM_Generated, w.bodies, w.awake, w.frames)
+    for (const auto& w : worlds) {
+        const std::string name = std::string(w.kind) + "/" + std::to_string(w.bodies);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Generated, name, w.bodies, w.awake, w.frames)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete currentScene;

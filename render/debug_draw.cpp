@@ -10,10 +10,11 @@ namespace {
 
 using Vertex = FrameBatch::Vertex;
 
-// Circles get 16 segments, or as many more as keep the outline within this many pixels of the
-// true circle when zoomed in; circles a few pixels across get 8, which look the same there.
+// Circles up to a few pixels across get 8 segments, which stay within a third of a pixel of the
+// true circle and look the same there; others 16, or as many more as keep the outline within
+// this many pixels of the true circle when zoomed in.
 constexpr float kCircleTolerancePixels = 0.4f;
-constexpr float kSmallCirclePixels = 2.0f;
+constexpr float kSmallCirclePixels = 4.5f;
 constexpr int kSmallCircleSegments = 8;
 constexpr int kCircleSegments = 16;
 constexpr int kMaxCircleSegments = 128;
@@ -59,45 +60,52 @@ const b2Vec2* UnitCircle(int n)
     return tables[n];
 }
 
-int CircleSegments(float radius)
+int SegmentsFor(float radius, float pixelsPerMetre)
 {
-    const float pixels = radius * Batch().PixelsPerMetre();
-    if (!(pixels >= kSmallCirclePixels))
+    const float pixels = radius * pixelsPerMetre;
+    if (!(pixels > kSmallCirclePixels))
         return kSmallCircleSegments;
+    // A chord of angle 2π/n lies r (1 - cos(π/n)) inside the circle at its middle.
     const float n = b2_pi / acosf(1.0f - kCircleTolerancePixels / pixels);
     if (!(n < kMaxCircleSegments))
         return kMaxCircleSegments;
     return b2Max(kCircleSegments, static_cast<int>(ceilf(n)));
 }
 
+// Primitives wholly outside the drawing area would give no pixels; the driver is spared them.
+bool OutsideView(const b2Vec2* vertices, int32 count)
+{
+    b2Vec2 lower = vertices[0], upper = vertices[0];
+    for (int32 i = 1; i < count; ++i) {
+        lower = b2Min(lower, vertices[i]);
+        upper = b2Max(upper, vertices[i]);
+    }
+    return Batch().OutsideView(lower.x, lower.y, upper.x, upper.y);
+}
+
 void Outline(const b2Vec2* vertices, int32 count, const b2Color& color)
 {
-    if (count < 2)
+    if (count < 2 || OutsideView(vertices, count))
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
-    Vertex* v = batch.AddOpaqueLines(2 * count);
-    for (int32 i = 0; i < count; ++i) {
+    Vertex* v = batch.AddOpaqueLoop(count);
+    for (int32 i = 0; i < count; ++i)
         Put(v++, vertices[i], z, color);
-        Put(v++, vertices[i + 1 < count ? i + 1 : 0], z, color);
-    }
     batch.Finish();
 }
 
 // Filled shapes are translucent: half the colour at alpha 0.5, as a fan from the first vertex.
 void Fill(const b2Vec2* vertices, int32 count, const b2Color& color)
 {
-    if (count < 3)
+    if (count < 3 || OutsideView(vertices, count))
         return;
     FrameBatch& batch = Batch();
     const b2Color fill(0.5f * color.r, 0.5f * color.g, 0.5f * color.b, 0.5f);
     const float z = batch.NextDepth();
-    Vertex* v = batch.AddTranslucent(GL_TRIANGLES, 3 * (count - 2));
-    for (int32 i = 1; i + 1 < count; ++i) {
-        Put(v++, vertices[0], z, fill);
+    Vertex* v = batch.AddTranslucentFan(count);
+    for (int32 i = 0; i < count; ++i)
         Put(v++, vertices[i], z, fill);
-        Put(v++, vertices[i + 1], z, fill);
-    }
     batch.Finish();
 }
 
@@ -105,7 +113,7 @@ void Fill(const b2Vec2* vertices, int32 count, const b2Color& color)
 const b2Vec2* CirclePoints(const b2Vec2& center, float radius, int* count)
 {
     static b2Vec2 points[kMaxCircleSegments];
-    const int n = CircleSegments(radius);
+    const int n = SegmentsFor(radius, Batch().PixelsPerMetre());
     const b2Vec2* unit = UnitCircle(n);
     for (int i = 0; i < n; ++i)
         points[i] = center + radius * unit[i];
@@ -143,6 +151,16 @@ bool DebugDraw::Muted()
 void DebugDraw::EnablePointSmoothing()
 {
     glEnable(GL_POINT_SMOOTH);
+}
+
+int DebugDraw::CircleSegments(float radius)
+{
+    // The projection as it is now, not the one a frame in progress was recorded with.
+    GLfloat projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return SegmentsFor(radius, std::fabs(projection[0]) * 0.5f * static_cast<float>(viewport[2]));
 }
 
 int DebugDraw::TextColumns(int x)
@@ -192,11 +210,12 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
 {
-    if (g_muted)
+    const b2Vec2 ends[] = {p1, p2};
+    if (g_muted || OutsideView(ends, 2))
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
-    Vertex* v = color.a < 1.0f ? batch.AddTranslucent(GL_LINES, 2) : batch.AddOpaqueLines(2);
+    Vertex* v = color.a < 1.0f ? batch.AddTranslucentLines(2) : batch.AddOpaqueLines(2);
     Put(v, p1, z, color);
     Put(v + 1, p2, z, color);
     batch.Finish();
@@ -204,7 +223,8 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec2& p2, const b2Color& color2)
 {
-    if (g_muted)
+    const b2Vec2 ends[] = {p1, p2};
+    if (g_muted || OutsideView(ends, 2))
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();

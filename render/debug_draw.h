@@ -44,6 +44,8 @@ public:
 
     // printf-style text at pixel (x, y) from the window's top-left corner (start of the baseline).
     void DrawString(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // Segments of the outline of a circle of this radius in metres, in the current projection.
+    static int CircleSegments(float radius);
     // Characters of the text font that fit between window column x and the drawing area's right edge.
     static int TextColumns(int x);
     // The window's size in pixels; call on every reshape (text is laid out in window pixels).

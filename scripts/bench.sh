@@ -23,7 +23,7 @@ under_xvfb "$build/bench/frame_cost_bench" --benchmark_counters_tabular=true "$@
 world="$(mktemp --suffix=.json)"
 "$build/bench/frame_cost_bench" --write-world 1000 "$world"
 echo "== the program on a 1,000-body world: $(under_xvfb python3 "$root/bench/program_frame_rate.py" \
-  "$build/app/dovran-demos-counted" "$world")"
+  "$build/app/dovran-demos" "$world")"
 rm -f "$world"
 
 if [ -x "$build/bench/serializer_bench" ]; then

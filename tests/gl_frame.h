@@ -33,3 +33,31 @@ inline std::vector<unsigned char> ReadTestFrame()
     glReadPixels(0, 0, kTestFrameWidth, kTestFrameHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
+
+// A window like the program's, with a depth buffer, so that the drawer holds a frame's primitives
+// and draws them together as it does there (without one it draws each at once). Current while it
+// lives; a test program that uses it must use it before the drawer first draws.
+class ProgramLikeWindow
+{
+public:
+    ProgramLikeWindow() : m_previous(glutGetWindow())
+    {
+        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+        glutInitWindowSize(kTestFrameWidth, kTestFrameHeight);
+        m_window = glutCreateWindow("drawer");
+        glutDisplayFunc([] {});
+    }
+    ~ProgramLikeWindow()
+    {
+        glFinish();
+        glutDestroyWindow(m_window);
+        if (m_previous > 0)
+            glutSetWindow(m_previous);
+    }
+    ProgramLikeWindow(const ProgramLikeWindow&) = delete;
+    ProgramLikeWindow& operator=(const ProgramLikeWindow&) = delete;
+
+private:
+    int m_previous;
+    int m_window = 0;
+};

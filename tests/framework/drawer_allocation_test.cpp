@@ -1,0 +1,103 @@
+// Once its arrays have grown to a frame's size, the drawer records and draws frames of that size
+// without asking the heap for memory (in a window like the program's, where it holds each frame).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "render/debug_draw.h"
+#include "tests/gl_frame.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+// A frame of every kind of primitive: shapes, circles small and large, segments, points of
+// several sizes, transforms, text and the underlay.
+void DrawFrame(DebugDraw& draw)
+{
+    BeginTestFrame();
+    DebugDraw::BeginFrame();
+    const b2Color color(0.9f, 0.7f, 0.7f);
+    DebugDraw::SetUnderlay(true);
+    draw.DrawSolidCircle(b2Vec2(0.0f, 20.0f), 10.0f, b2Vec2(1.0f, 0.0f), b2Color(0.2f, 0.2f, 0.5f));
+    DebugDraw::SetUnderlay(false);
+    for (int i = 0; i < 200; ++i) {
+        const b2Vec2 c(-20.0f + 0.2f * i, 5.0f + 0.15f * i);
+        const b2Vec2 box[] = {c + b2Vec2(-0.3f, -0.3f), c + b2Vec2(0.3f, -0.3f), c + b2Vec2(0.3f, 0.3f),
+                              c + b2Vec2(-0.3f, 0.3f)};
+        draw.DrawSolidPolygon(box, 4, color);
+        draw.DrawPolygon(box, 4, color);
+        draw.DrawSolidCircle(c, i % 2 ? 0.2f : 3.0f, b2Vec2(0.0f, 1.0f), color);
+        draw.DrawCircle(c, 1.0f, color);
+        draw.DrawSegment(c, c + b2Vec2(1.0f, 0.5f), color);
+        draw.DrawSegment(c, c + b2Vec2(0.5f, 1.0f), b2Color(0.9f, 0.9f, 0.9f, 0.5f));
+        draw.DrawPoint(c, static_cast<float>(1 + i % 4), color);
+        draw.DrawTransform(b2Transform(c, b2Rot(0.1f * i)));
+    }
+    for (int row = 0; row < 20; ++row)
+        draw.DrawString(5, 30 + 15 * row, "line %d of the frame's text", row);
+    DebugDraw::EndFrame();
+    glFinish();
+}
+
+} // namespace
+
+// Counting replacements of the global allocation functions, on the C library's heap.
+// AddressSanitizer has its own, which the GL driver's compiler would then mix with these; there the
+// sanitizer's allocation hooks count instead. The compiler may not see that the deletes below only
+// get pointers from this new.
+#if defined(__SANITIZE_ADDRESS__)
+#define DEMO_COUNT_ALLOCATIONS 0
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+namespace {
+void CountMalloc(const volatile void*, size_t)
+{
+    ++g_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+const int g_hooks = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
+} // namespace
+#else
+#define DEMO_COUNT_ALLOCATIONS 1
+#endif
+
+#if DEMO_COUNT_ALLOCATIONS && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#if DEMO_COUNT_ALLOCATIONS
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#endif
+
+TEST(DrawerAllocation, FramesOfTheSameSizeAllocateNothingOnceTheArraysHaveGrown)
+{
+    ProgramLikeWindow window;
+    DebugDraw draw;
+    // The first frames grow the arrays and let the driver prepare what it draws with.
+    for (int i = 0; i < 3; ++i)
+        DrawFrame(draw);
+    const long before = g_allocations;
+    for (int i = 0; i < 5; ++i)
+        DrawFrame(draw);
+    EXPECT_EQ(g_allocations - before, 0);
+}
