@@ -45,31 +45,13 @@ void DrawFrame(DebugDraw& draw)
 
 } // namespace
 
-// Counting replacements of the global allocation functions, on the C library's heap.
-// AddressSanitizer has its own, which the GL driver's compiler would then mix with these; there the
-// sanitizer's allocation hooks count instead. The compiler may not see that the deletes below only
-// get pointers from this new.
-#if defined(__SANITIZE_ADDRESS__)
-#define DEMO_COUNT_ALLOCATIONS 0
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-namespace {
-void CountMalloc(const volatile void*, size_t)
-{
-    ++g_allocations;
-}
-void IgnoreFree(const volatile void*) {}
-const int g_hooks = __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
-} // namespace
-#else
-#define DEMO_COUNT_ALLOCATIONS 1
-#endif
-
-#if DEMO_COUNT_ALLOCATIONS && defined(__GNUC__) && !defined(__clang__)
+// Counting replacements of the global allocation functions, on the C library's heap. The
+// sanitizer build has its own, which the GL driver's compiler would mix with these, so this test is
+// built without it only. The compiler may not see that the deletes below only get pointers from this new.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
-#if DEMO_COUNT_ALLOCATIONS
 void* operator new(std::size_t size)
 {
     ++g_allocations;
@@ -87,7 +69,6 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
-#endif
 
 TEST(DrawerAllocation, FramesOfTheSameSizeAllocateNothingOnceTheArraysHaveGrown)
 {
