@@ -26,6 +26,9 @@ bool g_inFrame = false;
 bool g_tainted = false;
 // The tracked values as a replay holds them: after the last step, with the changes recorded since.
 RecordedState g_last;
+// Events of a frame that has not begun: they join the history (and the file) when it begins, so
+// that events stay in the order of their frames, after the hash of the frame before.
+std::vector<RecordedEvent> g_pending;
 
 uint64_t CurrentHash()
 {
@@ -42,11 +45,33 @@ RecordedEvent HashEvent()
     return e;
 }
 
-void Add(const RecordedEvent& e)
+void Commit(const RecordedEvent& e)
 {
     g_history.recording.events.push_back(e);
     if (g_file)
         WriteRecordedEvent(g_file, e);
+}
+
+void Add(const RecordedEvent& e)
+{
+    if (e.frame > g_frames + (g_inFrame ? 1 : 0))
+        g_pending.push_back(e);
+    else
+        Commit(e);
+}
+
+// The frame after the last one has begun: its input so far joins the history.
+void CommitPending()
+{
+    const long frame = g_frames + 1;
+    size_t kept = 0;
+    for (const RecordedEvent& e : g_pending) {
+        if (e.frame <= frame)
+            Commit(e);
+        else
+            g_pending[kept++] = e;
+    }
+    g_pending.resize(kept);
 }
 
 void WriteSetChanges(int firstRow, int lastRow)
@@ -141,7 +166,8 @@ void RecordSceneBuilt(const RandomState& before)
     // Before this frame's step a restart leaves the previous frame complete; at its end a switch
     // completes this one.
     start.frame = g_inFrame ? g_frames + 1 : g_frames;
-    start.nextEvent = g_history.recording.events.size();
+    // Between frames, input so far went to the scene before this one.
+    start.nextEvent = g_history.recording.events.size() + (g_inFrame ? 0 : g_pending.size());
     start.row = sceneIndex;
     start.random = before;
     start.state = g_last;
@@ -164,8 +190,10 @@ void BeginRecordedFrame()
 {
     ReplayBeginFrame(g_frames + 1);
     g_inFrame = true;
-    if (g_recording)
-        WriteSetChanges(0, SelectionRow() - 1);
+    if (!g_recording)
+        return;
+    CommitPending();
+    WriteSetChanges(0, SelectionRow() - 1);
 }
 
 void AfterRecordedStep()
@@ -226,6 +254,7 @@ void TruncateRecording(long frame, const RecordedState& state)
     std::vector<RecordedEvent>& events = g_history.recording.events;
     while (!events.empty() && events.back().frame > frame)
         events.pop_back();
+    g_pending.clear();
     std::vector<SceneStart>& starts = g_history.starts;
     while (starts.size() > 1 && (starts.back().frame > frame || starts.back().nextEvent > events.size()))
         starts.pop_back();

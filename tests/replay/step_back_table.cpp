@@ -258,6 +258,33 @@ TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
     std::remove(path.c_str());
 }
 
+TEST_P(StepBack, InputDuringAFrameIsRecordedAfterThatFramesHash)
+{
+    // Input that comes after a frame's step (the panel's, inside the frame) belongs to the next
+    // frame; a recording holds its events in the order of their frames, so it lands after the
+    // hash of the frame it came in.
+    settings.pause = 0;
+    while ((RecordedFrames() + 1) % kDefaultHashInterval != 0)
+        DisplayCallback();
+    BeginRecordedFrame();
+    RecordedEvent key;
+    key.kind = RecordedKind::KeyDown;
+    key.code = 'w';
+    RecordSceneInput(key);
+    EndRecordedFrame();
+    Recording run;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(RecordingSoFar(), "run", &run, &error)) << error;
+    DisplayCallback();
+    ASSERT_TRUE(ParseRecording(RecordingSoFar(), "run", &run, &error)) << error;
+    // The press is in the frame after the one it came in.
+    long pressed = -1;
+    for (const RecordedEvent& e : run.events)
+        if (e.kind == RecordedKind::KeyDown && e.code == 'w')
+            pressed = e.frame;
+    EXPECT_EQ(pressed, RecordedFrames());
+}
+
 std::string Name(const ::testing::TestParamInfo<Row>& info)
 {
     return info.param.recording;
