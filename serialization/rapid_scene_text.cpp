@@ -1,4 +1,5 @@
 #include "serialization/rapid_scene_text.h"
+#include "serialization/text_escapes.h"
 
 #include <rapidjson/reader.h>
 
@@ -344,36 +345,6 @@ private:
     const InPlaceStream& m_stream;
 };
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void AppendUtf8(unsigned code, std::string& out)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 // The slow pass: the grammar jsoncpp's reader takes, within what the strict pass allows, with
 // jsoncpp's decoding of numbers and escapes. Used only for texts rapidjson refuses, so it favours
 // being plainly like jsoncpp over speed.
@@ -600,7 +571,7 @@ private:
             return false;
         code = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = HexDigit(at[i]);
+            const int digit = HexDigitValue(at[i]);
             if (digit < 0)
                 return false;
             code = code * 16 + static_cast<unsigned>(digit);

@@ -1,4 +1,5 @@
 #include "serialization/scene_text.h"
+#include "serialization/text_escapes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,36 +20,6 @@ bool IsScalarChar(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' ||
            c == '-' || c == '.';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void AppendUtf8(unsigned code, std::string& out)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
 }
 
 // The keys of one open object, as views of the text (or of decoded copies for keys with
@@ -234,7 +205,7 @@ Verdict StrictScan::String(std::string* decoded, bool* escaped)
             unsigned code = 0;
             bool good = p + 6 <= m_end;
             for (int i = 0; good && i < 4; ++i) {
-                const int digit = HexValue(p[2 + i]);
+                const int digit = HexDigitValue(p[2 + i]);
                 good = digit >= 0;
                 code = code * 16 + static_cast<unsigned>(digit);
             }
@@ -247,7 +218,7 @@ Verdict StrictScan::String(std::string* decoded, bool* escaped)
                     unsigned low = 0;
                     bool pair = true;
                     for (int i = 0; pair && i < 4; ++i) {
-                        const int digit = HexValue(p[2 + i]);
+                        const int digit = HexDigitValue(p[2 + i]);
                         pair = digit >= 0;
                         low = low * 16 + static_cast<unsigned>(digit);
                     }

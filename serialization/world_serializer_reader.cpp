@@ -22,6 +22,19 @@ namespace {
 
 const char* const kDocumentSource = "document";
 
+// Reads a parsed document into checked records; a failure thrown while reading (out of memory)
+// becomes the document's problem.
+template <typename Read>
+void ReadChecked(Read read, std::vector<SceneProblem>& problems, std::vector<SceneProblem>& warnings)
+{
+    try {
+        SceneChecker checker(problems, &warnings);
+        read(checker);
+    } catch (const std::exception& failure) {
+        problems.push_back({std::string(), failure.what(), -1});
+    }
+}
+
 // "SOURCE:LINE:COLUMN: PATH: MESSAGE", without the place when there is no parsed text.
 std::string ProblemText(const std::string& source, const SceneProblem& problem,
                         const SceneText* text = nullptr, const char* kind = nullptr)
@@ -103,18 +116,11 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
                    error.report);
             return nullptr;
         }
-        m_loadedBodies.clear();
-        m_loadedJoints.clear();
-        m_warnings.clear();
         SceneDescription scene;
         std::vector<SceneProblem> problems;
         std::vector<SceneProblem> warnings;
-        try {
-            SceneChecker checker(problems, &warnings);
-            ReadRapidScene(document.Root(), checker, scene);
-        } catch (const std::exception& failure) {
-            problems.push_back({std::string(), failure.what(), -1});
-        }
+        ReadChecked([&](SceneChecker& checker) { ReadRapidScene(document.Root(), checker, scene); }, problems,
+                    warnings);
         return BuildChecked(scene, problems, warnings, source, &parsed);
     }
     Json::Value root;
@@ -136,17 +142,10 @@ b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
 b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::string& source,
                                           const SceneText* text)
 {
-    m_loadedBodies.clear();
-    m_loadedJoints.clear();
-    m_warnings.clear();
     SceneDescription scene;
     std::vector<SceneProblem> problems;
     std::vector<SceneProblem> warnings;
-    try {
-        SceneChecker(problems, &warnings).ReadScene(root, scene);
-    } catch (const std::exception& error) {
-        problems.push_back({std::string(), error.what(), -1});
-    }
+    ReadChecked([&](SceneChecker& checker) { checker.ReadScene(root, scene); }, problems, warnings);
     return BuildChecked(scene, problems, warnings, source, text);
 }
 
@@ -155,6 +154,9 @@ b2World* WorldSerializer::BuildChecked(const SceneDescription& scene,
                                        const std::vector<SceneProblem>& warnings, const std::string& source,
                                        const SceneText* text)
 {
+    m_loadedBodies.clear();
+    m_loadedJoints.clear();
+    m_warnings.clear();
     if (!problems.empty()) {
         Report(ProblemText(source, problems.front(), text) + "\n");
         return nullptr;
