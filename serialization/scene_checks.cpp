@@ -347,16 +347,19 @@ bool CheckWheelAxis(RowCheck& context)
 
 namespace {
 
+// How far apart a joint's two anchors start, in the world.
+float AnchorDistance(const JointDescription& joint, const std::vector<BodySummary>& bodies)
+{
+    return b2Distance(b2Mul(bodies[joint.bodyA].transform, joint.anchorA),
+                      b2Mul(bodies[joint.bodyB].transform, joint.anchorB));
+}
+
 // The engine closes the gap between a weld's or a pin's anchors in one position correction
 // without a limit; across kilometres that correction, turned through the bodies' levers,
 // overflows within a few steps.
 bool AnchorGap(RowCheck& context, const char* whose)
 {
-    const JointDescription& joint = context.Description<JointDescription>();
-    const std::vector<BodySummary>& bodies = *context.bodies;
-    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
-    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
-    const float gap = b2Distance(anchorA, anchorB);
+    const float gap = AnchorDistance(context.Description<JointDescription>(), *context.bodies);
     if (gap <= kMaxAnchorGap)
         return true;
     return context.Report("anchorB", std::string(whose) + " anchors start " + ShortestNumber(gap) +
@@ -394,11 +397,10 @@ bool CheckWeldGap(RowCheck& context)
         // the body to how readily it moves the pair.
         const float turning = side.body.invInertia * lever * lever / invMass;
         if (turning > kMaxWeldTurning)
-            return context.Report(side.key,
-                                  "turns its body " + ShortestNumber(turning) +
-                                      " times more readily than it moves the welded pair, above the "
-                                      "bound of " +
-                                      ShortestNumber(kMaxWeldTurning));
+            return context.Report(
+                side.key, "turns its body " + ShortestNumber(turning) +
+                              " times more readily than it moves the welded pair, above the bound of " +
+                              ShortestNumber(kMaxWeldTurning));
     }
     return AnchorGap(context, "the weld's");
 }
@@ -430,12 +432,9 @@ namespace {
 bool Stretch(RowCheck& context, bool rope)
 {
     const JointDescription& joint = context.Description<JointDescription>();
-    const std::vector<BodySummary>& bodies = *context.bodies;
     const char* key = rope ? "maxLength" : "length";
     const float length = std::max(rope ? joint.maxLength : joint.length, b2_linearSlop);
-    const b2Vec2 anchorA = b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
-    const b2Vec2 anchorB = b2Mul(bodies[joint.bodyB].transform, joint.anchorB);
-    const float distance = b2Distance(anchorA, anchorB);
+    const float distance = AnchorDistance(joint, *context.bodies);
     const float stretch = rope ? distance - length : std::fabs(distance - length);
     if (stretch <= kMaxRodStretch)
         return true;

@@ -51,6 +51,18 @@ Json::Value& Member(Json::Value& object, const char* literal)
     return object[Json::StaticString(literal)];
 }
 
+// One component of a vertex array: a plain number in decimal form (1 included), else hex digits
+// unless it is 0.
+void SetVertexComponent(Json::Value& slot, float value, bool decimal)
+{
+    if (decimal)
+        slot = static_cast<double>(value);
+    else if (value == 0.0f)
+        slot = 0;
+    else
+        slot = FloatToHexDigits(value);
+}
+
 void SetVector(Json::Value& slot, b2Vec2 vector, bool decimal)
 {
     if (vector.x == 0.0f && vector.y == 0.0f) {
@@ -123,16 +135,8 @@ void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void
             ys.resize(static_cast<Json::ArrayIndex>(vertices.size()));
             for (size_t i = 0; i < vertices.size(); ++i) {
                 const Json::ArrayIndex at = static_cast<Json::ArrayIndex>(i);
-                // Vertex components are plain numbers in decimal form, 1 included.
-                if (writer.m_decimalFloats) {
-                    xs[at] = static_cast<double>(vertices[i].x);
-                    ys[at] = static_cast<double>(vertices[i].y);
-                } else {
-                    xs[at] =
-                        vertices[i].x == 0.0f ? Json::Value(0) : Json::Value(FloatToHexDigits(vertices[i].x));
-                    ys[at] =
-                        vertices[i].y == 0.0f ? Json::Value(0) : Json::Value(FloatToHexDigits(vertices[i].y));
-                }
+                SetVertexComponent(xs[at], vertices[i].x, writer.m_decimalFloats);
+                SetVertexComponent(ys[at], vertices[i].y, writer.m_decimalFloats);
             }
             break;
         }
@@ -164,17 +168,8 @@ void WorldSerializer::EncodeVector(const char* key, b2Vec2 vector, Json::Value& 
     }
     Json::Value& member = object[key];
     const Json::ArrayIndex i = static_cast<Json::ArrayIndex>(index);
-    const float components[2] = {vector.x, vector.y};
-    const char* names[2] = {"x", "y"};
-    for (int c = 0; c < 2; ++c) {
-        Json::Value& element = member[names[c]][i];
-        if (m_decimalFloats)
-            element = static_cast<double>(components[c]);
-        else if (components[c] == 0.0f)
-            element = 0;
-        else
-            element = FloatToHexDigits(components[c]);
-    }
+    SetVertexComponent(Member(member, "x")[i], vector.x, m_decimalFloats);
+    SetVertexComponent(Member(member, "y")[i], vector.y, m_decimalFloats);
 }
 
 int WorldSerializer::BodyIndex(b2Body* body) const
