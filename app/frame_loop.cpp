@@ -6,10 +6,11 @@
 
 #include "app/control_panel.h"
 #include "app/files_panel.h"
-#include "app/scene_file_reload.h"
 #include "app/recording.h"
-#include "app/scene_input.h"
 #include "app/replay.h"
+#include "app/scene_file_loading.h"
+#include "app/scene_file_reload.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/step_back.h"
 #include "app/view.h"
@@ -24,6 +25,7 @@ void SwitchToSelectedScene()
 {
     sceneIndex = sceneSelection;
     currentEntry = sceneRegistry + sceneIndex;
+    ReadSceneFileForBuild(sceneIndex);
     const RandomState before = SaveRandomState();
     RecreateScene();
     RecordSceneBuilt(before);
@@ -78,6 +80,7 @@ constexpr double kParkingSeconds = 0.004;
 constexpr double kPausedParkingSeconds = 0.012;
 
 bool g_restartRequested = false;
+void (*g_afterRestart)() = nullptr;
 
 // The simulation's part of a frame: the recorded input and settings, the scene's step.
 void StepFrame()
@@ -143,9 +146,11 @@ void DrawEarlierFrame()
 
 } // namespace
 
-void RequestRestart()
+void RequestRestart(void (*afterwards)())
 {
     g_restartRequested = true;
+    if (afterwards)
+        g_afterRestart = afterwards;
 }
 
 void DisplayCallback()
@@ -161,6 +166,10 @@ void DisplayCallback()
     if (g_restartRequested) {
         g_restartRequested = false;
         RestartCallback(0);
+        void (*afterwards)() = g_afterRestart;
+        g_afterRestart = nullptr;
+        if (afterwards)
+            afterwards();
     }
     if (SteppingBack()) {
         // Single Step goes forward through the frames shown before.

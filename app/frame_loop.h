@@ -16,9 +16,10 @@ void SingleStepCallback(int id);
 void RestartCallback(int id);
 void QuitCallback(int id);
 
-// The panel's Restart: done before the next frame steps, as the r key's restart is, so that the
-// frame it belongs to is the same live and in a replay.
-void RequestRestart();
+// The panel's Restart, and a reload of the scene file: done before the next frame steps, as the
+// r key's restart is, so that the frame it belongs to is the same live and in a replay; then
+// `afterwards`, if given.
+void RequestRestart(void (*afterwards)() = nullptr);
 
 // Recreates the running scene from its registry row, keeping the view.
 void RecreateScene();

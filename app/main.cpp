@@ -25,7 +25,8 @@ namespace {
 bool OpenCommandLineFiles(const CommandLine& line)
 {
     bool allLoaded = true;
-    bool shown = false;
+    // A replay's recording holds the scene file its run showed.
+    bool shown = ReplayHoldsDocuments();
     for (const std::string& path : line.sceneFiles) {
         // One world at a time: the scene list gets one row for a file.
         if (shown) {

@@ -1,13 +1,17 @@
 #include "app/recording.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "app/recorded_state.h"
 #include "app/replay.h"
+#include "app/scene_registry.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
+#include "scenes/scene_file.h"
 
 namespace {
 
@@ -17,15 +21,18 @@ bool g_recording = false;
 RunHistory g_history;
 std::string g_path;
 std::FILE* g_file = nullptr;
+std::unique_ptr<RecordingWriter> g_writer;
 long g_frames = 0;
 long g_lastHashed = -1;
 // Between the replay's input and the end of a frame: input now comes after this frame's step,
 // so it belongs to the next frame.
 bool g_inFrame = false;
-// An unrecorded change came since the last scene start.
+// A frame re-simulation missed came since the last scene start.
 bool g_tainted = false;
 // The tracked values as a replay holds them: after the last step, with the changes recorded since.
 RecordedState g_last;
+// The scene file's document as a replay holds it: the last one recorded.
+SceneDocumentPtr g_lastDocument;
 // Events of a frame that has not begun: they join the history (and the file) when it begins, so
 // that events stay in the order of their frames, after the hash of the frame before.
 std::vector<RecordedEvent> g_pending;
@@ -48,8 +55,8 @@ RecordedEvent HashEvent()
 void Commit(const RecordedEvent& e)
 {
     g_history.recording.events.push_back(e);
-    if (g_file)
-        WriteRecordedEvent(g_file, e);
+    if (g_writer)
+        g_writer->Event(g_history.recording, e);
 }
 
 void Add(const RecordedEvent& e)
@@ -102,11 +109,13 @@ void WriteWholeFile()
         return;
     std::FILE* file = std::freopen(g_path.c_str(), "w", g_file);
     g_file = file;
+    g_writer.reset();
     if (g_file == nullptr)
         return;
-    WriteRecordingHeader(g_file, g_history.recording);
+    g_writer = std::make_unique<RecordingWriter>(g_file);
+    g_writer->Header(g_history.recording);
     for (const RecordedEvent& e : g_history.recording.events)
-        WriteRecordedEvent(g_file, e);
+        g_writer->Event(g_history.recording, e);
     std::fflush(g_file);
 }
 
@@ -132,8 +141,15 @@ void BeginRecording()
     header.scene = currentEntry ? currentEntry->name : "";
     header.start = LiveRecordedState();
     g_last = header.start;
+    // A scene file in the list at the start: the world its row shows is part of the run.
+    if (FindRegistryRow(dovran_SceneFile::Create) >= 0 && dovran_SceneFile::Document()) {
+        g_lastDocument = dovran_SceneFile::Document();
+        header.documents.push_back(g_lastDocument);
+        header.startDocument = 1;
+    }
     if (g_file) {
-        WriteRecordingHeader(g_file, header);
+        g_writer = std::make_unique<RecordingWriter>(g_file);
+        g_writer->Header(header);
         std::fflush(g_file);
     }
     // The start scene was built from the freshly seeded source.
@@ -144,6 +160,7 @@ void BeginRecording()
     RestoreRandomState(now);
     start.row = sceneIndex;
     start.state = g_last;
+    start.document = g_lastDocument;
     g_history.starts.push_back(start);
     g_history.hashes.push_back(CurrentHash());
     std::atexit(FinishRecording);
@@ -171,11 +188,33 @@ void RecordSceneBuilt(const RandomState& before)
     start.row = sceneIndex;
     start.random = before;
     start.state = g_last;
+    start.document = g_lastDocument;
     if (g_tainted) {
         g_tainted = false;
         g_history.rebuildableFrom = g_inFrame ? start.frame : start.frame + 1;
     }
     g_history.starts.push_back(start);
+}
+
+void RecordSceneDocument(const SceneDocumentPtr& document)
+{
+    if (!g_recording || !document || document == g_lastDocument)
+        return;
+    std::vector<SceneDocumentPtr>& documents = g_history.recording.documents;
+    size_t number = 0;
+    while (number < documents.size() && documents[number] != document &&
+           !documents[number]->SameContent(*document))
+        ++number;
+    if (number == documents.size())
+        documents.push_back(document);
+    g_lastDocument = documents[number];
+    RecordedEvent e;
+    e.kind = RecordedKind::Load;
+    // Before the frame it is built in: a restart is built before the next frame's step, a
+    // switch at the end of this one.
+    e.frame = g_frames + 1;
+    e.code = static_cast<int>(number) + 1;
+    Add(e);
 }
 
 void NoteUnrecordedChange()
@@ -242,6 +281,11 @@ const RecordedState& RecordedStateNow()
     return g_last;
 }
 
+const SceneDocumentPtr& RecordedDocumentNow()
+{
+    return g_lastDocument;
+}
+
 long RecordedFrames()
 {
     return g_frames;
@@ -258,6 +302,17 @@ void TruncateRecording(long frame, const RecordedState& state)
     std::vector<SceneStart>& starts = g_history.starts;
     while (starts.size() > 1 && (starts.back().frame > frame || starts.back().nextEvent > events.size()))
         starts.pop_back();
+    // The documents only the dropped frames loaded go too, so that the file names the rest.
+    Recording& recording = g_history.recording;
+    int lastLoaded = recording.startDocument;
+    g_lastDocument = lastLoaded > 0 ? recording.documents[0] : nullptr;
+    for (const RecordedEvent& e : events) {
+        if (e.kind == RecordedKind::Load) {
+            lastLoaded = std::max(lastLoaded, e.code);
+            g_lastDocument = recording.documents[static_cast<size_t>(e.code) - 1];
+        }
+    }
+    recording.documents.resize(static_cast<size_t>(lastLoaded));
     g_history.hashes.resize(static_cast<size_t>(frame) + 1);
     g_frames = frame;
     g_history.recording.endFrame = frame;
@@ -291,11 +346,12 @@ void FinishRecording()
 {
     if (g_file == nullptr)
         return;
-    if (g_lastHashed != g_frames && g_frames > 0) {
-        RecordedEvent e = HashEvent();
-        WriteRecordedEvent(g_file, e);
+    if (g_writer) {
+        if (g_lastHashed != g_frames && g_frames > 0)
+            g_writer->Event(g_history.recording, HashEvent());
+        g_writer->End(g_frames);
     }
-    WriteRecordingEnd(g_file, g_frames);
+    g_writer.reset();
     std::fclose(g_file);
     g_file = nullptr;
 }

@@ -20,6 +20,8 @@ struct SceneStart
     int row = 0;
     RandomState random{};
     RecordedState state;
+    // What the scene file's row is built from there.
+    SceneDocumentPtr document;
 };
 
 // The run so far: the recording's text as data, the hash after every frame ([0] is the start
@@ -29,8 +31,7 @@ struct RunHistory
     Recording recording;
     std::vector<uint64_t> hashes;
     std::vector<SceneStart> starts;
-    // Frames before this cannot be rebuilt: a change no recording holds (a reload of the scene
-    // file) came after them.
+    // Frames before this cannot be rebuilt: re-simulating the run missed one of them.
     long rebuildableFrom = 0;
 };
 
@@ -44,8 +45,11 @@ void RecordSceneInput(const RecordedEvent& event);
 // The running scene was just built by recorded input; `before` is the random source's state
 // before it was built.
 void RecordSceneBuilt(const RandomState& before);
-// Something changed the simulation that the recording does not hold: frames up to here can no
-// longer be rebuilt exactly.
+// The scene file's row is about to be built from `document` (a restart of it, a switch to it):
+// recorded when it is another than the last one recorded.
+void RecordSceneDocument(const SceneDocumentPtr& document);
+// Re-simulating the run did not reach a frame as recorded: frames up to here can no longer be
+// rebuilt exactly.
 void NoteUnrecordedChange();
 
 // The frame loop's hooks: before a frame steps (settings changes), after its step (what the step
@@ -59,6 +63,8 @@ void EndRecordedFrame();
 const RunHistory& History();
 // The tracked values as a replay of the run so far holds them.
 const RecordedState& RecordedStateNow();
+// The document the scene file's row is built from, as a replay of the run so far holds it.
+const SceneDocumentPtr& RecordedDocumentNow();
 // Frames the run has drawn so far.
 long RecordedFrames();
 // Drops the frames after `frame` (stepping back, then carrying on from there); `state` is the

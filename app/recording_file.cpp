@@ -2,6 +2,9 @@
 
 #include <box2d/box2d.h>
 
+#include "io/file_reader.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -56,6 +59,7 @@ const KindName kKinds[] = {
     {RecordedKind::Restart, "restart"},
     {RecordedKind::Set, "set"},
     {RecordedKind::Edit, "edit"},
+    {RecordedKind::Load, "load"},
     {RecordedKind::Hash, "hash"},
 };
 
@@ -195,6 +199,102 @@ bool ParseSetting(const std::vector<std::string>& words, size_t first, int* row,
     return true;
 }
 
+// The text after the first `skip` words of the line, trailing blanks dropped: a name that may
+// hold spaces.
+std::string RestOfLine(const std::string& line, size_t skip)
+{
+    size_t at = 0;
+    auto blank = [&](size_t i) { return line[i] == ' ' || line[i] == '\t'; };
+    for (size_t word = 0; word <= skip; ++word) {
+        while (at < line.size() && blank(at))
+            ++at;
+        if (word == skip)
+            break;
+        while (at < line.size() && !blank(at))
+            ++at;
+    }
+    size_t end = line.size();
+    while (end > at && blank(end - 1))
+        --end;
+    return line.substr(at, end - at);
+}
+
+// A document's bytes go out as lines "|TEXT": printable ASCII and tabs as they are, a backslash
+// doubled, any other byte as \xHH. A line ends where the document's line ends; a long one goes
+// on in the next with a lone backslash at the end, as does a last line without its newline.
+constexpr size_t kDocumentLineLength = 1000;
+
+void WriteDocumentText(std::FILE* out, const std::string& text)
+{
+    std::string line = "|";
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            line += '\n';
+            std::fputs(line.c_str(), out);
+            line = "|";
+            continue;
+        }
+        if (line.size() >= kDocumentLineLength) {
+            line += "\\\n";
+            std::fputs(line.c_str(), out);
+            line = "|";
+        }
+        if (c == '\\') {
+            line += "\\\\";
+        } else if ((c >= 0x20 && c < 0x7f) || c == '\t') {
+            line += ch;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof(hex), "\\x%02x", c);
+            line += hex;
+        }
+    }
+    if (line.size() > 1) {
+        line += "\\\n";
+        std::fputs(line.c_str(), out);
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Appends one "|TEXT" line's bytes; `goesOn` when it ends with the lone backslash.
+bool DecodeDocumentLine(const std::string& line, std::string* text, bool* goesOn)
+{
+    *goesOn = false;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c != '\\') {
+            if ((c < 0x20 && c != '\t') || c == 0x7f)
+                return false;
+            *text += line[i];
+            continue;
+        }
+        if (i + 1 == line.size()) {
+            *goesOn = true;
+            return true;
+        }
+        if (line[i + 1] == '\\') {
+            *text += '\\';
+            ++i;
+            continue;
+        }
+        if (line[i + 1] != 'x' || i + 3 >= line.size() || HexDigit(line[i + 2]) < 0 ||
+            HexDigit(line[i + 3]) < 0)
+            return false;
+        *text += static_cast<char>(HexDigit(line[i + 2]) * 16 + HexDigit(line[i + 3]));
+        i += 3;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::vector<SettingRow>& RecordedSettings()
@@ -247,8 +347,9 @@ std::string ThisBuild()
     return text;
 }
 
-void WriteRecordingHeader(std::FILE* out, const Recording& recording)
+void RecordingWriter::Header(const Recording& recording)
 {
+    std::FILE* out = m_out;
     std::fprintf(out, "dovran-demos recording %d\n", kRecordingVersion);
     std::fprintf(out, "build %s\n", recording.build.c_str());
     std::fprintf(out, "seed %" PRIu32 "\n", recording.seed);
@@ -259,15 +360,37 @@ void WriteRecordingHeader(std::FILE* out, const Recording& recording)
     for (size_t row = 0; row < RecordedSettings().size(); ++row)
         WriteSetting(out, "start ", static_cast<int>(row),
                      GetRecordedSetting(recording.start, static_cast<int>(row)));
+    if (recording.startDocument > 0) {
+        DocumentsUpTo(recording, recording.startDocument);
+        std::fprintf(out, "file %d\n", recording.startDocument);
+    }
     std::fprintf(out, "events\n");
 }
 
-void WriteRecordedEvent(std::FILE* out, const RecordedEvent& e)
+void RecordingWriter::DocumentsUpTo(const Recording& recording, int number)
 {
+    const int last = std::min(number, static_cast<int>(recording.documents.size()));
+    for (; m_documentsWritten < last; ++m_documentsWritten) {
+        const SceneDocument& document = *recording.documents[static_cast<size_t>(m_documentsWritten)];
+        if (document.readable)
+            std::fprintf(m_out, "document %d %zu %s\n", m_documentsWritten + 1, document.text.size(),
+                         document.name.c_str());
+        else
+            std::fprintf(m_out, "document %d unreadable %s\n", m_documentsWritten + 1, document.name.c_str());
+        WriteDocumentText(m_out, document.text);
+    }
+}
+
+void RecordingWriter::Event(const Recording& recording, const RecordedEvent& e)
+{
+    std::FILE* out = m_out;
+    if (e.kind == RecordedKind::Load)
+        DocumentsUpTo(recording, e.code);
     std::fprintf(out, "%ld %s", e.frame, KindText(e.kind));
     switch (e.kind) {
     case RecordedKind::KeyDown:
     case RecordedKind::KeyUp:
+    case RecordedKind::Load:
         std::fprintf(out, " %d\n", e.code);
         break;
     case RecordedKind::MouseDown:
@@ -292,9 +415,9 @@ void WriteRecordedEvent(std::FILE* out, const RecordedEvent& e)
     }
 }
 
-void WriteRecordingEnd(std::FILE* out, long frame)
+void RecordingWriter::End(long frame)
 {
-    std::fprintf(out, "end %ld\n", frame);
+    std::fprintf(m_out, "end %ld\n", frame);
 }
 
 bool ParseRecording(const std::string& text, const std::string& name, Recording* recording,
@@ -303,6 +426,9 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
     Recording r;
     r.build.clear();
     bool haveScene = false, inEvents = false;
+    // A document whose "|" lines are being read, and its size.
+    std::shared_ptr<SceneDocument> collecting;
+    size_t wanted = 0;
     long lineNumber = 0;
     size_t at = 0;
     auto fail = [&](const std::string& what) {
@@ -322,6 +448,26 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
             line.pop_back();
         if (line.find('\0') != std::string::npos)
             return fail("a NUL byte in the line");
+        if (collecting) {
+            const std::string which = "document " + std::to_string(r.documents.size() + 1);
+            bool goesOn = false;
+            if (line.empty() || line[0] != '|')
+                return fail(which + " ends after " + std::to_string(collecting->text.size()) + " of its " +
+                            std::to_string(wanted) + " bytes");
+            if (!DecodeDocumentLine(line, &collecting->text, &goesOn))
+                return fail("a bad character or escape in " + which);
+            if (!goesOn)
+                collecting->text += '\n';
+            if (collecting->text.size() > wanted)
+                return fail(which + " holds more than its " + std::to_string(wanted) + " bytes");
+            if (collecting->text.size() == wanted) {
+                r.documents.push_back(std::move(collecting));
+                collecting.reset();
+            }
+            continue;
+        }
+        if (!line.empty() && line[0] == '|')
+            return fail("a '|' line outside a document");
         const std::vector<std::string> w = Words(line);
         if (lineNumber == 1) {
             long version = 0;
@@ -336,6 +482,27 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
             continue;
         if (r.complete)
             return fail("text after the 'end' line");
+        if (w[0] == "document") {
+            const long expected = static_cast<long>(r.documents.size()) + 1;
+            long number = 0, bytes = 0;
+            if (w.size() < 4 || !ParseLong(w[1], 1, kMaxRecordingDocuments, &number) || number != expected)
+                return fail("expected 'document " + std::to_string(expected) +
+                            " BYTES NAME' (documents are numbered in order, up to " +
+                            std::to_string(kMaxRecordingDocuments) + ")");
+            auto document = std::make_shared<SceneDocument>();
+            document->readable = w[2] != "unreadable";
+            if (document->readable && !ParseLong(w[2], 0, static_cast<long>(kDefaultMaxFileBytes), &bytes))
+                return fail("a document's size is its number of bytes (up to " +
+                            std::to_string(kDefaultMaxFileBytes) + ") or 'unreadable'");
+            document->name = RestOfLine(line, 3);
+            if (bytes == 0) {
+                r.documents.push_back(std::move(document));
+            } else {
+                collecting = std::move(document);
+                wanted = static_cast<size_t>(bytes);
+            }
+            continue;
+        }
         if (!inEvents) {
             if (w[0] == "build") {
                 r.build.clear();
@@ -349,9 +516,7 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
             } else if (w[0] == "scene") {
                 if (w.size() < 2)
                     return fail("the scene line needs the scene's name");
-                r.scene = line.substr(line.find(w[1], 5));
-                while (!r.scene.empty() && (r.scene.back() == ' ' || r.scene.back() == '\t'))
-                    r.scene.pop_back();
+                r.scene = RestOfLine(line, 1);
                 haveScene = true;
             } else if (w[0] == "hash-interval") {
                 long interval = 0;
@@ -369,6 +534,11 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
                 if (!ParseSetting(w, 1, &row, &value, &what))
                     return fail(what);
                 SetRecordedSetting(&r.start, row, value);
+            } else if (w[0] == "file") {
+                long number = 0;
+                if (w.size() != 2 || !ParseLong(w[1], 1, static_cast<long>(r.documents.size()), &number))
+                    return fail("the file line names a document defined before it");
+                r.startDocument = static_cast<int>(number);
             } else if (w[0] == "events") {
                 if (!haveScene)
                     return fail("the events begin before a 'scene' line");
@@ -448,6 +618,11 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
             e.code = field;
             break;
         }
+        case RecordedKind::Load:
+            want = 3;
+            ok = w.size() == want && ParseLong(w[2], 1, static_cast<long>(r.documents.size()), &code);
+            e.code = static_cast<int>(code);
+            break;
         case RecordedKind::Hash:
             want = 3;
             ok = w.size() == want && ParseHash(w[2], &e.hash);
@@ -462,6 +637,8 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
         r.endFrame = e.frame;
         r.events.push_back(e);
     }
+    // A file cut short inside a document ends before any line could name it.
+    collecting.reset();
     if (lineNumber == 0)
         return fail("the file is empty");
     if (!inEvents)
@@ -506,10 +683,11 @@ std::string RecordingText(const Recording& recording)
     std::FILE* out = open_memstream(&text, &size);
     if (out == nullptr)
         return "";
-    WriteRecordingHeader(out, recording);
+    RecordingWriter writer(out);
+    writer.Header(recording);
     for (const RecordedEvent& e : recording.events)
-        WriteRecordedEvent(out, e);
-    WriteRecordingEnd(out, recording.endFrame);
+        writer.Event(recording, e);
+    writer.End(recording.endFrame);
     std::fclose(out);
     std::string result(text, size);
     std::free(text);

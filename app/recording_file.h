@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/settings.h"
+#include "scenes/scene_document.h"
 
 constexpr int kRecordingVersion = 1;
 constexpr int kDefaultHashInterval = 10;
@@ -14,6 +15,7 @@ constexpr int kDefaultHashInterval = 10;
 constexpr long kMaxRecordingLine = 1024;
 constexpr long kMaxRecordingEvents = 5000000;
 constexpr long kMaxRecordingFrame = 100000000;
+constexpr long kMaxRecordingDocuments = 100000;
 
 enum class RecordedKind
 {
@@ -26,6 +28,8 @@ enum class RecordedKind
     Restart,
     Set,
     Edit,
+    // The scene file's row is built from another document from here on (its `code`).
+    Load,
     Hash
 };
 
@@ -61,8 +65,8 @@ struct RecordedEvent
     // Input lines are taken before frame `frame` steps; a hash line is the state after it.
     long frame = 0;
     RecordedKind kind = RecordedKind::Bomb;
-    // The key, the mouse-down modifiers (GLUT's bits), the setting's row in RecordedSettings() or
-    // the edit's EditField.
+    // The key, the mouse-down modifiers (GLUT's bits), the setting's row in RecordedSettings(),
+    // the edit's EditField or the loaded document's number.
     int code = 0;
     float x = 0.0f, y = 0.0f; // world point; for Set and Edit, x is the value
     // For Edit: the body's place in the world's body list, the fixture's in the body's (-1 for
@@ -103,6 +107,10 @@ struct Recording
     // Frames before this one are re-simulated out of sight when the recording is played: a saved
     // stretch of a longer run keeps the input from the start, which is what reaches its state.
     long shownFrom = 0;
+    // The scene file documents the run's file row was built from: [i] is document i + 1.
+    std::vector<SceneDocumentPtr> documents;
+    // The number of the document the file row showed at the start; 0 when the list had none.
+    int startDocument = 0;
     std::vector<RecordedEvent> events;
     // The last frame the run drew: the `end` line, or the last frame named if the file was cut short.
     long endFrame = 0;
@@ -112,9 +120,22 @@ struct Recording
 // This build's line for `build`: the program's and the engine's versions.
 std::string ThisBuild();
 
-void WriteRecordingHeader(std::FILE* out, const Recording& recording);
-void WriteRecordedEvent(std::FILE* out, const RecordedEvent& event);
-void WriteRecordingEnd(std::FILE* out, long frame);
+// Writes a recording piece by piece, as a run goes on: the header, the events in order, the
+// end line. A document goes out just before the first line that names it.
+class RecordingWriter
+{
+public:
+    explicit RecordingWriter(std::FILE* out) : m_out(out) {}
+    void Header(const Recording& recording);
+    void Event(const Recording& recording, const RecordedEvent& event);
+    void End(long frame);
+
+private:
+    void DocumentsUpTo(const Recording& recording, int number);
+
+    std::FILE* m_out;
+    int m_documentsWritten = 0;
+};
 // The whole recording as the text a file of it holds.
 std::string RecordingText(const Recording& recording);
 

@@ -8,6 +8,7 @@
 #include "app/recorded_state.h"
 #include "app/recording.h"
 #include "app/recording_file.h"
+#include "app/scene_file_loading.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "framework/random_source.h"
@@ -62,6 +63,9 @@ bool LoadReplay(const std::string& path, std::string* error)
 
 bool PrepareReplayStart(std::string* error)
 {
+    // The scene file's row, as the run had it at its start.
+    if (g_recording.startDocument > 0)
+        UseRecordedDocument(g_recording.documents[static_cast<size_t>(g_recording.startDocument) - 1]);
     int row = -1;
     for (int i = 0; sceneRegistry[i].factory != nullptr; ++i) {
         if (g_recording.scene == sceneRegistry[i].name) {
@@ -91,6 +95,11 @@ bool PrepareReplayStart(std::string* error)
     return true;
 }
 
+bool ReplayHoldsDocuments()
+{
+    return g_loaded && !g_recording.documents.empty();
+}
+
 bool ReplayRunning()
 {
     return g_loaded && !g_finished;
@@ -115,6 +124,8 @@ void ReplayBeginFrame(long frame)
         }
         if (e.kind == RecordedKind::Set)
             SetRecordedSetting(&g_state, e.code, e.x);
+        else if (e.kind == RecordedKind::Load)
+            UseRecordedDocument(g_recording.documents[static_cast<size_t>(e.code) - 1]);
         else
             ApplySceneInput(e);
     }

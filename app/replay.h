@@ -11,6 +11,9 @@ bool LoadReplay(const std::string& path, std::string* error);
 // False, with the reason, if this build has no scene of the recorded name.
 bool PrepareReplayStart(std::string* error);
 
+// The recording holds the scene file documents its run showed: a scene file named on the command
+// line has no part in it. (A recording without one shows the file named there.)
+bool ReplayHoldsDocuments();
 // True from loading until the recording's last frame has run.
 bool ReplayRunning();
 // True while the next frame is one before the first the recording shows (its shown-from line).

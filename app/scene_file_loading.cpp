@@ -2,16 +2,19 @@
 
 #include "app/frame_loop.h"
 #include "app/recording.h"
+#include "app/replay.h"
 #include "app/scene_file_reload.h"
+#include "app/scene_registry.h"
 #include "app/shell_state.h"
 #include "framework/user_messages.h"
 #include "scenes/scene_file.h"
 
-bool OpenSceneFile(const char* path, std::string* message)
+namespace {
+
+// Gives the file row the scene file's current name, adding the row the first time. False when
+// the list has no room for it.
+bool NameFileRow()
 {
-    if (!dovran_SceneFile::Open(path, message))
-        return false;
-    WatchSceneFile(path);
     const int row = FindRegistryRow(dovran_SceneFile::Create);
     if (row >= 0) {
         // The name's text moved with the new file.
@@ -19,30 +22,63 @@ bool OpenSceneFile(const char* path, std::string* message)
         return true;
     }
     if (!AddRegistryRow(dovran_SceneFile::RowName(), dovran_SceneFile::Create,
-                        dovran_SceneFile::Description())) {
-        *message = "No room in the scene list for another file";
+                        dovran_SceneFile::Description()))
         return false;
-    }
     // Counted already when the program runs; at start-up the count comes later.
     if (sceneCount > 0)
         ++sceneCount;
     return true;
 }
 
+} // namespace
+
+bool OpenSceneFile(const char* path, std::string* message)
+{
+    if (!dovran_SceneFile::Open(path, message))
+        return false;
+    WatchSceneFile(path);
+    if (!NameFileRow()) {
+        *message = "No room in the scene list for another file";
+        return false;
+    }
+    return true;
+}
+
 bool LoadSceneFile(const char* path)
 {
+    // The recording alone decides what a replay shows.
+    if (ReplayRunning()) {
+        ShowUserMessage("A replay is running: load the file once it has ended.");
+        return false;
+    }
     std::string message;
     if (!OpenSceneFile(path, &message)) {
         ShowUserMessage(message);
         return false;
     }
-    // The file row's world is another now, and no recording holds it.
-    NoteUnrecordedChange();
     const int row = FindRegistryRow(dovran_SceneFile::Create);
+    // Built anew where a replay builds it: a restart before the next frame steps, a switch at
+    // the end of this one.
     if (row == sceneIndex) {
-        RecreateScene();
+        RequestRestart();
     } else {
         sceneSelection = row;
     }
     return true;
+}
+
+void ReadSceneFileForBuild(int row)
+{
+    if (ReplayRunning() || row < 0 || row >= sceneCount ||
+        sceneRegistry[row].factory != dovran_SceneFile::Create)
+        return;
+    dovran_SceneFile::ReadAgain();
+    RecordSceneDocument(dovran_SceneFile::Document());
+}
+
+void UseRecordedDocument(const SceneDocumentPtr& document)
+{
+    dovran_SceneFile::UseDocument(document);
+    NameFileRow();
+    RecordSceneDocument(document);
 }

@@ -5,7 +5,7 @@
 
 #include "app/file_watch.h"
 #include "app/frame_loop.h"
-#include "app/recording.h"
+#include "app/replay.h"
 #include "app/scene_registry.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
@@ -37,6 +37,16 @@ void SelectByFileIndex(Test& scene, int index)
             scene.m_selectedBody = const_cast<b2Body*>(entry.first);
 }
 
+// The body the inspector showed before a reload, found again in the rebuilt world.
+int g_selectedBefore = -1;
+
+void SelectAgain()
+{
+    if (currentScene && g_selectedBefore >= 0)
+        SelectByFileIndex(*currentScene, g_selectedBefore);
+    g_selectedBefore = -1;
+}
+
 void Reload()
 {
     std::string message;
@@ -47,14 +57,12 @@ void Reload()
         ShowUserMessage(g_failure, MessageScope::kScene);
         return;
     }
-    const int selected = SelectedFileIndex(*currentScene);
-    // Rebuilding clears the scene's messages, the last failure's among them. No recording holds
-    // the file's new content.
-    RecreateScene();
-    NoteUnrecordedChange();
+    g_selectedBefore = SelectedFileIndex(*currentScene);
+    // Rebuilt as a restart is, before the next frame steps, where a replay rebuilds it; the
+    // recording holds the new content. Rebuilding clears the scene's messages, the last
+    // failure's among them.
+    RequestRestart(SelectAgain);
     g_failure.clear();
-    if (selected >= 0)
-        SelectByFileIndex(*currentScene, selected);
     std::printf("Reloaded %s\n", dovran_SceneFile::Path().c_str());
     std::fflush(stdout);
 }
@@ -80,6 +88,9 @@ bool& SceneFileWatchEnabled()
 
 void PollSceneFileWatch()
 {
+    // While a replay runs the recording alone decides what the row shows.
+    if (ReplayRunning())
+        return;
     const double now =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Another scene running reads the file afresh when the user comes back to it.

@@ -9,6 +9,7 @@
 #include "app/recording.h"
 #include "app/recording_file.h"
 #include "app/replay.h"
+#include "app/scene_file_loading.h"
 #include "app/shell_state.h"
 #include "app/step_back.h"
 #include "framework/random_source.h"
@@ -20,13 +21,17 @@ void Apply(const RecordedEvent& e)
 {
     if (!currentScene)
         return;
-    RecordSceneInput(e);
     if (e.kind == RecordedKind::Restart) {
+        // The file a restart reads again is recorded before the restart that builds from it.
+        ReadSceneFileForBuild(sceneIndex);
+        RecordSceneInput(e);
         const RandomState before = SaveRandomState();
         RecreateScene();
         RecordSceneBuilt(before);
-    } else
-        DeliverSceneInput(currentScene, e);
+        return;
+    }
+    RecordSceneInput(e);
+    DeliverSceneInput(currentScene, e);
 }
 
 void Live(RecordedKind kind, int code = 0, b2Vec2 p = b2Vec2(0.0f, 0.0f))

@@ -5,19 +5,23 @@
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "render/debug_draw.h"
+#include "scenes/scene_file.h"
 #include "scenes/sticky_projectiles_debug_draw.h"
 
 namespace {
 
-// The scenes share process-wide state with the live one: the random source, the drawer and the
-// sticky scene's arrow switch. While a rerun runs they hold its values, then the live ones again.
+// The scenes share process-wide state with the live one: the random source, the drawer, the
+// sticky scene's arrow switch and the scene file's document. While a rerun runs they hold its
+// values, then the live ones again.
 class Isolation
 {
 public:
-    explicit Isolation(RandomState* rerun) : m_rerun(rerun), m_live(SaveRandomState())
+    Isolation(RandomState* rerun, const SceneDocumentPtr* document)
+        : m_rerun(rerun), m_live(SaveRandomState())
     {
         RestoreRandomState(*rerun);
         DebugDraw::SetMuted(true);
+        dovran_SceneFile::BuildOutOfSight(document);
     }
     ~Isolation()
     {
@@ -25,6 +29,7 @@ public:
         RestoreRandomState(m_live);
         DebugDraw::SetMuted(false);
         g_drawArrowGraphics = m_arrows;
+        dovran_SceneFile::BuildOutOfSight(nullptr);
     }
 
 private:
@@ -37,16 +42,16 @@ private:
 
 SceneRerun::SceneRerun(const SceneStart& start)
     : m_row(start.row), m_frame(start.frame), m_next(start.nextEvent), m_state(start.state),
-      m_random(start.random)
+      m_random(start.random), m_document(start.document)
 {
-    const Isolation isolation(&m_random);
+    const Isolation isolation(&m_random, &m_document);
     Build();
 }
 
 SceneRerun::SceneRerun(Test* scene, int row, long frame, size_t nextEvent, const RecordedState& state,
-                       const RandomState& random, const b2Vec2& view)
+                       const RandomState& random, const SceneDocumentPtr& document, const b2Vec2& view)
     : m_scene(scene), m_row(row), m_frame(frame), m_next(nextEvent), m_state(state), m_random(random),
-      m_view(view)
+      m_document(document), m_view(view)
 {
 }
 
@@ -79,7 +84,7 @@ bool SceneRerun::AdvanceTo(long frame, Clock::time_point deadline)
 {
     if (Failed())
         return false;
-    const Isolation isolation(&m_random);
+    const Isolation isolation(&m_random, &m_document);
     const std::vector<uint64_t>& hashes = History().hashes;
     while (m_frame < frame) {
         RunFrame();
@@ -108,7 +113,7 @@ bool SceneRerun::Shows(long frame) const
 
 void SceneRerun::TakeWaitingInput()
 {
-    const Isolation isolation(&m_random);
+    const Isolation isolation(&m_random, &m_document);
     TakeInput(m_frame + 1);
 }
 
@@ -121,6 +126,8 @@ void SceneRerun::TakeInput(long frame)
             continue;
         if (e.kind == RecordedKind::Set)
             SetRecordedSetting(&m_state, e.code, e.x);
+        else if (e.kind == RecordedKind::Load)
+            m_document = History().recording.documents[static_cast<size_t>(e.code) - 1];
         else if (e.kind == RecordedKind::Restart)
             Build();
         else if (m_scene)

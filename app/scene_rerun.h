@@ -21,7 +21,7 @@ public:
     // Takes over a scene that stands exactly at `frame` of the history, with the frame's input
     // taken up to `nextEvent`.
     SceneRerun(Test* scene, int row, long frame, size_t nextEvent, const RecordedState& state,
-               const RandomState& random, const b2Vec2& view);
+               const RandomState& random, const SceneDocumentPtr& document, const b2Vec2& view);
     ~SceneRerun();
     SceneRerun(const SceneRerun&) = delete;
     SceneRerun& operator=(const SceneRerun&) = delete;
@@ -62,6 +62,8 @@ private:
     size_t m_next = 0;
     RecordedState m_state;
     RandomState m_random{};
+    // What the scene file's row is built from at this frame.
+    SceneDocumentPtr m_document;
     b2Vec2 m_view{0.0f, 20.0f};
     bool m_viewMoved = false;
     long m_failedFrame = -1;

@@ -107,8 +107,7 @@ Parked Reach(long frame)
 void SayNotReproduced(long frame)
 {
     ShowUserMessage("Frame " + std::to_string(frame) +
-                        " cannot be rebuilt exactly: a reload of the scene file changed the world, and no "
-                        "recording holds the file.",
+                        " cannot be rebuilt exactly: re-simulating the run did not reach the recorded world.",
                     MessageScope::kScene);
 }
 
@@ -130,9 +129,9 @@ bool Show(long frame)
         scene->TakeWaitingInput();
     if (!g_stepping) {
         // The live scene is the newest frame's, exactly: parked, it takes a step forward back there.
-        g_newest =
-            std::make_unique<SceneRerun>(currentScene, sceneIndex, newest, History().recording.events.size(),
-                                         RecordedStateNow(), SaveRandomState(), settings.viewCenter);
+        g_newest = std::make_unique<SceneRerun>(
+            currentScene, sceneIndex, newest, History().recording.events.size(), RecordedStateNow(),
+            SaveRandomState(), RecordedDocumentNow(), settings.viewCenter);
     } else {
         delete currentScene;
     }

@@ -39,17 +39,22 @@ bool Stamp(const std::string& path, FileStamp& stamp)
     return true;
 }
 
-// Changed only between scenes, by Open, on the GUI thread.
+// Changed only between scenes, on the GUI thread.
 std::string g_path;
 std::string g_rowName;
-// A world read and waiting for the scene that shows it, with the names of its objects: from a
-// reload (the view stays), or from Open, so that opening a file reads it once; Open's is taken
-// only while the file is as it was read.
+// What the next scene is built from.
+SceneDocumentPtr g_document;
+// A world read from g_document and waiting for the scene that shows it, with the names of its
+// objects: from a reload (the view stays), a ReadAgain, or from Open, so that opening a file
+// reads it once; ReadAgain keeps Open's only while the file is as it was read.
 std::unique_ptr<b2World> g_pending;
 std::unique_ptr<WorldSerializer> g_pendingNames;
+SceneDocumentPtr g_pendingDocument;
 bool g_pendingKeepsView = false;
 bool g_pendingFromOpen = false;
 FileStamp g_pendingStamp;
+// Set while scenes are built out of sight.
+const SceneDocumentPtr* g_outOfSight = nullptr;
 // The warnings of the world shown last.
 std::vector<std::string> g_warnings;
 
@@ -57,8 +62,39 @@ void DropPending()
 {
     g_pending.reset();
     g_pendingNames.reset();
+    g_pendingDocument.reset();
     g_pendingKeepsView = false;
     g_pendingFromOpen = false;
+}
+
+std::string FileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The document of what was just read from `path`: the one before when the bytes are the same,
+// so that a recording holds each content once.
+SceneDocumentPtr DocumentRead(const std::string& path, std::string&& bytes, bool read, const b2World* world,
+                              const WorldSerializer& serializer)
+{
+    auto document = std::make_shared<SceneDocument>();
+    document->name = FileName(path);
+    document->path = path;
+    document->text = std::move(bytes);
+    document->readable = read;
+    if (!world)
+        document->failure = serializer.LastMessage();
+    if (g_document && g_document->path == path && g_document->SameContent(*document))
+        return g_document;
+    return document;
+}
+
+void Wait(b2World* world, std::unique_ptr<WorldSerializer> names)
+{
+    g_pending.reset(world);
+    g_pendingNames = std::move(names);
+    g_pendingDocument = g_document;
 }
 
 } // namespace
@@ -69,24 +105,25 @@ bool dovran_SceneFile::Open(const char* path, std::string* message)
     FileStamp stamp;
     const bool stamped = Stamp(path, stamp);
     auto serializer = std::make_unique<WorldSerializer>();
-    b2World* world = serializer->LoadFromFile(path);
+    std::string bytes;
+    bool read = false;
+    b2World* world = serializer->LoadFromFile(path, bytes, read);
     if (!world) {
         *message = serializer->LastMessage();
         return false;
     }
     // A reload of the file shown before is no longer wanted.
     DropPending();
+    g_document = DocumentRead(path, std::move(bytes), read, world, *serializer);
     if (stamped) {
-        g_pending.reset(world);
-        g_pendingNames = std::move(serializer);
+        Wait(world, std::move(serializer));
         g_pendingFromOpen = true;
         g_pendingStamp = stamp;
     } else {
         delete world;
     }
     g_path = path;
-    const size_t slash = g_path.find_last_of('/');
-    g_rowName = "File: " + (slash == std::string::npos ? g_path : g_path.substr(slash + 1));
+    g_rowName = "File: " + FileName(g_path);
     return true;
 }
 
@@ -103,17 +140,56 @@ const std::string& dovran_SceneFile::Path()
 bool dovran_SceneFile::Reload(std::string* message)
 {
     auto serializer = std::make_unique<WorldSerializer>();
-    b2World* world = serializer->LoadFromFile(g_path.c_str());
+    std::string bytes;
+    bool read = false;
+    b2World* world = serializer->LoadFromFile(g_path.c_str(), bytes, read);
     // Whatever waited was read before the file changed.
     DropPending();
     if (!world) {
         *message = serializer->LastMessage();
         return false;
     }
-    g_pending.reset(world);
-    g_pendingNames = std::move(serializer);
+    g_document = DocumentRead(g_path, std::move(bytes), read, world, *serializer);
+    Wait(world, std::move(serializer));
     g_pendingKeepsView = true;
     return true;
+}
+
+void dovran_SceneFile::ReadAgain()
+{
+    if (g_path.empty())
+        return;
+    if (g_pending && !g_pendingFromOpen)
+        return;
+    FileStamp stamp;
+    if (g_pending && Stamp(g_path, stamp) && stamp == g_pendingStamp)
+        return;
+    DropPending();
+    auto serializer = std::make_unique<WorldSerializer>();
+    std::string bytes;
+    bool read = false;
+    b2World* world = serializer->LoadFromFile(g_path.c_str(), bytes, read);
+    g_document = DocumentRead(g_path, std::move(bytes), read, world, *serializer);
+    if (world)
+        Wait(world, std::move(serializer));
+}
+
+const SceneDocumentPtr& dovran_SceneFile::Document()
+{
+    return g_document;
+}
+
+void dovran_SceneFile::UseDocument(SceneDocumentPtr document)
+{
+    DropPending();
+    g_document = std::move(document);
+    g_path = g_document ? g_document->path : std::string();
+    g_rowName = "File: " + (g_document ? g_document->name : std::string());
+}
+
+void dovran_SceneFile::BuildOutOfSight(const SceneDocumentPtr* document)
+{
+    g_outOfSight = document;
 }
 
 const std::vector<std::string>& dovran_SceneFile::Warnings()
@@ -131,28 +207,37 @@ dovran_SceneFile::dovran_SceneFile()
     m_loaded = false;
     m_viewPlaced = false;
     m_center.Set(0.0f, 20.0f);
-    FileStamp stamp;
-    if (g_pending && g_pendingFromOpen && !(Stamp(g_path, stamp) && stamp == g_pendingStamp))
-        DropPending();
-    if (g_pending) {
+    const bool inSight = g_outOfSight == nullptr;
+    m_document = inSight ? g_document : *g_outOfSight;
+    if (!m_document)
+        return;
+    if (inSight && g_pending && g_pendingDocument == m_document) {
         // After a reload, the file changed under a running scene: the user's view stays.
         m_viewPlaced = g_pendingKeepsView;
         std::unique_ptr<WorldSerializer> names = std::move(g_pendingNames);
-        Adopt(g_pending.release(), *names);
+        Adopt(g_pending.release(), *names, true);
         DropPending();
         return;
     }
-    WorldSerializer serializer;
-    b2World* loaded = serializer.LoadFromFile(g_path.c_str());
-    if (!loaded) {
-        // Changed since it was opened: the empty world stays, and the window says why.
-        ShowUserMessage(serializer.LastMessage(), MessageScope::kScene);
+    // Known not to load when it was read: its message, once.
+    if (!m_document->failure.empty()) {
+        if (inSight)
+            ShowUserMessage(m_document->failure, MessageScope::kScene);
         return;
     }
-    Adopt(loaded, serializer);
+    WorldSerializer serializer;
+    serializer.m_printMessages = inSight;
+    b2World* loaded = serializer.LoadFromText(m_document->text,
+                                              m_document->path.empty() ? m_document->name : m_document->path);
+    if (!loaded) {
+        if (inSight)
+            ShowUserMessage(serializer.LastMessage(), MessageScope::kScene);
+        return;
+    }
+    Adopt(loaded, serializer, inSight);
 }
 
-void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer)
+void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer, bool inSight)
 {
     delete m_world;
     m_world = loaded;
@@ -162,11 +247,13 @@ void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer)
     KeepNames(
         serializer.m_loadedBodies, [&](b2Body* body) { return serializer.BodyName(body); },
         [&](b2Fixture* fixture) { return serializer.FixtureName(fixture); });
-    g_warnings = serializer.Warnings();
-    // Also on standard output, where the reader's other messages go.
-    for (const std::string& warning : g_warnings)
-        std::cout << warning << "\n";
-    std::cout << std::flush;
+    if (inSight) {
+        g_warnings = serializer.Warnings();
+        // Also on standard output, where the reader's other messages go.
+        for (const std::string& warning : g_warnings)
+            std::cout << warning << "\n";
+        std::cout << std::flush;
+    }
     // Picking pulls against a ground body of the scene's own.
     b2BodyDef groundDef;
     m_groundBody = m_world->CreateBody(&groundDef);
@@ -189,5 +276,7 @@ void dovran_SceneFile::Step(Settings* settings)
 void dovran_SceneFile::Draw()
 {
     if (!m_loaded)
-        DrawTextLine("Could not load %s", g_path.c_str());
+        DrawTextLine("Could not load %s",
+                     !m_document ? ""
+                                 : (m_document->path.empty() ? m_document->name : m_document->path).c_str());
 }

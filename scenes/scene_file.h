@@ -7,6 +7,8 @@
 
 #include "framework/test.h"
 
+#include "scenes/scene_document.h"
+
 class WorldSerializer;
 
 class dovran_SceneFile : public Test
@@ -16,19 +18,32 @@ public:
     static Test* Create() { return new dovran_SceneFile; }
 
     // Chooses the file the scene shows. Reads it once: false when it does not load, with the
-    // reader's message in `message`; otherwise the next scene made shows the world read, unless
-    // the file changed since (then that scene reads it again).
+    // reader's message in `message`; otherwise its bytes are the document the scene is built
+    // from, and the next scene made shows the world read.
     static bool Open(const char* path, std::string* message);
     // "File: NAME", NAME being the file's name without its directories; stays valid until the
     // next successful Open.
     static const char* RowName();
     static const char* Description();
-    // Path of the file the scene shows; empty before the first successful Open.
+    // Path of the file the scene shows; empty before the first successful Open and for a
+    // document that came from a recording.
     static const std::string& Path();
     // Reads the file again for a scene made next, which keeps the view where it is. False
-    // when it does not load, with the reader's message in `message`: nothing is kept then, not
-    // even a world an Open left waiting.
+    // when it does not load, with the reader's message in `message`: the document stays the
+    // one before, and nothing is kept, not even a world an Open left waiting.
     static bool Reload(std::string* message);
+    // Before the user builds the scene anew (a restart, a switch to it): reads the file again,
+    // unless a world read for that build waits, and makes what it read the document, whether
+    // it loads or not.
+    static void ReadAgain();
+    // The document the next scene is built from; null before the first Open.
+    static const SceneDocumentPtr& Document();
+    // A replay's: the scene is built from `document` from now on, without the file.
+    static void UseDocument(SceneDocumentPtr document);
+    // Scenes built out of sight (re-simulations of the run) are built from `*document` while it
+    // is set, and leave alone what the running scene uses: a world waiting for it, the
+    // warnings, the messages. Null again for the running scene's own builds.
+    static void BuildOutOfSight(const SceneDocumentPtr* document);
     // What the reader skipped or changed in the world the scene shows, one line each with its
     // place; empty before the first load.
     static const std::vector<std::string>& Warnings();
@@ -41,6 +56,8 @@ public:
     bool m_viewPlaced;
 
 private:
-    void Adopt(b2World* loaded, const WorldSerializer& serializer);
+    void Adopt(b2World* loaded, const WorldSerializer& serializer, bool inSight);
     void Draw();
+
+    SceneDocumentPtr m_document;
 };

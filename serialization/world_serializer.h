@@ -35,8 +35,13 @@ public:
     // that differ from the defaults print notes but still give a world.
     // Reads the file at path: a regular file of at most m_maxFileBytes. Null path: null, no message.
     b2World* LoadFromFile(const char* path);
+    // The same, handing out the bytes read, so that the same world can be built again without
+    // the file; `read` is false (and `bytes` empty) when the file could not be read at all.
+    b2World* LoadFromFile(const char* path, std::string& bytes, bool& read);
     // Reads a document held in memory.
     b2World* LoadFromText(const std::string& text);
+    // The same, naming the document `source` in its messages, as LoadFromFile names the path.
+    b2World* LoadFromText(const std::string& text, const std::string& source);
     // Builds a world from an already parsed document.
     b2World* DecodeWorld(const Json::Value& root);
     // Add one body, fixture or joint to a world the caller owns; null and a message when the
@@ -128,6 +133,9 @@ public:
         kRapidjson
     };
     TextParser m_textParser = TextParser::kRapidjson;
+    // Failures and notes about world switches go to standard output as well; off for a caller
+    // that builds a world it has shown before again, out of sight.
+    bool m_printMessages = true;
 
 private:
     // The helpers stay inside the shared library: callers use the operations above.

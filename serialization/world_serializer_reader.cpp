@@ -76,30 +76,47 @@ float CompensatedComponent(float wanted, float shift)
 void WorldSerializer::Report(const std::string& message)
 {
     m_lastMessage = message;
-    std::cout << message << std::flush;
+    if (m_printMessages)
+        std::cout << message << std::flush;
 }
 
 b2World* WorldSerializer::LoadFromFile(const char* path)
 {
+    std::string bytes;
+    bool read = false;
+    return LoadFromFile(path, bytes, read);
+}
+
+b2World* WorldSerializer::LoadFromFile(const char* path, std::string& bytes, bool& read)
+{
     m_warnings.clear();
+    bytes.clear();
+    read = false;
     if (!path)
         return nullptr;
-    std::string text;
-    const FileReadResult read = ReadRegularFile(path, m_maxFileBytes, text);
-    if (read.failure == ReadFailure::kCannotOpen && read.error == ENOENT) {
+    const FileReadResult result = ReadRegularFile(path, m_maxFileBytes, bytes);
+    if (result.failure == ReadFailure::kCannotOpen && result.error == ENOENT) {
+        bytes.clear();
         Report(std::string("Could not open file ") + path + " for reading\n");
         return nullptr;
     }
-    if (read.failure != ReadFailure::kNone) {
-        Report(std::string("Could not open file ") + path + " for reading: " + read.reason + "\n");
+    if (result.failure != ReadFailure::kNone) {
+        bytes.clear();
+        Report(std::string("Could not open file ") + path + " for reading: " + result.reason + "\n");
         return nullptr;
     }
-    return ParseAndDecode(text, path);
+    read = true;
+    return ParseAndDecode(bytes, path);
 }
 
 b2World* WorldSerializer::LoadFromText(const std::string& text)
 {
     return ParseAndDecode(text, std::string());
+}
+
+b2World* WorldSerializer::LoadFromText(const std::string& text, const std::string& source)
+{
+    return ParseAndDecode(text, source);
 }
 
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
@@ -175,25 +192,27 @@ b2World* WorldSerializer::BuildWorld(const SceneDescription& scene)
     world->SetContinuousPhysics(scene.continuousPhysics);
     world->SetSubStepping(scene.subStepping);
 
-    bool noted = false;
-    if (!world->GetAutoClearForces()) {
-        std::cout << "Note: world is not set to auto clear forces.\n";
-        noted = true;
+    if (m_printMessages) {
+        bool noted = false;
+        if (!world->GetAutoClearForces()) {
+            std::cout << "Note: world is not set to auto clear forces.\n";
+            noted = true;
+        }
+        if (world->GetWarmStarting()) {
+            std::cout << "Note: world is set to use warm starting.\n";
+            noted = true;
+        }
+        if (world->GetContinuousPhysics()) {
+            std::cout << "Note: world is set to use continuous physics.\n";
+            noted = true;
+        }
+        if (world->GetSubStepping()) {
+            std::cout << "Note: world is set to use sub stepping.\n";
+            noted = true;
+        }
+        if (noted)
+            std::cout << "Recreated behaviour may differ from original.\n" << std::flush;
     }
-    if (world->GetWarmStarting()) {
-        std::cout << "Note: world is set to use warm starting.\n";
-        noted = true;
-    }
-    if (world->GetContinuousPhysics()) {
-        std::cout << "Note: world is set to use continuous physics.\n";
-        noted = true;
-    }
-    if (world->GetSubStepping()) {
-        std::cout << "Note: world is set to use sub stepping.\n";
-        noted = true;
-    }
-    if (noted)
-        std::cout << "Recreated behaviour may differ from original.\n" << std::flush;
 
     m_loadedBodies.reserve(scene.bodies.size());
     for (const BodyDescription& body : scene.bodies)

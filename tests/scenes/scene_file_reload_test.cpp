@@ -1,5 +1,6 @@
 // The file scene read again after a save: the new world, its names, and the view left alone;
-// a save that does not load leaves nothing behind for the next scene.
+// a save that does not load leaves nothing behind for the next scene. ReadAgain comes before
+// each scene the user builds (a restart, a switch to it), as the program calls it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,6 +74,7 @@ TEST_F(SceneFileReloadTest, AReloadedSceneShowsTheNewFileWithoutPlacingTheView)
 
     // The reload is used up: the next scene reads the file as it stands and places the view.
     Write(Level(3.0f, "third"));
+    dovran_SceneFile::ReadAgain();
     std::unique_ptr<dovran_SceneFile> restarted(new dovran_SceneFile);
     EXPECT_FALSE(restarted->m_viewPlaced);
     EXPECT_EQ(OnlyName(*restarted, &x), "third");
@@ -86,6 +88,7 @@ TEST_F(SceneFileReloadTest, ASaveThatDoesNotLoadGivesTheReadersMessageAndKeepsNo
     EXPECT_NE(message.find("body[0].type"), std::string::npos) << message;
 
     Write(Level(1.0f, "good"));
+    dovran_SceneFile::ReadAgain();
     std::unique_ptr<dovran_SceneFile> scene(new dovran_SceneFile);
     EXPECT_FALSE(scene->m_viewPlaced);
     float x = 0.0f;
@@ -101,11 +104,13 @@ TEST_F(SceneFileReloadTest, OpeningReadsTheFileOnceForTheSceneMadeNext)
     Write(Level(5.0f, "fifth"));
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
+    dovran_SceneFile::ReadAgain();
     std::unique_ptr<dovran_SceneFile> scene(new dovran_SceneFile);
     float x = 0.0f;
     EXPECT_EQ(OnlyName(*scene, &x), "first");
     EXPECT_FALSE(scene->m_viewPlaced);
     // Restarting reads it again.
+    dovran_SceneFile::ReadAgain();
     std::unique_ptr<dovran_SceneFile> restarted(new dovran_SceneFile);
     EXPECT_EQ(OnlyName(*restarted, &x), "fifth");
 }
@@ -119,8 +124,12 @@ TEST_F(SceneFileReloadTest, AFileChangedSinceItWasOpenedIsReadAgain)
     now.st_mtim.tv_sec += 1;
     const struct timespec times[2] = {now.st_atim, now.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, m_path.c_str(), times, 0), 0);
-    std::unique_ptr<dovran_SceneFile> scene(new dovran_SceneFile);
+    // A scene made without reading again shows the bytes Open read.
+    std::unique_ptr<dovran_SceneFile> opened(new dovran_SceneFile);
     float x = 0.0f;
+    EXPECT_EQ(OnlyName(*opened, &x), "first");
+    dovran_SceneFile::ReadAgain();
+    std::unique_ptr<dovran_SceneFile> scene(new dovran_SceneFile);
     EXPECT_EQ(OnlyName(*scene, &x), "changed");
     EXPECT_FLOAT_EQ(x, 6.0f);
     EXPECT_FALSE(scene->m_viewPlaced);
