@@ -14,7 +14,7 @@ bool Same(const RecordedEvent& a, const RecordedEvent& b)
 {
     return a.frame == b.frame && a.kind == b.kind && a.code == b.code &&
            std::memcmp(&a.x, &b.x, sizeof(a.x)) == 0 && std::memcmp(&a.y, &b.y, sizeof(a.y)) == 0 &&
-           a.hash == b.hash;
+           a.hash == b.hash && a.body == b.body && a.fixture == b.fixture;
 }
 
 } // namespace
@@ -35,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         second.seed != first.seed || second.scene != first.scene) {
         std::fprintf(stderr, "written recording reads back differently\n");
         std::abort();
+    }
+    if (second.documents.size() != first.documents.size() || second.startDocument != first.startDocument) {
+        std::fprintf(stderr, "written recording holds other documents\n");
+        std::abort();
+    }
+    for (size_t i = 0; i < first.documents.size(); ++i) {
+        if (!second.documents[i]->SameContent(*first.documents[i])) {
+            std::fprintf(stderr, "document %zu reads back differently\n", i + 1);
+            std::abort();
+        }
     }
     for (size_t i = 0; i < first.events.size(); ++i) {
         if (!Same(first.events[i], second.events[i])) {

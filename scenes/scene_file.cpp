@@ -220,9 +220,11 @@ dovran_SceneFile::dovran_SceneFile()
         return;
     }
     // Known not to load when it was read: its message, once.
-    if (!m_document->failure.empty()) {
+    if (!m_document->failure.empty() || !m_document->readable) {
         if (inSight)
-            ShowUserMessage(m_document->failure, MessageScope::kScene);
+            ShowUserMessage(m_document->failure.empty() ? "Could not read " + m_document->name
+                                                        : m_document->failure,
+                            MessageScope::kScene);
         return;
     }
     WorldSerializer serializer;

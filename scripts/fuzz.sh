@@ -2,13 +2,13 @@
 # Builds the fuzzers with clang, ASan and UBSan in build-fuzz and runs them: scene_reader_fuzzer
 # feeds the reader arbitrary text; scene_bounds_fuzzer builds documents with values all over the
 # reader's bounds and checks that what loads stays finite; recording_fuzzer feeds the recording
-# reader arbitrary text, seeded with the golden replays; scene_syntax_fuzzer feeds the same bytes
+# reader arbitrary text, seeded with the golden replays and fuzz/corpus-recordings; scene_syntax_fuzzer feeds the same bytes
 # to the jsoncpp and the rapidjson parse and fails on any difference in verdict, error or tree;
 # scene_paths_fuzzer reads the same bytes through both whole reading paths and fails on any
 # difference in acceptance, message, warnings or world.
 #   fuzz.sh [check]      the test command's run: every input of the committed corpora (fuzz/corpus
 #                        with the good and the bad documents for the reader, fuzz/corpus-bounds
-#                        for the bounds, the golden replays for recordings, fuzz/corpus-syntax
+#                        for the bounds, fuzz/corpus-recordings and the golden replays for recordings, fuzz/corpus-syntax
 #                        with the reader's inputs for the two parses, fuzz/corpus-paths with
 #                        them for the two reading paths) run once through its
 #                        target, so it fails on a change and not on luck. Mutations are left to
@@ -48,7 +48,7 @@ check)
     "$build/fuzz/scene_paths_fuzzer" $common -seed=1 -runs=0 -artifact_prefix="$scratch/" "$scratch/paths" \
         "$root/fuzz/corpus-paths" "$root/fuzz/corpus-syntax" $seeds
     "$build/fuzz/recording_fuzzer" -timeout=20 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -seed=1 \
-        -runs=0 -artifact_prefix="$scratch/" "$scratch/recordings" "$root/tests/data/replays"
+        -runs=0 -artifact_prefix="$scratch/" "$scratch/recordings" "$root/fuzz/corpus-recordings" "$root/tests/data/replays"
     ;;
 long)
     seconds="${2:?fuzz.sh long SECONDS [JOBS [TARGET]]}"
@@ -59,7 +59,7 @@ long)
     mkdir -p "$corpus" "$findings"
     case "$target" in
     scene_bounds_fuzzer) seeds="$root/fuzz/corpus-bounds" ;;
-    recording_fuzzer) seeds="$root/tests/data/replays" ;;
+    recording_fuzzer) seeds="$root/fuzz/corpus-recordings $root/tests/data/replays" ;;
     scene_syntax_fuzzer) seeds="$root/fuzz/corpus-syntax $seeds" ;;
     scene_paths_fuzzer) seeds="$root/fuzz/corpus-paths $root/fuzz/corpus-syntax $seeds" ;;
     esac

@@ -1,12 +1,15 @@
 """A scene file shown by the program is read again when it is saved, without r and without
-moving the view; a save that does not load keeps the last good world and says why."""
+moving the view; a save that does not load keeps the last good world and says why. A recording
+of the run holds what each save read: it checks, replays and steps back without the file."""
 
 import json
 import os
+import re
 import tempfile
 import unittest
 
 from e2e import App, bluish, runs
+from test_recording import check
 from test_files import HEIGHT, open_files_section
 
 # The drawing area below the text lines and above the message box.
@@ -125,6 +128,41 @@ class LiveReloadTest(unittest.TestCase):
         self.assertIsNotNone(moved, "the save made while the switch was off did not show")
         app.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
+
+    def test_a_recording_holds_the_saves_and_plays_them_back_without_the_file(self):
+        record = os.path.join(self.folder.name, "run.rec")
+        with App(args=["--record", record, self.path], cwd=self.folder.name) as app:
+            app.key("bracketleft")
+            app.wait_frames(30)
+            start = centroid_x(app.screenshot())
+            save_by_rename(self.path, level(8))
+            moved = app.wait_for_picture(lambda s: centroid_x(s) is not None and centroid_x(s) > start + 55)
+            self.assertIsNotNone(moved, "the save did not show")
+            app.wait_frames(20)
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+        os.remove(self.path)
+        with open(record) as f:
+            text = f.read()
+        self.assertRegex(text, r"\ndocument 1 \d+ level.json\n\|")
+        self.assertRegex(text, r"\ndocument 2 \d+ level.json\n(\|.*\n)+\d+ load 2\n\d+ restart\n")
+        self.assertNotIn(self.folder.name, text)
+        frames = int(re.search(r"end (\d+)\n$", text).group(1))
+        result = check(record)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("every stored hash matches (%d frames" % frames, result.stdout)
+
+        # In the window, in a folder without the file: the saved world, and before it, stepping
+        # back, the first one. The view is not recorded: the replay centres the saved world, which
+        # puts the block 16 pixels right of where it was.
+        with tempfile.TemporaryDirectory() as elsewhere, App(["--replay", record], cwd=elsewhere) as app:
+            app.wait_for_frame(frames + 5)
+            self.assertIn("every stored hash matches (%d frames" % frames, app.output())
+            self.assertGreater(centroid_x(app.screenshot()), start + 10)
+            app.key("comma", hold_frames=2 * frames + 60)
+            first = app.wait_for_picture(lambda s: abs(centroid_x(s) - start) < 4)
+            self.assertIsNotNone(first, "stepping back did not reach the world before the save")
+            self.assertNotIn("cannot be rebuilt", app.output())
 
 
 if __name__ == "__main__":

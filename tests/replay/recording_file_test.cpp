@@ -2,9 +2,11 @@
 // refused with its line, never with a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/recording_file.h"
@@ -51,6 +53,25 @@ Recording Sample()
     r.events[9].body = 12;
     r.events[10].body = 3;
     r.events[10].fixture = 2;
+    // Scene file documents: every byte value, a line longer than a recording's lines, no newline
+    // at the end; a file that could not be read; an empty one; one that is a newline alone.
+    auto bytes = std::make_shared<SceneDocument>();
+    bytes->name = "level one.json";
+    for (int c = 0; c < 256; ++c)
+        bytes->text += static_cast<char>(c);
+    bytes->text += "\\" + std::string(1500, 'x') + "\\\nlast line\\";
+    auto gone = std::make_shared<SceneDocument>();
+    gone->name = "gone.json";
+    gone->readable = false;
+    auto empty = std::make_shared<SceneDocument>();
+    empty->name = "empty.json";
+    auto newline = std::make_shared<SceneDocument>();
+    newline->name = "newline.json";
+    newline->text = "\n";
+    r.documents = {bytes, gone, empty, newline};
+    r.startDocument = 1;
+    r.events.insert(r.events.begin() + 7, {Event(3, RecordedKind::Load, 3), Event(3, RecordedKind::Load, 2),
+                                           Event(3, RecordedKind::Load, 4), Event(3, RecordedKind::Load, 1)});
     r.shownFrom = 4;
     r.endFrame = 9;
     r.complete = true;
@@ -92,6 +113,31 @@ TEST(RecordingFile, WhatIsWrittenReadsBackBitForBit)
     EXPECT_EQ(back.shownFrom, 4);
     EXPECT_EQ(back.endFrame, 9);
     EXPECT_TRUE(back.complete);
+    EXPECT_EQ(back.startDocument, 1);
+    ASSERT_EQ(back.documents.size(), r.documents.size());
+    for (size_t i = 0; i < r.documents.size(); ++i) {
+        SCOPED_TRACE(r.documents[i]->name);
+        EXPECT_EQ(back.documents[i]->name, r.documents[i]->name);
+        EXPECT_EQ(back.documents[i]->text, r.documents[i]->text);
+        EXPECT_EQ(back.documents[i]->readable, r.documents[i]->readable);
+    }
+}
+
+TEST(RecordingFile, ADocumentIsWrittenOnceBeforeTheFirstLineThatNamesIt)
+{
+    const std::string text = RecordingText(Sample());
+    const size_t first = text.find("document 1 ");
+    EXPECT_LT(first, text.find("\nfile 1\n"));
+    EXPECT_EQ(text.find("document 1 ", first + 1), std::string::npos);
+    EXPECT_LT(text.find("document 3 0 empty.json\n"), text.find("\n3 load 3\n"));
+    EXPECT_LT(text.find("document 2 unreadable gone.json\n"), text.find("\n3 load 2\n"));
+    // Lines stay readable: none longer than the reader takes.
+    size_t longest = 0;
+    for (size_t at = 0, next; at < text.size(); at = next + 1) {
+        next = text.find('\n', at);
+        longest = std::max(longest, next - at);
+    }
+    EXPECT_LE(longest, 1024u);
 }
 
 TEST(RecordingFile, ACutShortRecordingReadsUpToItsLastEvent)
@@ -149,6 +195,19 @@ TEST(RecordingFile, DamageIsReportedWithItsLine)
         {head + "end 4\n5 bomb\n", "bad:5: text after the 'end' line"},
         {head + std::string(2000, 'x') + "\n", "bad:4: line longer than 1024"},
         {head + "1 bomb" + std::string(1, '\0') + "\n", "bad:4: a NUL byte"},
+        {head + "document 2 3 a.json\n", "bad:4: expected 'document 1 BYTES NAME'"},
+        {head + "document 1 3\n", "expected 'document 1 BYTES NAME'"},
+        {head + "document 1 -3 a.json\n", "a document's size is its number of bytes"},
+        {head + "document 1 134217729 a.json\n", "a document's size"},
+        {head + "document 1 5 a.json\n|abc\n1 load 1\n", "bad:6: document 1 ends after 4 of its 5 bytes"},
+        {head + "document 1 2 a.json\n|abc\n", "bad:5: document 1 holds more than its 2 bytes"},
+        {head + "document 1 4 a.json\n|a\\qc\n", "a bad character or escape in document 1"},
+        {head + "document 1 4 a.json\n|a\\x4g\n", "a bad character or escape in document 1"},
+        {head + "document 1 4 a.json\n|a\rbc\n", "a bad character or escape in document 1"},
+        {head + "|abc\n", "bad:4: a '|' line outside a document"},
+        {head + "1 load 1\n", "bad 'load' line"},
+        {head + "document 1 0 a.json\n1 load 2\n", "bad 'load' line"},
+        {"dovran-demos recording 1\nfile 1\n", "bad:2: the file line names a document defined before it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
