@@ -64,7 +64,8 @@ std::string RunProgram(const std::string& arguments, int* status)
     return output;
 }
 
-class SceneFileRun : public ::testing::Test
+// The shell's run, recorded from its first frame, playing.
+class ShellRun : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -74,14 +75,13 @@ protected:
         m_path = m_folder + "/level.json";
         m_other = m_folder + "/other level.json";
         Write(m_path, Level(-6));
-        std::string message;
-        ASSERT_TRUE(OpenSceneFile(m_path.c_str(), &message)) << message;
         // The saves below reach the world through restarts and switches only, on the frames
         // chosen; the watch's reload is a restart too, and the window tests drive it.
         SceneFileWatchEnabled() = false;
-        m_row = FindRegistryRow(dovran_SceneFile::Create);
-        ASSERT_GE(m_row, 0);
-        sceneIndex = m_row;
+    }
+
+    void Start()
+    {
         ChooseStartScene();
         BeginRecording();
         ReshapeCallback(windowWidth, windowHeight);
@@ -140,6 +140,33 @@ protected:
 
     std::string m_folder, m_path, m_other;
     int m_row = -1;
+};
+
+// Started on the file's row.
+class SceneFileRun : public ShellRun
+{
+protected:
+    void SetUp() override
+    {
+        ShellRun::SetUp();
+        std::string message;
+        ASSERT_TRUE(OpenSceneFile(m_path.c_str(), &message)) << message;
+        m_row = FindRegistryRow(dovran_SceneFile::Create);
+        ASSERT_GE(m_row, 0);
+        sceneIndex = m_row;
+        Start();
+    }
+};
+
+// Started on the first scene, with no file in the list.
+class RunWithoutAFile : public ShellRun
+{
+protected:
+    void SetUp() override
+    {
+        ShellRun::SetUp();
+        Start();
+    }
 };
 
 TEST_F(SceneFileRun, TheRecordingHoldsEveryDocumentAndChecksWithTheFilesGone)
@@ -234,6 +261,37 @@ TEST_F(SceneFileRun, PlayingOnFromBeforeAChangeDropsItsDocument)
     int status = -1;
     const std::string output = RunProgram("--check '" + SaveRun("carried-on.rec") + "'", &status);
     EXPECT_EQ(status, 0) << output;
+}
+
+TEST_F(RunWithoutAFile, AFileLoadedIntoTheRunAddsItsRowInTheReplay)
+{
+    ASSERT_LT(FindRegistryRow(dovran_SceneFile::Create), 0);
+    const int scenes = sceneCount;
+    Frames(30);
+    ASSERT_TRUE(LoadSceneFile(m_path.c_str()));
+    Frames(40);
+    ASSERT_EQ(sceneCount, scenes + 1);
+    ASSERT_EQ(sceneIndex, FindRegistryRow(dovran_SceneFile::Create));
+    SceneRestart();
+    Frames(20);
+    std::remove(m_path.c_str());
+    Recording run;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(RecordingSoFar(), "run", &run, &error)) << error;
+    EXPECT_EQ(run.startDocument, 0);
+    ASSERT_EQ(run.documents.size(), 1u);
+    int status = -1;
+    const std::string output = RunProgram("--check '" + SaveRun("loaded.rec") + "'", &status);
+    EXPECT_EQ(status, 0) << output;
+    // And back across the load to the first scene, exactly.
+    settings.pause = 1;
+    DisplayCallback();
+    while (ShownFrame() > 20) {
+        StepBackOneFrame();
+        ASSERT_EQ(Shown(), History().hashes[static_cast<size_t>(ShownFrame())]) << "back to " << ShownFrame();
+        DisplayCallback();
+    }
+    EXPECT_EQ(sceneIndex, 0);
 }
 
 } // namespace
