@@ -1,7 +1,7 @@
 #include "app/recording.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -27,7 +27,7 @@ long g_lastHashed = -1;
 // Between the replay's input and the end of a frame: input now comes after this frame's step,
 // so it belongs to the next frame.
 bool g_inFrame = false;
-// A frame re-simulation missed came since the last scene start.
+// Re-simulation missed a frame since the last scene start.
 bool g_tainted = false;
 // The tracked values as a replay holds them: after the last step, with the changes recorded since.
 RecordedState g_last;
@@ -205,8 +205,14 @@ void RecordSceneDocument(const SceneDocumentPtr& document)
     while (number < documents.size() && documents[number] != document &&
            !documents[number]->SameContent(*document))
         ++number;
-    if (number == documents.size())
+    if (number == documents.size()) {
+        // More versions than a reader takes: from here on the run is not recorded exactly.
+        if (documents.size() >= static_cast<size_t>(kMaxRecordingDocuments)) {
+            NoteUnrecordedChange();
+            return;
+        }
         documents.push_back(document);
+    }
     g_lastDocument = documents[number];
     RecordedEvent e;
     e.kind = RecordedKind::Load;

@@ -2,14 +2,14 @@
 
 #include <box2d/box2d.h>
 
-#include "io/file_reader.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "io/file_reader.h"
 
 namespace {
 
