@@ -90,7 +90,7 @@ SceneDocumentPtr DocumentRead(const std::string& path, std::string&& bytes, bool
     return document;
 }
 
-void Wait(b2World* world, std::unique_ptr<WorldSerializer> names)
+void KeepForTheNextScene(b2World* world, std::unique_ptr<WorldSerializer> names)
 {
     g_pending.reset(world);
     g_pendingNames = std::move(names);
@@ -116,7 +116,7 @@ bool dovran_SceneFile::Open(const char* path, std::string* message)
     DropPending();
     g_document = DocumentRead(path, std::move(bytes), read, world, *serializer);
     if (stamped) {
-        Wait(world, std::move(serializer));
+        KeepForTheNextScene(world, std::move(serializer));
         g_pendingFromOpen = true;
         g_pendingStamp = stamp;
     } else {
@@ -150,7 +150,7 @@ bool dovran_SceneFile::Reload(std::string* message)
         return false;
     }
     g_document = DocumentRead(g_path, std::move(bytes), read, world, *serializer);
-    Wait(world, std::move(serializer));
+    KeepForTheNextScene(world, std::move(serializer));
     g_pendingKeepsView = true;
     return true;
 }
@@ -171,7 +171,7 @@ void dovran_SceneFile::ReadAgain()
     b2World* world = serializer->LoadFromFile(g_path.c_str(), bytes, read);
     g_document = DocumentRead(g_path, std::move(bytes), read, world, *serializer);
     if (world)
-        Wait(world, std::move(serializer));
+        KeepForTheNextScene(world, std::move(serializer));
 }
 
 const SceneDocumentPtr& dovran_SceneFile::Document()
