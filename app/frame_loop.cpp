@@ -82,19 +82,24 @@ constexpr double kPausedParkingSeconds = 0.012;
 bool g_restartRequested = false;
 void (*g_afterRestart)() = nullptr;
 
-// The simulation's part of a frame: the recorded input and settings, the scene's step.
-void StepFrame()
+// The running scene's step at the panel's rate; a world that went non-finite is not stepped
+// again, only drawn.
+void StepRunningScene()
 {
-    BeginRecordedFrame();
     currentScene->m_textLine = 30;
-    const b2Vec2 oldCenter = settings.viewCenter;
     settings.hz = panelHertz;
-
-    // A world that went non-finite is not stepped again, only drawn.
     if (currentScene->IsStopped())
         currentScene->DrawStopped(&settings);
     else
         currentScene->Step(&settings);
+}
+
+// The simulation's part of a frame: the recorded input and settings, the scene's step.
+void StepFrame()
+{
+    BeginRecordedFrame();
+    const b2Vec2 oldCenter = settings.viewCenter;
+    StepRunningScene();
     AfterRecordedStep();
     // A scene following a body that went non-finite keeps the last sound view.
     if (!IsFiniteVector(settings.viewCenter))
@@ -129,12 +134,7 @@ void DrawTitleAndPanel()
 // While an earlier frame is shown, frames draw it paused; the run's history stays as it was.
 void DrawEarlierFrame()
 {
-    currentScene->m_textLine = 30;
-    settings.hz = panelHertz;
-    if (currentScene->IsStopped())
-        currentScene->DrawStopped(&settings);
-    else
-        currentScene->Step(&settings);
+    StepRunningScene();
     NoteStepBackFrameDrawn();
     currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownFrame(), RecordedFrames());
     DrawTitleAndPanel();

@@ -34,6 +34,15 @@ inline std::vector<unsigned char> ReadTestFrame()
     return pixels;
 }
 
+// Lit pixels of a frame read back with ReadTestFrame.
+inline int LitPixels(const std::vector<unsigned char>& frame)
+{
+    int lit = 0;
+    for (size_t i = 0; i < frame.size(); i += 3)
+        lit += frame[i] + frame[i + 1] + frame[i + 2] > 0 ? 1 : 0;
+    return lit;
+}
+
 // A window like the program's, with a depth buffer, so that the drawer holds a frame's primitives
 // and draws them together as it does there (without one it draws each at once). Current while it
 // lives; a test program that uses it must use it before the drawer first draws.

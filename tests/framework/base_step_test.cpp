@@ -53,14 +53,6 @@ Settings TextOnlySettings()
     return s;
 }
 
-int LitPixels(const std::vector<unsigned char>& frame)
-{
-    int lit = 0;
-    for (size_t i = 0; i < frame.size(); i += 3)
-        lit += frame[i] + frame[i + 1] + frame[i + 2] > 0;
-    return lit;
-}
-
 int DifferentPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
 {
     int n = 0;

@@ -10,15 +10,6 @@
 
 namespace {
 
-// Lit pixels of a frame read back from the window.
-int LitPixels(const std::vector<unsigned char>& frame)
-{
-    int lit = 0;
-    for (size_t i = 0; i < frame.size(); i += 3)
-        lit += frame[i] + frame[i + 1] + frame[i + 2] > 0 ? 1 : 0;
-    return lit;
-}
-
 float CurrentPointSize()
 {
     float size = 0.0f;
