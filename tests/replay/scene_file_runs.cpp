@@ -25,6 +25,7 @@
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "scenes/scene_file.h"
+#include "tests/replay/program_run.h"
 
 namespace {
 
@@ -49,19 +50,6 @@ std::string Level(float x)
 void Write(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string RunProgram(const std::string& arguments, int* status)
-{
-    FILE* run = popen((std::string("'") + DEMO_PROGRAM + "' " + arguments + " 2>&1").c_str(), "r");
-    std::string output;
-    if (run == nullptr)
-        return output;
-    char line[512];
-    while (std::fgets(line, sizeof(line), run))
-        output += line;
-    *status = pclose(run);
-    return output;
 }
 
 // The shell's run, recorded from its first frame, playing.
@@ -195,7 +183,7 @@ TEST_F(SceneFileRun, TheRecordingHoldsEveryDocumentAndChecksWithTheFilesGone)
 
     int status = -1;
     const std::string path = SaveRun("run.rec");
-    const std::string output = RunProgram("--check '" + path + "'", &status);
+    const std::string output = RunDemoProgram("--check '" + path + "'", &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("every stored hash matches (" + std::to_string(RecordedFrames()) + " frames"),
               std::string::npos)
@@ -259,7 +247,7 @@ TEST_F(SceneFileRun, PlayingOnFromBeforeAChangeDropsItsDocument)
     EXPECT_EQ(run.documents[1]->text, Level(12));
     std::remove(m_path.c_str());
     int status = -1;
-    const std::string output = RunProgram("--check '" + SaveRun("carried-on.rec") + "'", &status);
+    const std::string output = RunDemoProgram("--check '" + SaveRun("carried-on.rec") + "'", &status);
     EXPECT_EQ(status, 0) << output;
 }
 
@@ -281,7 +269,7 @@ TEST_F(RunWithoutAFile, AFileLoadedIntoTheRunAddsItsRowInTheReplay)
     EXPECT_EQ(run.startDocument, 0);
     ASSERT_EQ(run.documents.size(), 1u);
     int status = -1;
-    const std::string output = RunProgram("--check '" + SaveRun("loaded.rec") + "'", &status);
+    const std::string output = RunDemoProgram("--check '" + SaveRun("loaded.rec") + "'", &status);
     EXPECT_EQ(status, 0) << output;
     // And back across the load to the first scene, exactly.
     settings.pause = 1;

@@ -18,6 +18,7 @@
 #include "app/view.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
+#include "tests/replay/program_run.h"
 
 namespace {
 
@@ -188,14 +189,9 @@ TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
     std::fputs(text.c_str(), file);
     std::fclose(file);
     // The program re-simulates the frames before the stretch out of sight and checks the rest.
-    const std::string command = std::string("'") + DEMO_PROGRAM + "' --check '" + path + "'";
-    FILE* run = popen(command.c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    char line[512];
-    std::string output;
-    while (std::fgets(line, sizeof(line), run))
-        output += line;
-    EXPECT_EQ(pclose(run), 0) << output;
+    int status = -1;
+    const std::string output = RunDemoProgram("--check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("every stored hash matches (1500 frames, 60 hashes)"), std::string::npos) << output;
     std::remove(path.c_str());
 }
@@ -248,13 +244,9 @@ TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
     ASSERT_NE(file, nullptr);
     std::fputs(text.c_str(), file);
     std::fclose(file);
-    FILE* run = popen((std::string("'") + DEMO_PROGRAM + "' --check '" + path + "'").c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    char line[512];
-    std::string output;
-    while (std::fgets(line, sizeof(line), run))
-        output += line;
-    EXPECT_EQ(pclose(run), 0) << output;
+    int status = -1;
+    const std::string output = RunDemoProgram("--check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << output;
     std::remove(path.c_str());
 }
 
