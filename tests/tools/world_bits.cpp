@@ -51,6 +51,8 @@ public:
         if (!(SameInt(at + " type", a->GetType(), b->GetType()) &&
               Same(at + " position", a->GetPosition(), b->GetPosition()) &&
               Same(at + " angle", a->GetAngle(), b->GetAngle()) &&
+              Same(at + " rotation", a->GetTransform().q.GetXAxis(), b->GetTransform().q.GetXAxis()) &&
+              Same(at + " world centre", a->GetWorldCenter(), b->GetWorldCenter()) &&
               Same(at + " linear velocity", a->GetLinearVelocity(), b->GetLinearVelocity()) &&
               Same(at + " angular velocity", a->GetAngularVelocity(), b->GetAngularVelocity()) &&
               Same(at + " linear damping", a->GetLinearDamping(), b->GetLinearDamping()) &&
@@ -132,6 +134,14 @@ public:
         }
     }
 
+    // The anchors as the joint keeps them, in its bodies' frames.
+    template <typename JointType>
+    bool LocalAnchors(const JointType* x, const JointType* y, const std::string& at)
+    {
+        return Same(at + " local anchor A", x->GetLocalAnchorA(), y->GetLocalAnchorA()) &&
+               Same(at + " local anchor B", x->GetLocalAnchorB(), y->GetLocalAnchorB());
+    }
+
     bool Joints(b2Joint* a, b2Joint* b, const std::string& at)
     {
         if (!(SameInt(at + " type", a->GetType(), b->GetType()) &&
@@ -145,7 +155,8 @@ public:
         case e_revoluteJoint: {
             auto* x = static_cast<b2RevoluteJoint*>(a);
             auto* y = static_cast<b2RevoluteJoint*>(b);
-            return Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
+            return LocalAnchors(x, y, at) &&
+                   Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
                    SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
                    Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
                    Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
@@ -156,7 +167,7 @@ public:
         case e_prismaticJoint: {
             auto* x = static_cast<b2PrismaticJoint*>(a);
             auto* y = static_cast<b2PrismaticJoint*>(b);
-            return Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
+            return LocalAnchors(x, y, at) && Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
                    Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
                    SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
                    Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
@@ -168,7 +179,7 @@ public:
         case e_distanceJoint: {
             auto* x = static_cast<b2DistanceJoint*>(a);
             auto* y = static_cast<b2DistanceJoint*>(b);
-            return Same(at + " length", x->GetLength(), y->GetLength()) &&
+            return LocalAnchors(x, y, at) && Same(at + " length", x->GetLength(), y->GetLength()) &&
                    Same(at + " min", x->GetMinLength(), y->GetMinLength()) &&
                    Same(at + " max", x->GetMaxLength(), y->GetMaxLength()) &&
                    Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
@@ -191,30 +202,38 @@ public:
                    Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
                    Same(at + " damping", x->GetDamping(), y->GetDamping());
         }
-        case e_gearJoint:
-            return Same(at + " ratio", static_cast<b2GearJoint*>(a)->GetRatio(),
-                        static_cast<b2GearJoint*>(b)->GetRatio());
+        case e_gearJoint: {
+            auto* x = static_cast<b2GearJoint*>(a);
+            auto* y = static_cast<b2GearJoint*>(b);
+            return SameInt(at + " joint 1", m_jointA[x->GetJoint1()], m_jointB[y->GetJoint1()]) &&
+                   SameInt(at + " joint 2", m_jointA[x->GetJoint2()], m_jointB[y->GetJoint2()]) &&
+                   Same(at + " ratio", x->GetRatio(), y->GetRatio());
+        }
         case e_wheelJoint: {
             auto* x = static_cast<b2WheelJoint*>(a);
             auto* y = static_cast<b2WheelJoint*>(b);
-            return Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
+            return LocalAnchors(x, y, at) && Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
                    SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
                    Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
                    Same(at + " max torque", x->GetMaxMotorTorque(), y->GetMaxMotorTorque()) &&
                    Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
-                   Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Same(at + " damping", x->GetDamping(), y->GetDamping()) &&
+                   SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
+                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
+                   Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit());
         }
         case e_weldJoint: {
             auto* x = static_cast<b2WeldJoint*>(a);
             auto* y = static_cast<b2WeldJoint*>(b);
-            return Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
+            return LocalAnchors(x, y, at) &&
+                   Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
                    Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
                    Same(at + " damping", x->GetDamping(), y->GetDamping());
         }
         case e_frictionJoint: {
             auto* x = static_cast<b2FrictionJoint*>(a);
             auto* y = static_cast<b2FrictionJoint*>(b);
-            return Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) &&
+            return LocalAnchors(x, y, at) && Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) &&
                    Same(at + " max torque", x->GetMaxTorque(), y->GetMaxTorque());
         }
         default:
@@ -223,6 +242,7 @@ public:
     }
 
     std::map<b2Body*, int> m_bodyA, m_bodyB;
+    std::map<b2Joint*, int> m_jointA, m_jointB;
 };
 
 } // namespace
@@ -246,6 +266,11 @@ std::string WorldBitDifference(b2World* a, b2World* b)
         compare.m_bodyB[y] = index;
         if (!compare.Bodies(x, y, "body " + std::to_string(index) + " in list order"))
             return compare.m_difference;
+    }
+    index = 0;
+    for (b2Joint *x = a->GetJointList(), *y = b->GetJointList(); x && y; x = x->GetNext(), y = y->GetNext()) {
+        compare.m_jointA[x] = index;
+        compare.m_jointB[y] = index++;
     }
     index = 0;
     for (b2Joint *x = a->GetJointList(), *y = b->GetJointList(); x && y;
