@@ -155,8 +155,14 @@ class LiveReloadTest(unittest.TestCase):
         # In the window, in a folder without the file: the saved world, and before it, stepping
         # back, the first one. The view is not recorded: the replay centres the saved world, which
         # puts the block 16 pixels right of where it was.
-        with tempfile.TemporaryDirectory() as elsewhere, App(["--replay", record], cwd=elsewhere) as app:
+        # A scene file named beside the recording has no part in it.
+        elsewhere = tempfile.TemporaryDirectory()
+        self.addCleanup(elsewhere.cleanup)
+        other = os.path.join(elsewhere.name, "level.json")
+        save_in_place(other, level(-8))
+        with App(["--replay", record, other], cwd=elsewhere.name) as app:
             app.wait_for_frame(frames + 5)
+            self.assertIn("ignoring " + other, app.output())
             self.assertIn("every stored hash matches (%d frames" % frames, app.output())
             self.assertGreater(centroid_x(app.screenshot()), start + 10)
             app.key("comma", hold_frames=2 * frames + 60)

@@ -15,6 +15,7 @@
 #include "app/frame_loop.h"
 #include "app/recording.h"
 #include "app/recording_file.h"
+#include "app/replay.h"
 #include "app/scene_file_loading.h"
 #include "app/scene_file_reload.h"
 #include "app/scene_input.h"
@@ -157,6 +158,21 @@ protected:
     }
 };
 
+// A golden replay playing.
+class ReplayRun : public ShellRun
+{
+protected:
+    void SetUp() override
+    {
+        ShellRun::SetUp();
+        std::string error;
+        const std::string golden = std::string(PROJECT_SOURCE_DIR) + "/tests/data/replays/conveyor_belts.rec";
+        ASSERT_TRUE(LoadReplay(golden, &error)) << error;
+        ASSERT_TRUE(PrepareReplayStart(&error)) << error;
+        Start();
+    }
+};
+
 TEST_F(SceneFileRun, TheRecordingHoldsEveryDocumentAndChecksWithTheFilesGone)
 {
     PlayChanges();
@@ -280,6 +296,16 @@ TEST_F(RunWithoutAFile, AFileLoadedIntoTheRunAddsItsRowInTheReplay)
         DisplayCallback();
     }
     EXPECT_EQ(sceneIndex, 0);
+}
+
+TEST_F(ReplayRun, TheRecordingAloneDecidesWhatAReplayShows)
+{
+    Frames(20);
+    ASSERT_TRUE(ReplayRunning());
+    // The panel's Load is refused while the replay runs: no file row comes into the list.
+    EXPECT_FALSE(LoadSceneFile(m_path.c_str()));
+    EXPECT_LT(FindRegistryRow(dovran_SceneFile::Create), 0);
+    EXPECT_EQ(sceneSelection, sceneIndex);
 }
 
 } // namespace

@@ -203,6 +203,19 @@ TEST(Reader, MissingSwitchesAreOffAndTheEnginesDefaultsPrintTwoNotes)
                                "Recreated behaviour may differ from original.\n");
 }
 
+TEST(Reader, AReaderThatDoesNotPrintStillKeepsItsMessage)
+{
+    WorldSerializer serializer;
+    serializer.m_printMessages = false;
+    LoadResult noted = LoadText(serializer, "{}");
+    ASSERT_TRUE(noted.world);
+    EXPECT_EQ(noted.output, "");
+    LoadResult refused = LoadText(serializer, R"({"body": [{"type": "dynamic"}]})");
+    EXPECT_FALSE(refused.world);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_NE(serializer.LastMessage().find("body[0].type"), std::string::npos) << serializer.LastMessage();
+}
+
 TEST(Reader, CommentsAreAllowed)
 {
     WorldSerializer serializer;
