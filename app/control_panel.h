@@ -6,8 +6,6 @@ void PanelInit();
 // Draws the panel for this frame; its controls write their bound variables in place.
 void PanelDraw();
 
-void PanelNotifyReshape(int width, int height);
-
 // Event routing: events the panel takes never reach the scene or the shell.
 bool PanelTakesMouse(int button, int state, int x, int y);
 bool PanelTakesMotion(int x, int y);

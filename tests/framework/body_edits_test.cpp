@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/body_edits.h"
+#include "app/level/body_edits.h"
 
 namespace {
 

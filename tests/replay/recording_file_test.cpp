@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
-#include "app/inspector_panel.h"
+#include "app/panels/inspector_panel.h"
 
 #include <cmath>
 #include <cstdio>
 #include <imgui.h>
 #include <string>
 
-#include "app/body_edits.h"
-#include "app/files_panel.h"
-#include "app/recording_file.h"
-#include "app/scene_input.h"
-#include "app/shell_state.h"
-#include "app/view.h"
+#include "app/history/recording_file.h"
+#include "app/level/body_edits.h"
+#include "app/panels/files_panel.h"
+#include "app/panels/section_context.h"
 #include "framework/test.h"
 #include "serialization/scene_bounds.h"
 
@@ -28,6 +26,8 @@ constexpr const char* kNumberFormat = "%.6g";
 
 // The selection changed: open the section and bring it into view.
 bool g_reveal = false;
+// What the section is drawn with, while it is drawn.
+const SectionContext* g_context = nullptr;
 
 // What the field being typed in holds, parsed at each keystroke. It applies when the user leaves
 // the field (Return, Tab or a click elsewhere), so that "120" does not fling the body to 1, then
@@ -113,11 +113,11 @@ void Edit(const b2Body* body, int fixture, EditField field, float value)
 {
     RecordedEvent e;
     e.kind = RecordedKind::Edit;
-    e.body = ListIndex(*currentScene, body);
+    e.body = ListIndex(*g_context->scene, body);
     e.fixture = fixture;
     e.code = static_cast<int>(field);
     e.x = value;
-    SceneEdit(e);
+    g_context->edit(e);
 }
 
 int FixtureIndex(const b2Fixture* fixture)
@@ -254,37 +254,38 @@ void DrawSelected(Test& scene)
     ImGui::EndDisabled();
 
     if (ImGui::Button("Save"))
-        SaveRunningWorld();
+        SaveRunningWorld(scene);
     ImGui::TextWrapped("%s", FilesStatus());
 }
 
 } // namespace
 
-void SelectBodyAtPixel(int x, int y)
+void SelectBodyAtPixel(Test* scene, b2Vec2 (*screenToWorld)(int x, int y), int x, int y)
 {
-    if (!currentScene)
+    if (!scene)
         return;
-    const b2Vec2 p = ScreenToWorld(x, y);
-    const float reach = b2Distance(p, ScreenToWorld(x + kReachPixels, y));
-    currentScene->SelectBodyAt(p, reach);
-    g_reveal = currentScene->m_selectedBody != nullptr;
-    if (b2Body* body = currentScene->m_selectedBody) {
-        const auto name = currentScene->m_bodyNames.find(body);
-        const auto fileIndex = currentScene->m_bodyFileIndices.find(body);
+    const b2Vec2 p = screenToWorld(x, y);
+    const float reach = b2Distance(p, screenToWorld(x + kReachPixels, y));
+    scene->SelectBodyAt(p, reach);
+    g_reveal = scene->m_selectedBody != nullptr;
+    if (b2Body* body = scene->m_selectedBody) {
+        const auto name = scene->m_bodyNames.find(body);
+        const auto fileIndex = scene->m_bodyFileIndices.find(body);
         // Also on standard output, for whoever runs the program from a script.
         std::printf("Selected %s body", TypeName(body->GetType()));
-        if (fileIndex != currentScene->m_bodyFileIndices.end())
+        if (fileIndex != scene->m_bodyFileIndices.end())
             std::printf(" body[%d]", fileIndex->second);
-        if (name != currentScene->m_bodyNames.end())
+        if (name != scene->m_bodyNames.end())
             std::printf(" \"%s\"", name->second.c_str());
         std::printf("\n");
         std::fflush(stdout);
     }
 }
 
-void DrawInspectorSection()
+void DrawInspectorSection(const SectionContext& context)
 {
-    Test* scene = currentScene;
+    g_context = &context;
+    Test* scene = context.scene;
     if (scene && scene->m_selectedBody && !InWorld(*scene, scene->m_selectedBody))
         scene->m_selectedBody = nullptr;
 
@@ -303,4 +304,5 @@ void DrawInspectorSection()
         ImGui::SetScrollHereY(1.0f);
         g_reveal = false;
     }
+    g_context = nullptr;
 }

@@ -1,8 +1,8 @@
-#include "app/body_edits.h"
+#include "app/level/body_edits.h"
 
 #include <cmath>
 
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 #include "serialization/scene_bounds.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/files_panel.h"
+#include "app/panels/files_panel.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,17 +9,14 @@
 #include <vector>
 #include <unistd.h>
 
-#include "app/callback_guard.h"
-#include "app/numbered_file.h"
-#include "app/panel_layout.h"
-#include "app/recording.h"
-#include "app/scene_file_loading.h"
-#include "app/scene_file_reload.h"
-#include "app/scene_registry.h"
-#include "app/screenshot.h"
-#include "app/shell_state.h"
+#include "app/history/recording.h"
+#include "app/level/scene_file.h"
+#include "app/level/scene_file_reload.h"
+#include "app/panels/numbered_file.h"
+#include "app/panels/panel_width.h"
+#include "app/panels/screenshot.h"
+#include "app/panels/section_context.h"
 #include "framework/test.h"
-#include "scenes/scene_file.h"
 #include "io/file_writer.h"
 #include "serialization/world_serializer.h"
 
@@ -52,13 +49,12 @@ void ShowStatus(const char* name, bool written, int error)
     g_scrollToEnd = true;
 }
 
-void LoadTypedPath()
+void LoadTypedPath(const SectionContext& context)
 {
     if (g_loadPath[0] == '\0')
         return;
-    bool loaded = false;
-    // Caught here, inside the panel's frame, so that the frame still ends properly.
-    RunGuarded([&] { loaded = LoadSceneFile(g_loadPath); });
+    // The shell catches what the load throws inside the panel's frame, so the frame still ends.
+    const bool loaded = context.loadSceneFile(g_loadPath);
     // The reader's message itself is in the window's message box.
     std::snprintf(g_status, sizeof(g_status), loaded ? "Loaded %s" : "Could not load %s", g_loadPath);
     g_statusUntil = ImGui::GetTime() + kStatusSeconds;
@@ -111,9 +107,9 @@ void WriteNumberedFile(const char* prefix, const char* suffix, const std::string
 }
 
 // What the reader skipped or changed in the file shown, while its row runs.
-void DrawLoadWarnings()
+void DrawLoadWarnings(const SectionContext& context)
 {
-    if (sceneIndex != FindRegistryRow(dovran_SceneFile::Create))
+    if (!context.fileRowRuns)
         return;
     const std::vector<std::string>& warnings = dovran_SceneFile::Warnings();
     if (warnings.empty())
@@ -132,17 +128,17 @@ void DrawLoadWarnings()
 
 } // namespace
 
-void SaveRunningWorld()
+void SaveRunningWorld(const Test& scene)
 {
     // Its bodies are not finite: the file could not be read back.
-    if (currentScene->IsStopped()) {
+    if (scene.IsStopped()) {
         std::snprintf(g_status, sizeof(g_status), "Not saved: the world is stopped");
         g_statusUntil = ImGui::GetTime() + kStatusSeconds;
         g_scrollToEnd = true;
         return;
     }
     WorldSerializer serializer;
-    const std::string text = SavedText(*currentScene, serializer);
+    const std::string text = SavedText(scene, serializer);
     if (text.empty()) {
         // A world the reader would not take back (stepped out of bounds, say) is not written.
         const std::string& why = serializer.LastMessage();
@@ -174,7 +170,7 @@ const char* FilesStatus()
     return g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil ? g_status : "";
 }
 
-void DrawFilesSection()
+void DrawFilesSection(const SectionContext& context)
 {
     PushSectionHeaderColours();
     const bool open = ImGui::CollapsingHeader("Files");
@@ -184,8 +180,8 @@ void DrawFilesSection()
     if (!open)
         return;
     const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
-    if (ImGui::Button("Save world", half))
-        SaveRunningWorld();
+    if (ImGui::Button("Save world", half) && context.scene)
+        SaveRunningWorld(*context.scene);
     ImGui::SameLine();
     if (ImGui::Button("Screenshot", half))
         g_screenshotRequested = true;
@@ -208,10 +204,10 @@ void DrawFilesSection()
     ImGui::PopItemWidth();
     ImGui::SameLine();
     if (ImGui::Button("Load") || entered)
-        LoadTypedPath();
+        LoadTypedPath(context);
     // Off, a saved file shows only after r.
     ImGui::Checkbox("Reload file on save", &SceneFileWatchEnabled());
-    DrawLoadWarnings();
+    DrawLoadWarnings(context);
     if (g_scrollToEnd) {
         ImGui::SetScrollHereY(1.0f);
         g_scrollToEnd = false;
@@ -226,14 +222,11 @@ void SaveRequestedRecording()
     SaveRecording();
 }
 
-void CaptureRequestedScreenshot()
+void CaptureRequestedScreenshot(int x, int y, int width, int height)
 {
     if (!g_screenshotRequested)
         return;
     g_screenshotRequested = false;
-    WriteNumberedFile("screenshot", "png", [](int fd) {
-        int x, y, width, height;
-        GetViewportArea(&x, &y, &width, &height);
-        return WriteScreenshotPng(fd, x, y, width, height);
-    });
+    WriteNumberedFile("screenshot", "png",
+                      [&](int fd) { return WriteScreenshotPng(fd, x, y, width, height); });
 }
