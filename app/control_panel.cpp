@@ -20,6 +20,8 @@
 namespace {
 
 bool g_panelReady = false;
+// What the Files and Body sections remember between frames.
+SectionState g_sections;
 // A press that began over the panel keeps its drag and release there too.
 bool g_panelHoldsMouse = false;
 
@@ -124,6 +126,7 @@ bool LoadGuarded(const char* path)
 SectionContext Sections()
 {
     SectionContext context;
+    context.state = &g_sections;
     context.scene = currentScene;
     context.fileRowRuns = sceneIndex == FindRegistryRow(dovran_SceneFile::Create);
     context.loadSceneFile = LoadGuarded;
@@ -132,6 +135,11 @@ SectionContext Sections()
 }
 
 } // namespace
+
+SectionState& PanelSections()
+{
+    return g_sections;
+}
 
 void PanelInit()
 {

@@ -13,6 +13,7 @@
 #include "app/level/scene_file_reload.h"
 #include "app/panel_layout.h"
 #include "app/panels/files_panel.h"
+#include "app/panels/section_context.h"
 #include "app/run_history.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
@@ -130,7 +131,7 @@ void DrawTitleAndPanel()
     PanelDraw();
     int x, y, width, height;
     GetViewportArea(&x, &y, &width, &height);
-    CaptureRequestedScreenshot(x, y, width, height);
+    CaptureRequestedScreenshot(PanelSections(), x, y, width, height);
     glutSwapBuffers();
     ReportFrame(currentEntry->name);
 }
@@ -143,7 +144,7 @@ void DrawEarlierFrame()
     currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownFrame(), RecordedFrames());
     DrawTitleAndPanel();
     // The saved recording is the run's, up to its newest frame.
-    SaveRequestedRecording();
+    SaveRequestedRecording(PanelSections());
     ApplyQueuedEdits();
     MaintainStepBack(kPausedParkingSeconds);
 }
@@ -190,7 +191,7 @@ void DisplayCallback()
     StepFrame();
     DrawTitleAndPanel();
     EndFrame();
-    SaveRequestedRecording();
+    SaveRequestedRecording(PanelSections());
     // After the frame's hash, before any input of the next frame: where a replay makes them.
     ApplyQueuedEdits();
     MaintainStepBack(settings.pause ? kPausedParkingSeconds : kParkingSeconds);

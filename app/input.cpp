@@ -187,7 +187,7 @@ void MouseCallback(int button, int state, int x, int y)
             SceneMouseUp(p);
     } else if (button == GLUT_MIDDLE_BUTTON && state == GLUT_DOWN && SceneTakesInput()) {
         // The left button stays with dragging; the middle one picks the body to inspect.
-        SelectBodyAtPixel(currentScene, ScreenToWorld, x, y);
+        SelectBodyAtPixel(PanelSections(), currentScene, ScreenToWorld, x, y);
     } else if (button == GLUT_RIGHT_BUTTON) {
         if (state == GLUT_DOWN) {
             rightDragAnchor = ScreenToWorld(x, y);

@@ -27,38 +27,30 @@ constexpr double kStatusSeconds = 4.0;
 // Amber: not the red of refusals, not the panel's white.
 const ImVec4 kWarningColour(1.0f, 0.8f, 0.3f, 1.0f);
 
-char g_status[160] = "";
-double g_statusUntil = 0.0;
-bool g_screenshotRequested = false;
-bool g_recordingRequested = false;
-// How much of the run "Save recording" keeps in view, in minutes of frames at 60 a second.
-float g_recordingMinutes = 2.0f;
 constexpr float kMinRecordingMinutes = 0.1f;
 constexpr float kMaxRecordingMinutes = 600.0f;
-// The status just changed, or the section just opened: scroll the panel so it shows at any size.
-bool g_scrollToEnd = false;
-char g_loadPath[512] = "";
 
-void ShowStatus(const char* name, bool written, int error)
+void ShowStatus(SectionState& s, const char* name, bool written, int error)
 {
     if (written)
-        std::snprintf(g_status, sizeof(g_status), "Wrote %s", name);
+        std::snprintf(s.status, sizeof(s.status), "Wrote %s", name);
     else
-        std::snprintf(g_status, sizeof(g_status), "Could not write %s: %s", name, std::strerror(error));
-    g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-    g_scrollToEnd = true;
+        std::snprintf(s.status, sizeof(s.status), "Could not write %s: %s", name, std::strerror(error));
+    s.statusUntil = ImGui::GetTime() + kStatusSeconds;
+    s.scrollToEnd = true;
 }
 
 void LoadTypedPath(const SectionContext& context)
 {
-    if (g_loadPath[0] == '\0')
+    SectionState& s = *context.state;
+    if (s.loadPath[0] == '\0')
         return;
     // The shell catches what the load throws inside the panel's frame, so the frame still ends.
-    const bool loaded = context.loadSceneFile(g_loadPath);
+    const bool loaded = context.loadSceneFile(s.loadPath);
     // The reader's message itself is in the window's message box.
-    std::snprintf(g_status, sizeof(g_status), loaded ? "Loaded %s" : "Could not load %s", g_loadPath);
-    g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-    g_scrollToEnd = true;
+    std::snprintf(s.status, sizeof(s.status), loaded ? "Loaded %s" : "Could not load %s", s.loadPath);
+    s.statusUntil = ImGui::GetTime() + kStatusSeconds;
+    s.scrollToEnd = true;
 }
 
 // The world's text with the names its file gave, so a level saved after editing keeps them.
@@ -79,14 +71,15 @@ std::string SavedText(const Test& scene, WorldSerializer& serializer)
 }
 
 // Writes the first free PREFIX-N.SUFFIX through write(fd) and says in the section how it went.
-void WriteNumberedFile(const char* prefix, const char* suffix, const std::function<bool(int)>& write)
+void WriteNumberedFile(SectionState& s, const char* prefix, const char* suffix,
+                       const std::function<bool(int)>& write)
 {
     char name[64];
     int fd = CreateNumberedFile(prefix, suffix, name, sizeof(name));
     if (fd < 0) {
         const int error = errno;
         std::snprintf(name, sizeof(name), "%s-N.%s", prefix, suffix);
-        ShowStatus(name, false, error);
+        ShowStatus(s, name, false, error);
         return;
     }
     bool written = write(fd);
@@ -98,12 +91,12 @@ void WriteNumberedFile(const char* prefix, const char* suffix, const std::functi
     // A half-written file is worse than none.
     if (!written)
         ::unlink(name);
-    ShowStatus(name, written, error);
+    ShowStatus(s, name, written, error);
 }
 
-void WriteNumberedFile(const char* prefix, const char* suffix, const std::string& text)
+void WriteNumberedFile(SectionState& s, const char* prefix, const char* suffix, const std::string& text)
 {
-    WriteNumberedFile(prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
+    WriteNumberedFile(s, prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
 }
 
 // What the reader skipped or changed in the file shown, while its row runs.
@@ -128,13 +121,13 @@ void DrawLoadWarnings(const SectionContext& context)
 
 } // namespace
 
-void SaveRunningWorld(const Test& scene)
+void SaveRunningWorld(SectionState& s, const Test& scene)
 {
     // Its bodies are not finite: the file could not be read back.
     if (scene.IsStopped()) {
-        std::snprintf(g_status, sizeof(g_status), "Not saved: the world is stopped");
-        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-        g_scrollToEnd = true;
+        std::snprintf(s.status, sizeof(s.status), "Not saved: the world is stopped");
+        s.statusUntil = ImGui::GetTime() + kStatusSeconds;
+        s.scrollToEnd = true;
         return;
     }
     WorldSerializer serializer;
@@ -142,19 +135,19 @@ void SaveRunningWorld(const Test& scene)
     if (text.empty()) {
         // A world the reader would not take back (stepped out of bounds, say) is not written.
         const std::string& why = serializer.LastMessage();
-        std::snprintf(g_status, sizeof(g_status), "Could not write world-N.json: %.*s",
+        std::snprintf(s.status, sizeof(s.status), "Could not write world-N.json: %.*s",
                       static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
-        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        s.statusUntil = ImGui::GetTime() + kStatusSeconds;
         return;
     }
-    WriteNumberedFile("world", "json", text);
+    WriteNumberedFile(s, "world", "json", text);
 }
 
 // Between frames, so that the recording ends on a whole frame.
-static void SaveRecording()
+static void SaveRecording(SectionState& s)
 {
-    const long frames = static_cast<long>(g_recordingMinutes * 60.0f * 60.0f + 0.5f);
-    WriteNumberedFile("recording", "rec", RecordingSoFar(frames));
+    const long frames = static_cast<long>(s.recordingMinutes * 60.0f * 60.0f + 0.5f);
+    WriteNumberedFile(s, "recording", "rec", RecordingSoFar(frames));
 }
 
 void PushSectionHeaderColours()
@@ -165,41 +158,42 @@ void PushSectionHeaderColours()
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(0.45f, 0.45f, 0.45f, 1.0f));
 }
 
-const char* FilesStatus()
+const char* FilesStatus(const SectionState& s)
 {
-    return g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil ? g_status : "";
+    return s.status[0] != '\0' && ImGui::GetTime() < s.statusUntil ? s.status : "";
 }
 
 void DrawFilesSection(const SectionContext& context)
 {
+    SectionState& s = *context.state;
     PushSectionHeaderColours();
     const bool open = ImGui::CollapsingHeader("Files");
     ImGui::PopStyleColor(3);
     if (ImGui::IsItemToggledOpen())
-        g_scrollToEnd = true;
+        s.scrollToEnd = true;
     if (!open)
         return;
     const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
     if (ImGui::Button("Save world", half) && context.scene)
-        SaveRunningWorld(*context.scene);
+        SaveRunningWorld(s, *context.scene);
     ImGui::SameLine();
     if (ImGui::Button("Screenshot", half))
-        g_screenshotRequested = true;
+        s.screenshotRequested = true;
     // The run's last minutes, replayable with --replay or --check.
     if (ImGui::Button("Save recording", half))
-        g_recordingRequested = true;
+        s.recordingRequested = true;
     ImGui::SameLine();
     ImGui::SetNextItemWidth(half.x);
-    ImGui::InputFloat("##minutes", &g_recordingMinutes, 0.0f, 0.0f, "last %.1f min");
-    g_recordingMinutes =
-        g_recordingMinutes < kMinRecordingMinutes
+    ImGui::InputFloat("##minutes", &s.recordingMinutes, 0.0f, 0.0f, "last %.1f min");
+    s.recordingMinutes =
+        s.recordingMinutes < kMinRecordingMinutes
             ? kMinRecordingMinutes
-            : (g_recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : g_recordingMinutes);
-    if (g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil)
-        ImGui::TextWrapped("%s", g_status);
+            : (s.recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : s.recordingMinutes);
+    if (s.status[0] != '\0' && ImGui::GetTime() < s.statusUntil)
+        ImGui::TextWrapped("%s", s.status);
 
     ImGui::PushItemWidth(kPanelWidth - 60.0f);
-    const bool entered = ImGui::InputTextWithHint("##load", "level.json", g_loadPath, sizeof(g_loadPath),
+    const bool entered = ImGui::InputTextWithHint("##load", "level.json", s.loadPath, sizeof(s.loadPath),
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::PopItemWidth();
     ImGui::SameLine();
@@ -208,25 +202,25 @@ void DrawFilesSection(const SectionContext& context)
     // Off, a saved file shows only after r.
     ImGui::Checkbox("Reload file on save", &SceneFileWatchEnabled());
     DrawLoadWarnings(context);
-    if (g_scrollToEnd) {
+    if (s.scrollToEnd) {
         ImGui::SetScrollHereY(1.0f);
-        g_scrollToEnd = false;
+        s.scrollToEnd = false;
     }
 }
 
-void SaveRequestedRecording()
+void SaveRequestedRecording(SectionState& s)
 {
-    if (!g_recordingRequested)
+    if (!s.recordingRequested)
         return;
-    g_recordingRequested = false;
-    SaveRecording();
+    s.recordingRequested = false;
+    SaveRecording(s);
 }
 
-void CaptureRequestedScreenshot(int x, int y, int width, int height)
+void CaptureRequestedScreenshot(SectionState& s, int x, int y, int width, int height)
 {
-    if (!g_screenshotRequested)
+    if (!s.screenshotRequested)
         return;
-    g_screenshotRequested = false;
-    WriteNumberedFile("screenshot", "png",
+    s.screenshotRequested = false;
+    WriteNumberedFile(s, "screenshot", "png",
                       [&](int fd) { return WriteScreenshotPng(fd, x, y, width, height); });
 }

@@ -4,12 +4,13 @@
 #pragma once
 
 struct SectionContext;
+struct SectionState;
 class Test;
 
 // Writes the running scene's world, with the names its file gave, as the next world-N.json.
-void SaveRunningWorld(const Test& scene);
+void SaveRunningWorld(SectionState& state, const Test& scene);
 // What was written, or why not, while it is shown; otherwise empty.
-const char* FilesStatus();
+const char* FilesStatus(const SectionState& state);
 
 // The header colours of the panel's sections; pop them with ImGui::PopStyleColor(3).
 void PushSectionHeaderColours();
@@ -19,6 +20,6 @@ void DrawFilesSection(const SectionContext& context);
 
 // Writes a screenshot of the drawing area (window pixels from the bottom-left corner) the section
 // asked for. Call after the frame is drawn, before the swap.
-void CaptureRequestedScreenshot(int x, int y, int width, int height);
+void CaptureRequestedScreenshot(SectionState& state, int x, int y, int width, int height);
 // Writes the recording the panel asked for, once the frame has ended.
-void SaveRequestedRecording();
+void SaveRequestedRecording(SectionState& state);

@@ -24,23 +24,19 @@ constexpr const char* kNumberFormat = "%.6g";
 // can always write them back. Values that mean nothing when negative (damping, density, friction,
 // restitution) start at 0; the engine aborts on some of them.
 
-// The selection changed: open the section and bring it into view.
-bool g_reveal = false;
 // What the section is drawn with, while it is drawn.
 const SectionContext* g_context = nullptr;
 
-// What the field being typed in holds, parsed at each keystroke. It applies when the user leaves
-// the field (Return, Tab or a click elsewhere), so that "120" does not fling the body to 1, then
-// 12 on the way.
-float g_typed = 0.0f;
+// The field being typed in applies what it holds when the user leaves it (Return, Tab or a click
+// elsewhere), so that "120" does not fling the body to 1, then 12 on the way.
 
 // True when the user left the field with a finite value; it is clamped to [lower, upper].
 bool TypedFloat(const char* label, float* value, float lower, float upper)
 {
     float shown = *value;
     if (ImGui::InputFloat(label, &shown, 0.0f, 0.0f, kNumberFormat))
-        g_typed = shown;
-    return ImGui::IsItemDeactivatedAfterEdit() && AcceptEdit(g_typed, lower, upper, value);
+        g_context->state->typed = shown;
+    return ImGui::IsItemDeactivatedAfterEdit() && AcceptEdit(g_context->state->typed, lower, upper, value);
 }
 
 bool EditFloat(const char* label, float* value, float lower, float upper)
@@ -254,20 +250,20 @@ void DrawSelected(Test& scene)
     ImGui::EndDisabled();
 
     if (ImGui::Button("Save"))
-        SaveRunningWorld(scene);
-    ImGui::TextWrapped("%s", FilesStatus());
+        SaveRunningWorld(*g_context->state, scene);
+    ImGui::TextWrapped("%s", FilesStatus(*g_context->state));
 }
 
 } // namespace
 
-void SelectBodyAtPixel(Test* scene, b2Vec2 (*screenToWorld)(int x, int y), int x, int y)
+void SelectBodyAtPixel(SectionState& state, Test* scene, b2Vec2 (*screenToWorld)(int x, int y), int x, int y)
 {
     if (!scene)
         return;
     const b2Vec2 p = screenToWorld(x, y);
     const float reach = b2Distance(p, screenToWorld(x + kReachPixels, y));
     scene->SelectBodyAt(p, reach);
-    g_reveal = scene->m_selectedBody != nullptr;
+    state.reveal = scene->m_selectedBody != nullptr;
     if (b2Body* body = scene->m_selectedBody) {
         const auto name = scene->m_bodyNames.find(body);
         const auto fileIndex = scene->m_bodyFileIndices.find(body);
@@ -289,8 +285,9 @@ void DrawInspectorSection(const SectionContext& context)
     if (scene && scene->m_selectedBody && !InWorld(*scene, scene->m_selectedBody))
         scene->m_selectedBody = nullptr;
 
+    bool& reveal = context.state->reveal;
     PushSectionHeaderColours();
-    if (g_reveal)
+    if (reveal)
         ImGui::SetNextItemOpen(true);
     const bool open = ImGui::CollapsingHeader("Body");
     ImGui::PopStyleColor(3);
@@ -300,9 +297,9 @@ void DrawInspectorSection(const SectionContext& context)
         else
             ImGui::TextWrapped("Click a body with the middle button to see it here.");
     }
-    if (g_reveal) {
+    if (reveal) {
         ImGui::SetScrollHereY(1.0f);
-        g_reveal = false;
+        reveal = false;
     }
     g_context = nullptr;
 }

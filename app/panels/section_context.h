@@ -7,8 +7,29 @@
 class Test;
 struct RecordedEvent;
 
+// What the sections remember from one frame to the next; the control panel owns it.
+struct SectionState
+{
+    // Files: what was written, or why not, shown until `statusUntil`.
+    char status[160] = "";
+    double statusUntil = 0.0;
+    // Asked for while the panel draws, done once the frame is drawn or has ended.
+    bool screenshotRequested = false;
+    bool recordingRequested = false;
+    // How much of the run "Save recording" keeps in view, in minutes of frames at 60 a second.
+    float recordingMinutes = 2.0f;
+    // The status just changed, or the section just opened: scroll the panel so it shows at any size.
+    bool scrollToEnd = false;
+    char loadPath[512] = "";
+    // Body: the selection changed, so the section opens and comes into view.
+    bool reveal = false;
+    // What the field being typed in holds, parsed at each keystroke.
+    float typed = 0.0f;
+};
+
 struct SectionContext
 {
+    SectionState* state = nullptr;
     // The running scene (null between a failed build and the next), and whether it is the scene
     // file's row.
     Test* scene = nullptr;
