@@ -5,7 +5,9 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(check_include_layers root)
   # Configured again when a source is added or removed, so that its includes are read.
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/*.h" "${root}/*.cpp")
+  foreach(folder app scenes framework render engine serialization io tools)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
+  endforeach()
   execute_process(COMMAND ${Python3_EXECUTABLE} ${root}/scripts/check_layers.py ${root}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)

@@ -144,6 +144,10 @@ def read_symbols(build, files):
 
 def read_calls(build, files, uses, problems):
     symbols = read_symbols(build, files)
+    if not symbols:
+        # Nothing built is nothing checked: that is a failure, not a pass.
+        problems.append(f"{build}: no object files of the project's sources")
+        return
     owner = {}
     for unit, (defined, _) in symbols.items():
         for symbol in defined:
