@@ -145,6 +145,17 @@ deb)
   report="$(lintian --fail-on error "$runtime" "$dev" "$tools" 2>&1)" || { echo "$report"; fail "lintian reports errors"; }
   echo "$report" | grep -v 'running with root privileges' || true
   tree="$WORK/deb-root/usr"
+  # Every package carries the project's licence, word for word, in Debian's machine-readable form.
+  for package in "libdovran-scene$MAJOR" libdovran-scene-dev dovran-physics-demos; do
+    copyright="$tree/share/doc/$package/copyright"
+    holds "$(cat "$copyright")" '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+      fail "$copyright is not in the machine-readable format"
+    # The last "License: Expat" line heads the licence's own paragraph, which ends the file.
+    expect_equal "$package's licence text" \
+      "$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+        "$copyright" | sed 's/^ //; s/^\.$//')" \
+      "$(sed '1,/^Copyright /d' "$SOURCE_DIR/LICENSE" | sed '1{/^$/d}')"
+  done
   check_library "$tree"
   build_with_cmake "$tree" "$WORK/deb-game"
   # Built from the unpacked .pc file too: it finds its prefix from where it lies.
