@@ -13,7 +13,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format valgrind git
-  help2man dpkg-dev file fakeroot lintian
+  help2man groff-base dpkg-dev file fakeroot lintian
   xvfb xauth xdotool imagemagick x11-utils python3
 )
 
