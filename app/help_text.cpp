@@ -34,7 +34,7 @@ const Line kKeys[] = {
     {"End", "frame the whole world"},
     {"Tab", "hide or show the panel"},
     {"p", "pause (Single Step in the panel advances one step)"},
-    {",  .", "while paused: one step back, one step forward (hold to repeat)"},
+    {", .", "while paused: one step back, one step forward (hold to repeat)"},
     {"r", "restart the scene"},
     {"[, ]", "previous, next scene"},
     {"Return", "dismiss the messages at the bottom of the window"},

@@ -18,7 +18,14 @@ set(DEMO_DEBIAN_VERSION ${PROJECT_VERSION}-${DEMO_DEBIAN_RELEASE})
 # Debian wants a copyright file and a changelog in every package's documentation folder; they
 # belong to the packages only, not to a plain `cmake --install`.
 string(TIMESTAMP DEMO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-string(TIMESTAMP DEMO_COPYRIGHT_YEAR "%Y" UTC)
+# The copyright file's licence text is the LICENSE file's, after its copyright line, in the
+# form Debian's machine-readable format wants: each line indented, blank lines as " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE DEMO_LICENSE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^.*Copyright [^\n]*\n\n" "" DEMO_LICENSE_TEXT "${DEMO_LICENSE_TEXT}")
+string(STRIP "${DEMO_LICENSE_TEXT}" DEMO_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" DEMO_LICENSE_TEXT "${DEMO_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " DEMO_LICENSE_TEXT " ${DEMO_LICENSE_TEXT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
 foreach(pair "runtime:${SCENE_RUNTIME_PACKAGE}" "dev:${SCENE_DEV_PACKAGE}" "tools:${DEMO_TOOLS_PACKAGE}")
   string(REPLACE ":" ";" pair "${pair}")

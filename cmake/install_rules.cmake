@@ -36,22 +36,32 @@ install(TARGETS scenefile dovran-demos RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 file(GLOB DEMO_SCENE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
 install(FILES ${DEMO_SCENE_FILES} DESTINATION ${DEMO_DATA_DIR} COMPONENT tools)
 
-# The man pages are made from the programs' own --help and --version, so they cannot fall behind.
+# The man pages are made from the programs' own --help and --version, so they cannot fall behind;
+# with COMMANDS, each command's --help too (cmake/man_commands.cmake).
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
 function(add_man_page target description)
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  set(include_args)
+  set(include_steps)
+  if("COMMANDS" IN_LIST ARGN)
+    set(include ${CMAKE_BINARY_DIR}/man/${target}-commands.h2m)
+    set(include_args --include ${include})
+    set(include_steps COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${target}> -DOUTPUT=${include}
+      -P ${CMAKE_SOURCE_DIR}/cmake/man_commands.cmake)
+  endif()
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${HELP2MAN} --no-info --name ${description} --output ${page} $<TARGET_FILE:${target}>
+    ${include_steps}
+    COMMAND ${HELP2MAN} --no-info --name ${description} ${include_args} --output ${page} $<TARGET_FILE:${target}>
     COMMAND ${GZIP} -9nf ${page}
-    DEPENDS ${target} VERBATIM)
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/cmake/man_commands.cmake VERBATIM)
   add_custom_target(${target}_man ALL DEPENDS ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 endfunction()
 if(HELP2MAN AND GZIP)
-  add_man_page(scenefile "validate, inspect, convert and run physics scene files")
+  add_man_page(scenefile "validate, inspect, convert and run physics scene files" COMMANDS)
   add_man_page(dovran-demos "interactive 2-D physics demonstrations")
 else()
-  message(WARNING "help2man or gzip not found: no man pages (scripts/install-deps.sh installs them)")
+  message(STATUS "help2man or gzip not found: no man pages (scripts/install-deps.sh installs them)")
 endif()

@@ -10,7 +10,7 @@ split=0
 if [ "${1:-}" = "--split" ]; then split=1; shift; fi
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build"
+"$root/scripts/build.sh" "$build" -DDEMO_TESTS=ON
 
 under_xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 

@@ -74,8 +74,8 @@ build_failed() {
 # 0. The sources follow .clang-format; both builds below treat warnings as errors.
 check "formatting" sh "$root/scripts/check-format.sh"
 
-# 1. Normal build and suite.
-if "$root/scripts/build.sh" "$root/build" -DDEMO_WERROR=ON; then
+# 1. Normal build and suite: the same flags as scripts/run.sh, so what it built is reused.
+if "$root/scripts/build.sh" "$root/build" -DDEMO_WERROR=ON -DDEMO_TESTS=ON; then
   ctest_suite "suite" "$root/build"
 else
   build_failed "suite"
@@ -83,7 +83,7 @@ fi
 
 # 2. Sanitizer build and suite. The software GL driver is preloaded so that LeakSanitizer can
 # name it at exit and apply the suppressions for Mesa's own per-display allocations.
-if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON -DDEMO_WERROR=ON; then
+if "$root/scripts/build.sh" "$root/build-asan" -DDEMO_SANITIZE=ON -DDEMO_WERROR=ON -DDEMO_TESTS=ON; then
   driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)"
   echo "(window tests are run by the normal suite only)"
   suite_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0

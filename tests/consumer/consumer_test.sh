@@ -98,8 +98,23 @@ install)
   # One version number everywhere: the programs and their man pages.
   expect_equal "dovran-demos --version" "$("$WORK/prefix/bin/dovran-demos" --version | head -1)" "dovran-demos $VERSION"
   for page in scenefile dovran-demos; do
-    holds "$(zcat "$WORK/prefix/share/man/man1/$page.1.gz")" '^\.TH .* "'"$page $VERSION"'"' ||
+    source="$(zcat "$WORK/prefix/share/man/man1/$page.1.gz")"
+    holds "$source" '^\.TH .* "'"$page $VERSION"'"' ||
       fail "the man page of $page does not carry version $VERSION"
+    # Every row of the help's tables is a tag and its text: a run of spaces left in the text
+    # means help2man split a row in the wrong place.
+    ! holds "$source" '   ' || fail "the man page of $page splits a table row: $(grep -n '   ' <<<"$source")"
+    warnings="$(groff -man -Tutf8 -ww -z <<<"$source" 2>&1)"
+    [ -z "$warnings" ] || fail "the man page of $page does not render cleanly: $warnings"
+  done
+  # scenefile's page documents every command its help lists, each with that command's own help.
+  scenefile_page="$(zcat "$WORK/prefix/share/man/man1/scenefile.1.gz")"
+  commands="$("$WORK/prefix/bin/scenefile" --help | sed -n '/^Commands:/,/^[^ ]/s/^  \([a-z]*\) .*/\1/p')"
+  [ -n "$commands" ] || fail "no commands in scenefile --help"
+  for command in $commands; do
+    holds "$scenefile_page" "^\.SS \"scenefile $command " || fail "the man page of scenefile has no $command"
+    first="$("$WORK/prefix/bin/scenefile" "$command" --help | sed -n 2p | cut -d' ' -f1-4)"
+    holds "$scenefile_page" "^$first" || fail "the man page of scenefile lacks $command's help: $first"
   done
   ;;
 find_package)
@@ -115,9 +130,19 @@ pkg_config)
   mkdir -p "$WORK/pc-game"
   # A game's strict build: the public header must compile without a warning.
   # shellcheck disable=SC2046,SC2086
+  # The run path as the README builds it in, and the game started as the README starts it:
+  # without the loader's path.
+  # shellcheck disable=SC2016
+  flags='$(pkg-config --cflags --libs dovran-scene) -Wl,-rpath,$(pkg-config --variable=libdir dovran-scene)'
+  grep -qF -- "$flags" "$SOURCE_DIR/README.md" || fail "the README does not build the game with $flags"
   "$CXX" -std=c++17 -Wall -Wextra -Wpedantic -Werror $CONSUMER_FLAGS "$WORK/example.cpp" -o "$WORK/pc-game/consumer" \
-    $(pkg-config --cflags --libs dovran-scene) || fail "build through pkg-config"
-  LD_LIBRARY_PATH="$WORK/prefix/$LIBDIR" check_example "$WORK/pc-game/consumer" "$WORK/prefix" "$WORK/pc-game/out.json"
+    $(pkg-config --cflags --libs dovran-scene) -Wl,-rpath,"$(pkg-config --variable=libdir dovran-scene)" ||
+    fail "build through pkg-config"
+  unset LD_LIBRARY_PATH
+  found="$(ldd "$WORK/pc-game/consumer" | awk -v lib="libdovran-scene.so.$MAJOR" '$1 == lib { print $3 }')"
+  expect_equal "library the game finds" "$(realpath -m "$found")" \
+    "$(realpath "$WORK/prefix/$LIBDIR/libdovran-scene.so.$MAJOR")"
+  check_example "$WORK/pc-game/consumer" "$WORK/prefix" "$WORK/pc-game/out.json"
   ;;
 deb)
   debs="$WORK/debs"
@@ -145,6 +170,17 @@ deb)
   report="$(lintian --fail-on error "$runtime" "$dev" "$tools" 2>&1)" || { echo "$report"; fail "lintian reports errors"; }
   echo "$report" | grep -v 'running with root privileges' || true
   tree="$WORK/deb-root/usr"
+  # Every package carries the project's licence, word for word, in Debian's machine-readable form.
+  for package in "libdovran-scene$MAJOR" libdovran-scene-dev dovran-physics-demos; do
+    copyright="$tree/share/doc/$package/copyright"
+    holds "$(cat "$copyright")" '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+      fail "$copyright is not in the machine-readable format"
+    # The last "License: Expat" line heads the licence's own paragraph, which ends the file.
+    expect_equal "$package's licence text" \
+      "$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+        "$copyright" | sed 's/^ //; s/^\.$//')" \
+      "$(sed '1,/^Copyright /d' "$SOURCE_DIR/LICENSE" | sed '1{/^$/d}')"
+  done
   check_library "$tree"
   build_with_cmake "$tree" "$WORK/deb-game"
   # Built from the unpacked .pc file too: it finds its prefix from where it lies.

@@ -1,0 +1,90 @@
+# Writes a help2man include file with a COMMANDS section: each command that TOOL's --help lists
+# under "Commands:", with that command's own --help as a subsection, so the man page documents
+# every command and follows the tool's help as it changes.
+# Usage: cmake -DTOOL=path -DOUTPUT=file -P man_commands.cmake
+
+# Roff would take a leading dot or quote as a request and a backslash as an escape; option
+# dashes are minus signs.
+function(roff_escape text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  string(REGEX REPLACE "(^|[ [|(])-" "\\1\\\\-" text "${text}")
+  string(REPLACE "\\--" "\\-\\-" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A help text as a CMake list of its lines. Brackets and semicolons would cut or join list
+# items, so they travel as placeholders that line_text turns back.
+function(split_lines text out)
+  string(REPLACE "[" "@LB@" text "${text}")
+  string(REPLACE "]" "@RB@" text "${text}")
+  string(REPLACE ";" "@SC@" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(line_text item out)
+  string(REPLACE "@LB@" "[" item "${item}")
+  string(REPLACE "@RB@" "]" item "${item}")
+  string(REPLACE "@SC@" ";" item "${item}")
+  set(${out} "${item}" PARENT_SCOPE)
+endfunction()
+
+function(run_help out)
+  execute_process(COMMAND ${TOOL} ${ARGN} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TOOL} ${ARGN} --help exited with ${status}")
+  endif()
+  set(${out} "${help}" PARENT_SCOPE)
+endfunction()
+
+# The names in the top-level help's "Commands:" block, in its order.
+run_help(top)
+split_lines("${top}" lines)
+set(commands)
+set(in_block FALSE)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "Commands:")
+    set(in_block TRUE)
+  elseif(in_block AND line MATCHES "^  ([a-z]+)")
+    list(APPEND commands ${CMAKE_MATCH_1})
+  elseif(in_block)
+    break()
+  endif()
+endforeach()
+if(NOT commands)
+  message(FATAL_ERROR "no commands in the help of ${TOOL}")
+endif()
+
+# Each command's help: "Usage: ..." heads its subsection, "  TAG   TEXT" lines become tagged
+# paragraphs and the rest is filled text.
+set(page "[COMMANDS]\n")
+foreach(command IN LISTS commands)
+  run_help(help ${command})
+  split_lines("${help}" lines)
+  set(paragraph TRUE)
+  foreach(item IN LISTS lines)
+    line_text("${item}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "^Usage: (.*)$")
+      roff_escape("${CMAKE_MATCH_1}" text)
+      string(APPEND page ".SS \"${text}\"\n")
+      set(paragraph TRUE)
+    elseif(line MATCHES "^  ([^ ]+( [^ ]+)*)  +(.*)$")
+      roff_escape("${CMAKE_MATCH_1}" tag)
+      roff_escape("${CMAKE_MATCH_3}" text)
+      string(APPEND page ".TP\n${tag}\n${text}\n")
+      set(paragraph TRUE)
+    else()
+      roff_escape("${line}" text)
+      if(paragraph)
+        string(APPEND page ".PP\n")
+        set(paragraph FALSE)
+      endif()
+      string(APPEND page "${text}\n")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${OUTPUT} "${page}")
