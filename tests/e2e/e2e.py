@@ -506,10 +506,8 @@ def control_rows(shot, below):
 
 def registry_names():
     """Scene names in registry order, read from the registry source."""
-    import re
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    with open(os.path.join(root, "app", "scene_registry.cpp")) as f:
-        return re.findall(r'\{\s*"([^"]+)"\s*,', f.read())
+    import scene_rows
+    return [name for name, _, _ in scene_rows.registry_rows()]
 
 
 def _bluish(pixel):

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/recording.h"
 #include "app/recording_file.h"
 #include "app/replay.h"
+#include "app/scene_registry.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/step_back.h"
@@ -27,9 +29,14 @@ struct Row
     const char* recording;
 };
 
-// The golden replays, one per scene.
-const Row kRows[] = {{"one_way_walls_demo"}, {"one_way_walls"}, {"topdown_car"},   {"hovercar_suspension"},
-                     {"sticky_projectiles"}, {"trajectories"},  {"conveyor_belts"}};
+// The golden replays, one per row of the scene table, named by its stem.
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows;
+    for (const TestEntry* entry = sceneRegistry; entry->factory; ++entry)
+        rows.push_back({entry->stem});
+    return rows;
+}
 
 class StepBack : public ::testing::TestWithParam<Row>
 {
@@ -282,6 +289,6 @@ std::string Name(const ::testing::TestParamInfo<Row>& info)
     return info.param.recording;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(kRows), Name);
+INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(Rows()), Name);
 
 } // namespace
