@@ -493,7 +493,13 @@ def click_files_header(app, park):
     park (off the panel, so nothing stays hovered); answers the header's rows (top, bottom)."""
     shot = app.screenshot()
     last_buttons = PanelLayout(shot).button_rows[-1]
-    header = runs(shot, 620, last_buttons + 8, grey, shortest=10)[0]
+    headers = runs(shot, 620, last_buttons + 8, grey, shortest=10)
+    if not headers:
+        # A longer scene list pushes the header below the window: scroll the panel to it.
+        app.wheel((540, last_buttons), up=False, clicks=5)
+        shot = app.screenshot()
+        headers = runs(shot, 620, PanelLayout(shot).button_rows[-1] + 8, grey, shortest=10)
+    header = headers[0]
     app.click((500, (header[0] + header[1]) // 2))
     app.move(park)
     return header

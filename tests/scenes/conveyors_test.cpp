@@ -105,12 +105,12 @@ protected:
     ConveyorData m_record{0.0f, 0.0f, 0.0f};
 };
 
-TEST(ConveyorsRegistry, IsTheLastRow)
+TEST(ConveyorsRegistry, IsTheSeventhRowAfterTrajectories)
 {
-    const TestEntry* last = sceneRegistry;
-    while (last[1].factory)
-        ++last;
-    EXPECT_STREQ(last->name, "Conveyor belts");
+    // Scenes added later come after it.
+    ASSERT_NE(sceneRegistry[6].factory, nullptr);
+    EXPECT_STREQ(sceneRegistry[5].name, "Trajectories");
+    EXPECT_STREQ(sceneRegistry[6].name, "Conveyor belts");
 }
 
 TEST_F(ConveyorsTest, BoxRidesTheUpperBeltRightThenTheLowerBeltLeftToTheFloor)
