@@ -20,6 +20,7 @@
 #include "app/view.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
+#include "serialization/scene_tables.h"
 #include "tests/replay/program_run.h"
 
 namespace {
@@ -214,11 +215,11 @@ TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
     const long before = RecordedFrames();
     settings.pause = 0;
     DisplayCallback();
-    for (const auto& [field, value] : {std::pair{EditField::VelocityY, 12.5f}, {EditField::Mass, 3.0f}}) {
+    for (const auto& [field, value] : {std::pair{"velocity-y", 12.5f}, {"mass", 3.0f}}) {
         RecordedEvent edit;
         edit.kind = RecordedKind::Edit;
         edit.body = index;
-        edit.code = static_cast<int>(field);
+        edit.code = EditableMemberNamed(field);
         edit.x = value;
         SceneEdit(edit);
     }
