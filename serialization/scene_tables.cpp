@@ -61,8 +61,15 @@ using Check = bool (*)(RowCheck&);
 constexpr MemberRow Row(const char* name, MemberKind kind, unsigned flags, float bound, float defaultValue,
                         Field field, Write write)
 {
-    return MemberRow{name,    kind,  flags,   bound,       defaultValue, field, nullptr, nullptr, {nullptr, nullptr, nullptr},
-                     nullptr, write, nullptr, MemberEdit{}};
+    MemberRow row{};
+    row.name = name;
+    row.kind = kind;
+    row.flags = flags;
+    row.bound = bound;
+    row.defaultValue = defaultValue;
+    row.field = field;
+    row.write = write;
+    return row;
 }
 
 constexpr MemberRow Float(const char* name, float bound, Field field, Write write, unsigned flags = 0,
