@@ -453,45 +453,62 @@ const MemberRow kJointCommonRows[] = {
 
 // Local anchors, axes and reference angles are written as the joint stores them, which is
 // what re-deriving them from the world anchors gives, without the rounding.
-#define SCENE_ANCHORS(J)                                                                                    \
-    Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorA())),   \
-        Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorB())), \
+#define SCENE_ANCHORS(J, Def)                                                                                \
+    Builds(Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorA())),   \
+           SCENE_DEF(Def, localAnchorA)),                                                                         \
+        Builds(Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorB())), \
+               SCENE_DEF(Def, localAnchorB)),                                                                     \
         Rule(CheckAnchorReach, 0, "anchorA", "anchorB")
-#define SCENE_LIMITS(J, bound)                                                                              \
-    Boolean("enableLimit", false, SCENE_FIELD(JD, enableLimit), SCENE_WRITE(bool, J, o.IsLimitEnabled())),  \
-        Float("lowerLimit", bound, SCENE_FIELD(JD, lower), SCENE_WRITE(float, J, o.GetLowerLimit())),       \
-        Float("upperLimit", bound, SCENE_FIELD(JD, upper), SCENE_WRITE(float, J, o.GetUpperLimit())),       \
+#define SCENE_LIMITS(J, Def, bound, lowerMember, upperMember)                                                     \
+    Builds(Boolean("enableLimit", false, SCENE_FIELD(JD, enableLimit), SCENE_WRITE(bool, J, o.IsLimitEnabled())), \
+           SCENE_DEF(Def, enableLimit)),                                                                          \
+        Builds(Float("lowerLimit", bound, SCENE_FIELD(JD, lower), SCENE_WRITE(float, J, o.GetLowerLimit())),      \
+               SCENE_DEF(Def, lowerMember)),                                                                      \
+        Builds(Float("upperLimit", bound, SCENE_FIELD(JD, upper), SCENE_WRITE(float, J, o.GetUpperLimit())),      \
+               SCENE_DEF(Def, upperMember)),                                                                      \
         Rule(CheckLimitOrder, 0, "lowerLimit", "upperLimit")
 
+using RevoluteDef = b2RevoluteJointDef;
 const MemberRow kRevoluteRows[] = {
-    SCENE_ANCHORS(b2RevoluteJoint),
-    Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2RevoluteJoint, o.GetReferenceAngle())),
+    SCENE_ANCHORS(b2RevoluteJoint, RevoluteDef),
+    Builds(Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2RevoluteJoint, o.GetReferenceAngle())),
+           SCENE_DEF(RevoluteDef, referenceAngle)),
     Float("jointSpeed", 0.0f, nullptr, SCENE_WRITE(float, b2RevoluteJoint, o.GetJointSpeed()), kWriteOnly),
-    SCENE_LIMITS(b2RevoluteJoint, kMaxAngle),
-    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2RevoluteJoint, o.IsMotorEnabled())),
-    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2RevoluteJoint, o.GetMotorSpeed())),
-    NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
-                SCENE_WRITE(float, b2RevoluteJoint, o.GetMaxMotorTorque())),
+    SCENE_LIMITS(b2RevoluteJoint, RevoluteDef, kMaxAngle, lowerAngle, upperAngle),
+    Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2RevoluteJoint, o.IsMotorEnabled())),
+           SCENE_DEF(RevoluteDef, enableMotor)),
+    Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2RevoluteJoint, o.GetMotorSpeed())),
+           SCENE_DEF(RevoluteDef, motorSpeed)),
+    Builds(NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                       SCENE_WRITE(float, b2RevoluteJoint, o.GetMaxMotorTorque())),
+           SCENE_DEF(RevoluteDef, maxMotorTorque)),
     Rule(CheckPinGap, kAfterAll),
 };
 
+using PrismaticDef = b2PrismaticJointDef;
 const MemberRow kPrismaticRows[] = {
-    SCENE_ANCHORS(b2PrismaticJoint),
-    Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
-                 kRounded),
-          "localAxis1"),
-    Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
-    SCENE_LIMITS(b2PrismaticJoint, kMaxSpan),
-    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2PrismaticJoint, o.IsMotorEnabled())),
-    NonNegative("maxMotorForce", kMaxForce, SCENE_FIELD(JD, maxMotor),
-                SCENE_WRITE(float, b2PrismaticJoint, o.GetMaxMotorForce())),
-    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
+    SCENE_ANCHORS(b2PrismaticJoint, PrismaticDef),
+    Builds(Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
+                        kRounded),
+                 "localAxis1"),
+           SCENE_DEF(PrismaticDef, localAxisA)),
+    Builds(Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
+           SCENE_DEF(PrismaticDef, referenceAngle)),
+    SCENE_LIMITS(b2PrismaticJoint, PrismaticDef, kMaxSpan, lowerTranslation, upperTranslation),
+    Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2PrismaticJoint, o.IsMotorEnabled())),
+           SCENE_DEF(PrismaticDef, enableMotor)),
+    Builds(NonNegative("maxMotorForce", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                       SCENE_WRITE(float, b2PrismaticJoint, o.GetMaxMotorForce())),
+           SCENE_DEF(PrismaticDef, maxMotorForce)),
+    Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
+           SCENE_DEF(PrismaticDef, motorSpeed)),
     Rule(CheckSlidingLever, kAfterAll),
     Rule(CheckTwist, kAfterAll),
 };
 
+// Length and spring are built together (SetDistanceJointSpring).
 const MemberRow kDistanceRows[] = {
-    SCENE_ANCHORS(b2DistanceJoint),
+    SCENE_ANCHORS(b2DistanceJoint, b2DistanceJointDef),
     Float("length", kMaxSpan, SCENE_FIELD(JD, length), SCENE_WRITE(float, b2DistanceJoint, o.GetLength())),
     NonNegative("frequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
                 SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).frequencyHz), kRounded),
@@ -502,30 +519,40 @@ const MemberRow kDistanceRows[] = {
 };
 
 const MemberRow kPulleyRows[] = {
-    Vector("groundAnchorA", kMaxLength, SCENE_FIELD(JD, groundAnchorA),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorA())),
-    Vector("groundAnchorB", kMaxLength, SCENE_FIELD(JD, groundAnchorB),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorB())),
-    Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyA()->GetLocalPoint(o.GetAnchorA()))), kRounded),
-    Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyB()->GetLocalPoint(o.GetAnchorB()))), kRounded),
+    Builds(Vector("groundAnchorA", kMaxLength, SCENE_FIELD(JD, groundAnchorA),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorA())),
+           SCENE_DEF(b2PulleyJointDef, groundAnchorA)),
+    Builds(Vector("groundAnchorB", kMaxLength, SCENE_FIELD(JD, groundAnchorB),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorB())),
+           SCENE_DEF(b2PulleyJointDef, groundAnchorB)),
+    Builds(Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyA()->GetLocalPoint(o.GetAnchorA()))), kRounded),
+           SCENE_DEF(b2PulleyJointDef, localAnchorA)),
+    Builds(Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyB()->GetLocalPoint(o.GetAnchorB()))), kRounded),
+           SCENE_DEF(b2PulleyJointDef, localAnchorB)),
     Rule(CheckAnchorReach, 0, "anchorA", "anchorB"),
-    NonNegative("lengthA", kMaxSpan, SCENE_FIELD(JD, lengthA), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthA()),
-                kRounded),
-    NonNegative("lengthB", kMaxSpan, SCENE_FIELD(JD, lengthB), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthB()),
-                kRounded),
-    Checked(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2PulleyJoint, o.GetRatio())),
-            CheckPulleyRatio),
+    Builds(NonNegative("lengthA", kMaxSpan, SCENE_FIELD(JD, lengthA), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthA()),
+                       kRounded),
+           SCENE_DEF(b2PulleyJointDef, lengthA)),
+    Builds(NonNegative("lengthB", kMaxSpan, SCENE_FIELD(JD, lengthB), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthB()),
+                       kRounded),
+           SCENE_DEF(b2PulleyJointDef, lengthB)),
+    Builds(Checked(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2PulleyJoint, o.GetRatio())),
+                   CheckPulleyRatio),
+           SCENE_DEF(b2PulleyJointDef, ratio)),
 };
 
+// The target is set once the joint exists, and the spring is built from both members.
 const MemberRow kMouseRows[] = {
     Vector("target", kMaxLength, SCENE_FIELD(JD, target), SCENE_WRITE(b2Vec2, b2MouseJoint, o.GetTarget())),
-    // Body B is grabbed at this world point.
-    Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, b2MouseJoint, BoundedPoint(o.GetAnchorB())),
-           kRounded),
+    // Body B is grabbed at this world point: the joint is made with its target there.
+    Builds(Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, b2MouseJoint, BoundedPoint(o.GetAnchorB())),
+                  kRounded),
+           SCENE_DEF(b2MouseJointDef, target)),
     Rule(CheckMouseReach, kAfterAll),
-    NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2MouseJoint, o.GetMaxForce())),
+    Builds(NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2MouseJoint, o.GetMaxForce())),
+           SCENE_DEF(b2MouseJointDef, maxForce)),
     NonNegative("frequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
                 SCENE_WRITE(float, b2MouseJoint, MouseSpring(o).frequencyHz), kRounded),
     NonNegative("dampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
@@ -535,7 +562,9 @@ const MemberRow kMouseRows[] = {
 
 const MemberRow kGearRows[] = {
     // A gear's ratio stays a plain number in both float forms.
-    Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2GearJoint, o.GetRatio()), kPlainNumber),
+    Builds(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2GearJoint, o.GetRatio()), kPlainNumber),
+           SCENE_DEF(b2GearJointDef, ratio)),
+    // The joints are built from their places in the joint table.
     Checked(Integer("joint1", 0, SCENE_FIELD(JD, joint1),
                     SCENE_WRITE(int64_t, b2GearJoint, serializer.JointIndex(o.GetJoint1())), 0, MemberKind::kIndex),
             CheckGearChild),
@@ -545,15 +574,20 @@ const MemberRow kGearRows[] = {
     Rule(CheckGearBodies, 0, "joint1", "joint2"),
 };
 
+// The axis is normalised when built, and the spring is built from both of its members.
 const MemberRow kWheelRows[] = {
-    SCENE_ANCHORS(b2WheelJoint),
-    Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
-                   kRounded),
-            CheckWheelAxis),
-    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
-    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2WheelJoint, o.GetMotorSpeed())),
-    NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
-                SCENE_WRITE(float, b2WheelJoint, o.GetMaxMotorTorque())),
+    SCENE_ANCHORS(b2WheelJoint, b2WheelJointDef),
+    Builds(Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
+                          kRounded),
+                   CheckWheelAxis),
+           SCENE_DEF(b2WheelJointDef, localAxisA)),
+    Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
+           SCENE_DEF(b2WheelJointDef, enableMotor)),
+    Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2WheelJoint, o.GetMotorSpeed())),
+           SCENE_DEF(b2WheelJointDef, motorSpeed)),
+    Builds(NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                       SCENE_WRITE(float, b2WheelJoint, o.GetMaxMotorTorque())),
+           SCENE_DEF(b2WheelJointDef, maxMotorTorque)),
     NonNegative("springFrequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
                 SCENE_WRITE(float, b2WheelJoint, SpringOf(o).frequencyHz), kRounded),
     NonNegative("springDampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
@@ -563,7 +597,7 @@ const MemberRow kWheelRows[] = {
 };
 
 const MemberRow kWeldRows[] = {
-    SCENE_ANCHORS(b2WeldJoint),
+    SCENE_ANCHORS(b2WeldJoint, b2WeldJointDef),
     Rule(CheckWeldGap, kAfterAll),
     // Welds are made with reference angle 0 (stored files hold others): checked, not kept.
     Float("refAngle", kMaxAngle, nullptr, SCENE_WRITE(float, b2WeldJoint, o.GetReferenceAngle())),
@@ -571,14 +605,16 @@ const MemberRow kWeldRows[] = {
 };
 
 const MemberRow kFrictionRows[] = {
-    SCENE_ANCHORS(b2FrictionJoint),
-    NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxForce())),
-    NonNegative("maxTorque", kMaxForce, SCENE_FIELD(JD, maxTorque), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxTorque())),
+    SCENE_ANCHORS(b2FrictionJoint, b2FrictionJointDef),
+    Builds(NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxForce())),
+           SCENE_DEF(b2FrictionJointDef, maxForce)),
+    Builds(NonNegative("maxTorque", kMaxForce, SCENE_FIELD(JD, maxTorque), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxTorque())),
+           SCENE_DEF(b2FrictionJointDef, maxTorque)),
 };
 
 const MemberRow kRopeRows[] = {
-    SCENE_ANCHORS(b2DistanceJoint),
-    // Longer than this is unlimited, which is how the reader builds it.
+    SCENE_ANCHORS(b2DistanceJoint, b2DistanceJointDef),
+    // Longer than this is unlimited, which is how the reader builds it (SetRopeLimit).
     NonNegative("maxLength", kMaxRopeLength, SCENE_FIELD(JD, maxLength),
                 SCENE_WRITE(float, b2DistanceJoint, std::min(o.GetMaxLength(), kMaxRopeLength))),
     Rule(CheckRopeStretch, kAfterAll),
