@@ -139,14 +139,15 @@ private:
     bool Vertices(const N* member, const char* key, const ScenePath& path, std::vector<b2Vec2>& out);
     bool Component(const ScenePath& element, const N& value, ValueIssue issue, float component);
 
-    static size_t RowIndex(const MemberTable& table, const char* name);
+    // These run for every member of every object read: kept in the reading loop.
+    [[gnu::always_inline]] inline static size_t RowIndex(const MemberTable& table, const char* name);
     // Whether every member a check row needs read well.
-    static bool NeedsMet(const MemberRow& row, const MemberTable& table, const bool* read);
-    // The row's member, or the one of its older name; `key` is the name found.
-    static const N* FindRowMember(const Members& members, const MemberRow& row, const char*& key);
+    [[gnu::always_inline]] inline static bool NeedsMet(const MemberRow& row, const MemberTable& table,
+                                                       const bool* read);
     // Reads a member of one of the plain kinds into `field` (when the row keeps it).
-    bool ReadValue(const MemberRow& row, const N* member, const char* key, const ScenePath& path, void* field,
-                   RowCheck& check, RowValue& value);
+    [[gnu::always_inline]] inline bool ReadValue(const MemberRow& row, const N* member, const char* key,
+                                                 const ScenePath& path, void* field, RowCheck& check,
+                                                 RowValue& value);
     // Reads the table's rows in order; nested(row, member, stop) reads a row of nested objects.
     template <typename Nested>
     bool ReadRows(const Members& members, const N& object, const ScenePath& path, const MemberTable& table,
@@ -473,18 +474,6 @@ bool SceneReader<N>::NeedsMet(const MemberRow& row, const MemberTable& table, co
 }
 
 template <typename N>
-const N* SceneReader<N>::FindRowMember(const Members& members, const MemberRow& row, const char*& key)
-{
-    key = row.name;
-    const N* member = members.Find(key);
-    if (row.alias && (!member || member->IsNull())) {
-        key = row.alias;
-        member = members.Find(key);
-    }
-    return member;
-}
-
-template <typename N>
 bool SceneReader<N>::ReadValue(const MemberRow& row, const N* member, const char* key, const ScenePath& path,
                                void* field, RowCheck& check, RowValue& value)
 {
@@ -571,8 +560,12 @@ bool SceneReader<N>::ReadRows(const Members& members, const N& object, const Sce
         } else {
             if (row.when && !values[RowIndex(table, row.when)].boolean)
                 continue;
-            const char* key = nullptr;
-            const N* member = FindRowMember(members, row, key);
+            const char* key = row.name;
+            const N* member = members.Find(key);
+            if (row.alias && (!member || member->IsNull())) {
+                key = row.alias;
+                member = members.Find(key);
+            }
             bool ok = true;
             if (row.kind == MemberKind::kObjects || row.kind == MemberKind::kShape) {
                 bool stop = false;
