@@ -10,18 +10,19 @@
 
 TestEntry sceneRegistry[] = {
     {"One-way walls demo", dovran_OneWayWalls_demo::Create,
-     "A platform level of one-way planks and moving platforms: a, d, w."},
+     "A platform level of one-way planks and moving platforms: a, d, w.", "one_way_walls_demo"},
     {"One-way walls", dovran_OneWayWalls::Create,
-     "Planks that bodies pass from below and stand on from above."},
+     "Planks that bodies pass from below and stand on from above.", "one_way_walls"},
     {"Top-down car", dovran_TopdownCarRaceTrack::Create,
-     "A car with per-tire grip on a race track: w, s drive; a, d steer."},
+     "A car with per-tire grip on a race track: w, s drive; a, d steer.", "top_down_car"},
     {"Hovercar suspension", dovran_HovercarSuspension::Create,
-     "A car floating on a ray cast over terrain: a, d push; w lifts."},
+     "A car floating on a ray cast over terrain: a, d push; w lifts.", "hovercar_suspension"},
     {"Sticky projectiles", dovran_StickyProjectiles::Create,
-     "Arrows stick in what they hit hard: drag to aim, q fires."},
+     "Arrows stick in what they hit hard: drag to aim, q fires.", "sticky_projectiles"},
     {"Trajectories", dovran_Trajectories::Create,
-     "Predicted launch paths and an aiming computer: q, d, f launch."},
-    {"Conveyor belts", dovran_Conveyors::Create, "Belts carry bodies by surface speed: q, e and a, d drive."},
+     "Predicted launch paths and an aiming computer: q, d, f launch.", "trajectories"},
+    {"Conveyor belts", dovran_Conveyors::Create, "Belts carry bodies by surface speed: q, e and a, d drive.",
+     "conveyor_belts"},
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr}, // spare: one row may be added for a scene file
 };

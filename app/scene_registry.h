@@ -9,6 +9,10 @@ struct TestEntry
     Test* (*factory)();
     // One sentence saying what the scene shows and how to drive it, under the scene list and in --help.
     const char* description;
+    // The name of the scene's golden files: tests/data/replays/STEM.rec, its reference pictures
+    // tests/data/pictures/STEM_*.png, its README picture docs/screenshots/STEM.png. Null for a
+    // row added at run time.
+    const char* stem = nullptr;
 };
 
 // Null-terminated: a row with a null factory ends the table.

@@ -24,6 +24,7 @@
 #include "app/history/recording_file.h"
 #include "app/scene_input.h"
 #include "app/history/scene_rerun.h"
+#include "app/scene_registry.h"
 #include "app/shell_state.h"
 #include "app/history/step_back.h"
 #include "app/view.h"
@@ -36,9 +37,14 @@ constexpr int kPresses = 20;
 // Frames drawn between presses: a key repeating 30 times a second.
 constexpr int kFramesBetweenPresses = 2;
 
-const char* const kRecordings[] = {"one_way_walls_demo",  "one_way_walls",      "topdown_car",
-                                   "hovercar_suspension", "sticky_projectiles", "trajectories",
-                                   "conveyor_belts"};
+// The golden recordings, one per row of the scene table, named by its stem.
+std::vector<const char*> Recordings()
+{
+    std::vector<const char*> stems;
+    for (const TestEntry* entry = sceneRegistry; entry->factory; ++entry)
+        stems.push_back(entry->stem);
+    return stems;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -168,7 +174,7 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             rest += std::string(" '") + argv[i] + "'";
         int status = 0;
-        for (const char* recording : kRecordings) {
+        for (const char* recording : Recordings()) {
             const std::string command =
                 std::string("'") + argv[0] + "' --benchmark_filter='^step_back/" + recording + "/'" + rest;
             status |= std::system(command.c_str());
@@ -179,7 +185,7 @@ int main(int argc, char** argv)
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(windowWidth, windowHeight);
     mainWindow = glutCreateWindow("Box2D Version step back");
-    for (const char* recording : kRecordings)
+    for (const char* recording : Recordings())
         benchmark::RegisterBenchmark((std::string("step_back/") + recording).c_str(), StepBackAfterTwoMinutes,
                                      std::string(recording))
             ->Iterations(1)

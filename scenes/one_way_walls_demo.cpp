@@ -49,13 +49,37 @@ bool IsPlank(const b2Fixture* fixture)
 
 dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
 {
-    // The room: the inside spans x -19 to 19 and y 0 to 39.
+    // Built in this order, which fixes the bodies' order in the world and so its steps.
+    b2Body* room = MakeRoom();
+    MakeFixedPlanks();
+    MakeSlider(room);
+    m_movingPlatform1 = MakeOneWayWall(b2_kinematicBody, 15.0f, 15.0f, 0.0f, 1);
+    m_movingPlatform2 = MakeOneWayWall(b2_kinematicBody, 15.0f, 20.0f, 0.0f, 1);
+    m_rotatingPlatform = MakeOneWayWall(b2_kinematicBody, 7.5f, 5.0f, 0.0f, 1);
+    m_rotateTimer = 0;
+    m_rotateCount = 0;
+    MakeDoor(room);
+    MakeBridge(room);
+    MakePlayer();
+    m_numFootContacts = 0;
+    m_keyState = 0;
+    m_jumpTimeout = 0;
+}
+
+// The room: the inside spans x -19 to 19 and y 0 to 39.
+b2Body* dovran_OneWayWalls_demo::MakeRoom()
+{
     b2BodyDef roomDef;
     b2Body* room = m_world->CreateBody(&roomDef);
     b2FixtureDef wall;
     wall.friction = 0.8f;
     AddRoomWalls(room, 20.0f, -1.0f, true, wall);
+    return room;
+}
 
+// The planks that never move.
+void dovran_OneWayWalls_demo::MakeFixedPlanks()
+{
     MakeOneWayWall(b2_staticBody, 15.0f, 12.55f, 0.0f, 1);
     MakeOneWayWall(b2_staticBody, -15.0f, 2.5f, kThreeHalvesPi, 1);
     MakeOneWayWall(b2_staticBody, -15.0f, 7.5f, kHalfPi, 1);
@@ -73,8 +97,11 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
         MakeOneWayWall(b2_staticBody, -12.5f + 5.0f * i, 10.0f, kPi, 1);
     MakeOneWayWall(b2_staticBody, 6.5f, 27.0f, 0.0f, 1);
     MakeOneWayWall(b2_staticBody, -16.5f, 27.0f, 0.0f, 1);
+}
 
-    // The sliding platform with a small upright stopper welded to each end.
+// The sliding platform with a small upright stopper welded to each end.
+void dovran_OneWayWalls_demo::MakeSlider(b2Body* room)
+{
     b2Body* slider = MakeOneWayWall(b2_dynamicBody, 1.49f, 27.0f, 0.0f, 1);
     b2Body* stopperRight = MakeOneWayWall(b2_dynamicBody, 3.865f, 28.125f, kHalfPi, 4);
     b2Body* stopperLeft = MakeOneWayWall(b2_dynamicBody, -0.885f, 28.125f, kThreeHalvesPi, 4);
@@ -96,14 +123,11 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     slide.upperTranslation = 12.98f;
     slide.collideConnected = true;
     m_world->CreateJoint(&slide);
+}
 
-    m_movingPlatform1 = MakeOneWayWall(b2_kinematicBody, 15.0f, 15.0f, 0.0f, 1);
-    m_movingPlatform2 = MakeOneWayWall(b2_kinematicBody, 15.0f, 20.0f, 0.0f, 1);
-    m_rotatingPlatform = MakeOneWayWall(b2_kinematicBody, 7.5f, 5.0f, 0.0f, 1);
-    m_rotateTimer = 0;
-    m_rotateCount = 0;
-
-    // The door hangs from its top end.
+// The door hangs from its top end.
+void dovran_OneWayWalls_demo::MakeDoor(b2Body* room)
+{
     b2Body* door = MakeOneWayWall(b2_dynamicBody, -5.0f, 2.5f, kHalfPi, 1);
     b2RevoluteJointDef hinge;
     hinge.bodyA = room;
@@ -111,8 +135,11 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     hinge.localAnchorA.Set(-5.0f, 5.0f);
     hinge.localAnchorB.Set(2.5f, 0.0f);
     m_world->CreateJoint(&hinge);
+}
 
-    // The bridge: ten small planks, the left end anchored a little below their height.
+// The bridge: ten small planks, the left end anchored a little below their height.
+void dovran_OneWayWalls_demo::MakeBridge(b2Body* room)
+{
     b2Body* previous = nullptr;
     for (int i = 0; i < 10; ++i) {
         b2Body* plank = MakeOneWayWall(b2_dynamicBody, 9.5f + i, 27.5f, 0.0f, 5);
@@ -130,8 +157,11 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     end.localAnchorA.Set(19.0f, 27.5f);
     end.localAnchorB.Set(0.5f, 0.0f);
     m_world->CreateJoint(&end);
+}
 
-    // The player: a box standing on a circular foot, neither of them turning.
+// The player: a box standing on a circular foot, neither of them turning.
+void dovran_OneWayWalls_demo::MakePlayer()
+{
     b2BodyDef playerDef;
     playerDef.type = b2_dynamicBody;
     playerDef.fixedRotation = true;
@@ -153,10 +183,6 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     ankle.localAnchorA.Set(0.0f, -0.75f);
     ankle.localAnchorB.Set(0.0f, 0.0f);
     m_world->CreateJoint(&ankle);
-
-    m_numFootContacts = 0;
-    m_keyState = 0;
-    m_jumpTimeout = 0;
 }
 
 b2Body* dovran_OneWayWalls_demo::MakeOneWayWall(b2BodyType type, float x, float y, float angle, int divisor)

@@ -33,6 +33,13 @@ public:
     int32 m_jumpTimeout;
 
 private:
+    // The level's parts; the room is the ground the joints hold to.
+    b2Body* MakeRoom();
+    void MakeFixedPlanks();
+    void MakeSlider(b2Body* room);
+    void MakeDoor(b2Body* room);
+    void MakeBridge(b2Body* room);
+    void MakePlayer();
     // Launch speed that lifts a body stepped at 60 Hz exactly `height` metres.
     float JumpSpeedForHeight(float height) const;
     void CountFootContacts(b2Contact* contact, int32 delta);

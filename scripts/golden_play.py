@@ -2,8 +2,8 @@
 """Writes the scripted play of every scene as input-only recordings (no hashes).
 
 scripts/record-goldens.sh replays each one and writes the golden recording with the world's
-hashes. Each script holds the scene's keys and drags for 1500 frames (25 s at 60 Hz).
-Usage: golden_play.py OUT_DIR
+hashes. Each script holds the scene's keys and drags for 1500 frames (25 s at 60 Hz) and is
+named by the scene's stem in the scene table. Usage: golden_play.py OUT_DIR [STEM]
 """
 import os
 import sys
@@ -144,7 +144,7 @@ def conveyors():
 PLAYS = {
     "one_way_walls_demo": platformer,
     "one_way_walls": one_way_walls,
-    "topdown_car": car,
+    "top_down_car": car,
     "hovercar_suspension": hovercar,
     "sticky_projectiles": sticky,
     "trajectories": trajectories,
@@ -154,8 +154,13 @@ PLAYS = {
 
 def main():
     out_dir = sys.argv[1]
+    only = sys.argv[2] if len(sys.argv) > 2 else None
+    if only is not None and only not in PLAYS:
+        sys.exit(f"golden_play.py: no play for the stem {only}")
     os.makedirs(out_dir, exist_ok=True)
     for name, make in PLAYS.items():
+        if only is not None and name != only:
+            continue
         with open(os.path.join(out_dir, name + ".play"), "w") as f:
             f.write(make().text())
 

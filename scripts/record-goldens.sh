@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Re-records the golden replays after a deliberate change of a scene's behaviour: writes each
 # scene's scripted play (scripts/golden_play.py), replays it and keeps the recording with the
-# world's hashes in tests/data/replays/. Usage: scripts/record-goldens.sh [BUILD_DIR]
+# world's hashes in tests/data/replays/STEM.rec. Usage: scripts/record-goldens.sh [BUILD_DIR [STEM]]
+# (with STEM, only that scene's).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -9,7 +10,7 @@ program="$build/app/dovran-demos"
 out="$root/tests/data/replays"
 plays="$(mktemp -d)"
 trap 'rm -rf "$plays"' EXIT
-python3 "$root/scripts/golden_play.py" "$plays"
+python3 "$root/scripts/golden_play.py" "$plays" ${2:+"$2"}
 run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi; }
 for play in "$plays"/*.play; do
   name="$(basename "$play" .play)"

@@ -139,6 +139,15 @@ private:
     bool Vertices(const N* member, const char* key, const ScenePath& path, std::vector<b2Vec2>& out);
     bool Component(const ScenePath& element, const N& value, ValueIssue issue, float component);
 
+    // These run for every member of every object read: kept in the reading loop.
+    [[gnu::always_inline]] inline static size_t RowIndex(const MemberTable& table, const char* name);
+    // Whether every member a check row needs read well.
+    [[gnu::always_inline]] inline static bool NeedsMet(const MemberRow& row, const MemberTable& table,
+                                                       const bool* read);
+    // Reads a member of one of the plain kinds into `field` (when the row keeps it).
+    [[gnu::always_inline]] inline bool ReadValue(const MemberRow& row, const N* member, const char* key,
+                                                 const ScenePath& path, void* field, RowCheck& check,
+                                                 RowValue& value);
     // Reads the table's rows in order; nested(row, member, stop) reads a row of nested objects.
     template <typename Nested>
     bool ReadRows(const Members& members, const N& object, const ScenePath& path, const MemberTable& table,
@@ -445,6 +454,84 @@ bool SceneReader<N>::Vertices(const N* vertices, const char* key, const ScenePat
     return Component(element, faults[c].value, faults[c].issue, faults[c].component);
 }
 
+template <typename N> size_t SceneReader<N>::RowIndex(const MemberTable& table, const char* name)
+{
+    size_t i = 0;
+    while (i < table.count && (table.rows[i].kind == MemberKind::kCheck || table.rows[i].name[0] != name[0] ||
+                               std::strcmp(table.rows[i].name, name)))
+        ++i;
+    assert(i < table.count);
+    return i;
+}
+
+template <typename N>
+bool SceneReader<N>::NeedsMet(const MemberRow& row, const MemberTable& table, const bool* read)
+{
+    for (const char* need : row.needs)
+        if (need && !read[RowIndex(table, need)])
+            return false;
+    return true;
+}
+
+template <typename N>
+bool SceneReader<N>::ReadValue(const MemberRow& row, const N* member, const char* key, const ScenePath& path,
+                               void* field, RowCheck& check, RowValue& value)
+{
+    switch (row.kind) {
+    case MemberKind::kFloat: {
+        float number;
+        const bool ok = (row.flags & kNonNegative)
+                            ? NonNegative(member, key, path, row.bound, number)
+                            : Float(member, key, path, row.defaultValue, row.bound, number);
+        if (field)
+            *static_cast<float*>(field) = number;
+        return ok;
+    }
+    case MemberKind::kVector: {
+        b2Vec2 vector;
+        const bool ok = Vector(member, key, path, row.bound, vector);
+        if (field)
+            *static_cast<b2Vec2*>(field) = vector;
+        return ok;
+    }
+    case MemberKind::kInteger:
+    case MemberKind::kIndex: {
+        int integer;
+        const bool ok = Int(member, key, path, static_cast<int>(row.defaultValue), integer);
+        check.integer = integer;
+        if (field && (row.flags & kField16) && (row.flags & kUnsigned))
+            *static_cast<uint16_t*>(field) = static_cast<uint16_t>(integer);
+        else if (field && (row.flags & kField16))
+            *static_cast<int16_t*>(field) = static_cast<int16_t>(integer);
+        else if (field)
+            *static_cast<int*>(field) = integer;
+        return ok;
+    }
+    case MemberKind::kBoolean: {
+        bool boolean;
+        const bool ok = Bool(member, key, path, row.defaultValue != 0.0f, boolean);
+        value.boolean = boolean;
+        if (field)
+            *static_cast<bool*>(field) = boolean;
+        return ok;
+    }
+    case MemberKind::kString: {
+        std::string ignored;
+        return String(member, key, path, field ? *static_cast<std::string*>(field) : ignored);
+    }
+    case MemberKind::kVectorArray: {
+        std::vector<b2Vec2> ignored;
+        return Vertices(member, key, path, field ? *static_cast<std::vector<b2Vec2>*>(field) : ignored);
+    }
+    case MemberKind::kObjects:
+    case MemberKind::kShape:
+    case MemberKind::kCheck:
+        break;
+    }
+    assert(false && "nested objects and checks are not values");
+    return true;
+}
+
 template <typename N>
 template <typename Nested>
 bool SceneReader<N>::ReadRows(const Members& members, const N& object, const ScenePath& path,
@@ -455,14 +542,6 @@ bool SceneReader<N>::ReadRows(const Members& members, const N& object, const Sce
     bool read[kMaxRows];
     RowValue values[kMaxRows];
     const std::ptrdiff_t objectOffset = object.Offset();
-    const auto indexOf = [&table](const char* name) {
-        size_t i = 0;
-        while (i < table.count && (table.rows[i].kind == MemberKind::kCheck ||
-                                   table.rows[i].name[0] != name[0] || std::strcmp(table.rows[i].name, name)))
-            ++i;
-        assert(i < table.count);
-        return i;
-    };
     bool good = true;
     for (size_t r = 0; r < table.count; ++r) {
         const MemberRow& row = table.rows[r];
@@ -473,93 +552,36 @@ bool SceneReader<N>::ReadRows(const Members& members, const N& object, const Sce
             m_checker,      path,           row, description, objectOffset, &members, &Members::OffsetOf,
             context.bodies, context.joints, 0};
         if (row.kind == MemberKind::kCheck) {
+            // A rule runs once the members it needs read well (all of them, for kAfterAll).
             read[r] = false;
-            if ((row.flags & kAfterAll) && !good)
-                continue;
-            bool met = true;
-            for (const char* need : row.needs)
-                met = met && (!need || read[indexOf(need)]);
-            if (!met)
+            if (((row.flags & kAfterAll) && !good) || !NeedsMet(row, table, read))
                 continue;
             read[r] = row.check(check);
-            good &= read[r];
-            if (!read[r] && (row.flags & kStop))
-                return false;
-            continue;
+        } else {
+            if (row.when && !values[RowIndex(table, row.when)].boolean)
+                continue;
+            const char* key = row.name;
+            const N* member = members.Find(key);
+            if (row.alias && (!member || member->IsNull())) {
+                key = row.alias;
+                member = members.Find(key);
+            }
+            bool ok = true;
+            if (row.kind == MemberKind::kObjects || row.kind == MemberKind::kShape) {
+                bool stop = false;
+                ok = nested(row, member, stop);
+                if (stop)
+                    return false;
+            } else {
+                ok = ReadValue(row, member, key, path, row.field ? row.field(description) : nullptr, check,
+                               values[r]);
+            }
+            if (ok && row.check)
+                ok = row.check(check);
+            read[r] = ok;
         }
-        if (row.when && !values[indexOf(row.when)].boolean)
-            continue;
-        const char* key = row.name;
-        const N* member = members.Find(key);
-        if (row.alias && (!member || member->IsNull())) {
-            key = row.alias;
-            member = members.Find(key);
-        }
-        void* field = row.field ? row.field(description) : nullptr;
-        bool ok = true;
-        switch (row.kind) {
-        case MemberKind::kFloat: {
-            float value;
-            ok = (row.flags & kNonNegative) ? NonNegative(member, key, path, row.bound, value)
-                                            : Float(member, key, path, row.defaultValue, row.bound, value);
-            if (field)
-                *static_cast<float*>(field) = value;
-            break;
-        }
-        case MemberKind::kVector: {
-            b2Vec2 value;
-            ok = Vector(member, key, path, row.bound, value);
-            if (field)
-                *static_cast<b2Vec2*>(field) = value;
-            break;
-        }
-        case MemberKind::kInteger:
-        case MemberKind::kIndex: {
-            int value;
-            ok = Int(member, key, path, static_cast<int>(row.defaultValue), value);
-            check.integer = value;
-            if (field && (row.flags & kField16) && (row.flags & kUnsigned))
-                *static_cast<uint16_t*>(field) = static_cast<uint16_t>(value);
-            else if (field && (row.flags & kField16))
-                *static_cast<int16_t*>(field) = static_cast<int16_t>(value);
-            else if (field)
-                *static_cast<int*>(field) = value;
-            break;
-        }
-        case MemberKind::kBoolean: {
-            bool value;
-            ok = Bool(member, key, path, row.defaultValue != 0.0f, value);
-            values[r].boolean = value;
-            if (field)
-                *static_cast<bool*>(field) = value;
-            break;
-        }
-        case MemberKind::kString: {
-            std::string ignored;
-            ok = String(member, key, path, field ? *static_cast<std::string*>(field) : ignored);
-            break;
-        }
-        case MemberKind::kVectorArray: {
-            std::vector<b2Vec2> ignored;
-            ok = Vertices(member, key, path, field ? *static_cast<std::vector<b2Vec2>*>(field) : ignored);
-            break;
-        }
-        case MemberKind::kObjects:
-        case MemberKind::kShape: {
-            bool stop = false;
-            ok = nested(row, member, stop);
-            if (stop)
-                return false;
-            break;
-        }
-        case MemberKind::kCheck:
-            break;
-        }
-        if (ok && row.check)
-            ok = row.check(check);
-        read[r] = ok;
-        good &= ok;
-        if (!ok && (row.flags & kStop))
+        good &= read[r];
+        if (!read[r] && (row.flags & kStop))
             return false;
     }
     return good;

@@ -2,6 +2,7 @@
 
 #include "engine/joint_softness.h"
 #include "serialization/scene_bounds.h"
+#include "serialization/member_edits.h"
 #include "serialization/scene_checks.h"
 #include "serialization/shape_checks.h"
 #include "serialization/world_serializer.h"
@@ -10,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -35,6 +37,23 @@ namespace {
         return true;                                                                                         \
     }
 
+// Where building puts a joint member in the engine's joint definition.
+#define SCENE_DEF(Def, member) [](void* d) -> void* { return &static_cast<Def*>(d)->member; }
+// How the Body section reads a member of a running body or fixture, and changes it.
+#define SCENE_EDIT_GET(Object, expression)                                                                   \
+    [](const void* object, int part) -> float {                                                              \
+        const Object& o = *static_cast<const Object*>(object);                                               \
+        (void)part;                                                                                          \
+        return static_cast<float>(expression);                                                               \
+    }
+#define SCENE_EDIT_SET(Object, statement)                                                                    \
+    [](void* object, int part, float v) {                                                                    \
+        Object& o = *static_cast<Object*>(object);                                                           \
+        (void)part;                                                                                          \
+        (void)v;                                                                                             \
+        statement;                                                                                           \
+    }
+
 using Field = void* (*)(void*);
 using Write = bool (*)(void*, const WorldSerializer&, void*);
 using Check = bool (*)(RowCheck&);
@@ -42,9 +61,15 @@ using Check = bool (*)(RowCheck&);
 constexpr MemberRow Row(const char* name, MemberKind kind, unsigned flags, float bound, float defaultValue,
                         Field field, Write write)
 {
-    return MemberRow{
-        name,    kind, flags, bound, defaultValue, field, nullptr, nullptr, {nullptr, nullptr, nullptr},
-        nullptr, write};
+    MemberRow row{};
+    row.name = name;
+    row.kind = kind;
+    row.flags = flags;
+    row.bound = bound;
+    row.defaultValue = defaultValue;
+    row.field = field;
+    row.write = write;
+    return row;
 }
 
 constexpr MemberRow Float(const char* name, float bound, Field field, Write write, unsigned flags = 0,
@@ -110,6 +135,32 @@ constexpr MemberRow When(MemberRow row, const char* when)
 constexpr MemberRow Alias(MemberRow row, const char* alias)
 {
     row.alias = alias;
+    return row;
+}
+
+constexpr MemberRow Builds(MemberRow row, Field def)
+{
+    row.def = def;
+    return row;
+}
+
+using EditGet = float (*)(const void*, int);
+using EditSet = void (*)(void*, int, float);
+constexpr float kNoFloor = -std::numeric_limits<float>::infinity();
+
+// A member the Body section shows at `order` and a recording names `recorded`.
+constexpr MemberRow Edited(MemberRow row, int order, const char* label, const char* recorded, unsigned flags,
+                           EditGet get, EditSet set, float floor = kNoFloor)
+{
+    row.edit = MemberEdit{order, label, {recorded, nullptr}, flags, floor, get, set};
+    return row;
+}
+
+// A vector member, edited and recorded as its x and its y.
+constexpr MemberRow EditedVector(MemberRow row, int order, const char* label, const char* recordedX,
+                                 const char* recordedY, unsigned flags, EditGet get, EditSet set)
+{
+    row.edit = MemberEdit{order, label, {recordedX, recordedY}, flags, kNoFloor, get, set};
     return row;
 }
 
@@ -224,30 +275,53 @@ const MemberRow kWorldRows[] = {
 const MemberRow kBodyRows[] = {
     Checked(Integer("type", 0, nullptr, SCENE_WRITE(int64_t, b2Body, static_cast<int>(o.GetType())), kTypeComment),
             CheckBodyType),
-    Vector("position", kMaxLength, SCENE_FIELD(BD, def.position), SCENE_WRITE(b2Vec2, b2Body, o.GetPosition())),
-    Float("angle", kMaxAngle, SCENE_FIELD(BD, def.angle), SCENE_WRITE(float, b2Body, o.GetAngle())),
-    Vector("linearVelocity", kMaxSpeed, SCENE_FIELD(BD, def.linearVelocity),
-           SCENE_WRITE(b2Vec2, b2Body, o.GetLinearVelocity()), kRoundedAsleep),
-    Float("angularVelocity", kMaxSpeed, SCENE_FIELD(BD, def.angularVelocity),
-          SCENE_WRITE(float, b2Body, o.GetAngularVelocity())),
-    NonNegative("linearDamping", kMaxDamping, SCENE_FIELD(BD, def.linearDamping),
-                SCENE_WRITE_IF(float, b2Body, o.GetLinearDamping() != 0.0f, o.GetLinearDamping())),
-    NonNegative("angularDamping", kMaxDamping, SCENE_FIELD(BD, def.angularDamping),
-                SCENE_WRITE_IF(float, b2Body, o.GetAngularDamping() != 0.0f, o.GetAngularDamping())),
-    Float("gravityScale", kMaxGravityScale, SCENE_FIELD(BD, def.gravityScale),
-          SCENE_WRITE_IF(float, b2Body, o.GetGravityScale() != 1.0f, o.GetGravityScale()), 0, 1.0f),
+    EditedVector(Vector("position", kMaxLength, SCENE_FIELD(BD, def.position), SCENE_WRITE(b2Vec2, b2Body, o.GetPosition())),
+                 0, "Position", "position-x", "position-y", kEditWakes,
+                 SCENE_EDIT_GET(b2Body, part == 0 ? o.GetPosition().x : o.GetPosition().y),
+                 SCENE_EDIT_SET(b2Body, o.SetTransform(part == 0 ? b2Vec2(v, o.GetPosition().y) : b2Vec2(o.GetPosition().x, v),
+                                                       o.GetAngle()))),
+    Edited(Float("angle", kMaxAngle, SCENE_FIELD(BD, def.angle), SCENE_WRITE(float, b2Body, o.GetAngle())),
+           1, "Angle", "angle", kEditWakes, SCENE_EDIT_GET(b2Body, o.GetAngle()),
+           SCENE_EDIT_SET(b2Body, o.SetTransform(o.GetPosition(), v))),
+    EditedVector(Vector("linearVelocity", kMaxSpeed, SCENE_FIELD(BD, def.linearVelocity),
+                        SCENE_WRITE(b2Vec2, b2Body, o.GetLinearVelocity()), kRoundedAsleep),
+                 2, "Velocity", "velocity-x", "velocity-y", kEditNotStatic,
+                 SCENE_EDIT_GET(b2Body, part == 0 ? o.GetLinearVelocity().x : o.GetLinearVelocity().y),
+                 SCENE_EDIT_SET(b2Body, b2Vec2 w = o.GetLinearVelocity(); (part == 0 ? w.x : w.y) = v;
+                                o.SetLinearVelocity(w))),
+    Edited(Float("angularVelocity", kMaxSpeed, SCENE_FIELD(BD, def.angularVelocity),
+                 SCENE_WRITE(float, b2Body, o.GetAngularVelocity())),
+           3, "Ang. velocity", "spin", kEditNotStatic, SCENE_EDIT_GET(b2Body, o.GetAngularVelocity()),
+           SCENE_EDIT_SET(b2Body, o.SetAngularVelocity(v))),
+    Edited(NonNegative("linearDamping", kMaxDamping, SCENE_FIELD(BD, def.linearDamping),
+                       SCENE_WRITE_IF(float, b2Body, o.GetLinearDamping() != 0.0f, o.GetLinearDamping())),
+           5, "Lin. damping", "linear-damping", kEditWakes, SCENE_EDIT_GET(b2Body, o.GetLinearDamping()),
+           SCENE_EDIT_SET(b2Body, o.SetLinearDamping(v))),
+    Edited(NonNegative("angularDamping", kMaxDamping, SCENE_FIELD(BD, def.angularDamping),
+                       SCENE_WRITE_IF(float, b2Body, o.GetAngularDamping() != 0.0f, o.GetAngularDamping())),
+           6, "Ang. damping", "angular-damping", kEditWakes, SCENE_EDIT_GET(b2Body, o.GetAngularDamping()),
+           SCENE_EDIT_SET(b2Body, o.SetAngularDamping(v))),
+    Edited(Float("gravityScale", kMaxGravityScale, SCENE_FIELD(BD, def.gravityScale),
+                 SCENE_WRITE_IF(float, b2Body, o.GetGravityScale() != 1.0f, o.GetGravityScale()), 0, 1.0f),
+           7, "Gravity scale", "gravity-scale", kEditWakes, SCENE_EDIT_GET(b2Body, o.GetGravityScale()),
+           SCENE_EDIT_SET(b2Body, o.SetGravityScale(v))),
     Boolean("allowSleep", true, SCENE_FIELD(BD, def.allowSleep),
             SCENE_WRITE_IF(bool, b2Body, !o.IsSleepingAllowed(), false)),
-    Boolean("awake", false, SCENE_FIELD(BD, def.awake), SCENE_WRITE_IF(bool, b2Body, o.IsAwake(), true)),
+    Edited(Boolean("awake", false, SCENE_FIELD(BD, def.awake), SCENE_WRITE_IF(bool, b2Body, o.IsAwake(), true)),
+           9, "Awake", "awake", kEditNotStatic, SCENE_EDIT_GET(b2Body, o.IsAwake()),
+           SCENE_EDIT_SET(b2Body, o.SetAwake(v != 0.0f))),
     Boolean("fixedRotation", false, SCENE_FIELD(BD, def.fixedRotation),
             SCENE_WRITE_IF(bool, b2Body, o.IsFixedRotation(), true)),
-    Boolean("bullet", false, SCENE_FIELD(BD, def.bullet), SCENE_WRITE_IF(bool, b2Body, o.IsBullet(), true)),
+    Edited(Boolean("bullet", false, SCENE_FIELD(BD, def.bullet), SCENE_WRITE_IF(bool, b2Body, o.IsBullet(), true)),
+           8, "Bullet", "bullet", 0, SCENE_EDIT_GET(b2Body, o.IsBullet()), SCENE_EDIT_SET(b2Body, o.SetBullet(v != 0.0f))),
     Boolean("active", true, SCENE_FIELD(BD, def.enabled), SCENE_WRITE_IF(bool, b2Body, !o.IsEnabled(), false)),
     Text("name", SCENE_FIELD(BD, name),
          SCENE_WRITE_IF(std::string, b2Body, !serializer.BodyName(&o).empty(), serializer.BodyName(&o))),
     Nested("fixture", MemberKind::kObjects),
-    NonNegative("massData-mass", kMaxMass, SCENE_FIELD(BD, mass.mass),
-                SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass)),
+    Edited(NonNegative("massData-mass", kMaxMass, SCENE_FIELD(BD, mass.mass),
+                       SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass)),
+           4, "Mass", "mass", kEditDynamicOnly | kEditWakes, SCENE_EDIT_GET(b2Body, o.GetMass()),
+           SCENE_EDIT_SET(b2Body, SetBodyMass(&o, v)), kMinMass),
     Vector("massData-center", kMaxLength, SCENE_FIELD(BD, mass.center),
            SCENE_WRITE_IF(b2Vec2, b2Body, MassOf(o).center.x != 0.0f || MassOf(o).center.y != 0.0f,
                           MassOf(o).center)),
@@ -257,24 +331,42 @@ const MemberRow kBodyRows[] = {
     Rule(CheckMassData, 0, "massData-mass", "massData-center", "massData-I"),
 };
 
+// Restitution means nothing below 0: a file may hold such a value, an edit starts at 0.
 const MemberRow kFixtureRows[] = {
-    Float("restitution", kMaxCoefficient, SCENE_FIELD(FD, def.restitution),
-          SCENE_WRITE_IF(float, b2Fixture, o.GetRestitution() != 0.0f, o.GetRestitution())),
-    NonNegative("friction", kMaxCoefficient, SCENE_FIELD(FD, def.friction),
-                SCENE_WRITE_IF(float, b2Fixture, o.GetFriction() != 0.0f, o.GetFriction())),
-    NonNegative("density", kMaxDensity, SCENE_FIELD(FD, def.density),
-                SCENE_WRITE_IF(float, b2Fixture, o.GetDensity() != 0.0f, o.GetDensity())),
-    Boolean("sensor", false, SCENE_FIELD(FD, def.isSensor), SCENE_WRITE_IF(bool, b2Fixture, o.IsSensor(), true)),
-    Integer("filter-categoryBits", 1, SCENE_FIELD(FD, def.filter.categoryBits),
-            SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().categoryBits != 0x0001,
-                           o.GetFilterData().categoryBits),
-            kField16 | kUnsigned),
-    Integer("filter-maskBits", 0xFFFF, SCENE_FIELD(FD, def.filter.maskBits),
-            SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().maskBits != 0xFFFF, o.GetFilterData().maskBits),
-            kField16 | kUnsigned),
-    Integer("filter-groupIndex", 0, SCENE_FIELD(FD, def.filter.groupIndex),
-            SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().groupIndex != 0, o.GetFilterData().groupIndex),
-            kField16),
+    Edited(Float("restitution", kMaxCoefficient, SCENE_FIELD(FD, def.restitution),
+                 SCENE_WRITE_IF(float, b2Fixture, o.GetRestitution() != 0.0f, o.GetRestitution())),
+           2, "Restitution", "restitution", 0, SCENE_EDIT_GET(b2Fixture, o.GetRestitution()),
+           SCENE_EDIT_SET(b2Fixture, SetFixtureRestitution(&o, v)), 0.0f),
+    Edited(NonNegative("friction", kMaxCoefficient, SCENE_FIELD(FD, def.friction),
+                       SCENE_WRITE_IF(float, b2Fixture, o.GetFriction() != 0.0f, o.GetFriction())),
+           1, "Friction", "friction", 0, SCENE_EDIT_GET(b2Fixture, o.GetFriction()),
+           SCENE_EDIT_SET(b2Fixture, SetFixtureFriction(&o, v))),
+    Edited(NonNegative("density", kMaxDensity, SCENE_FIELD(FD, def.density),
+                       SCENE_WRITE_IF(float, b2Fixture, o.GetDensity() != 0.0f, o.GetDensity())),
+           0, "Density", "density", 0, SCENE_EDIT_GET(b2Fixture, o.GetDensity()),
+           SCENE_EDIT_SET(b2Fixture, SetFixtureDensity(&o, v))),
+    Edited(Boolean("sensor", false, SCENE_FIELD(FD, def.isSensor), SCENE_WRITE_IF(bool, b2Fixture, o.IsSensor(), true)),
+           3, "Sensor", "sensor", 0, SCENE_EDIT_GET(b2Fixture, o.IsSensor()),
+           SCENE_EDIT_SET(b2Fixture, o.SetSensor(v != 0.0f))),
+    Edited(Integer("filter-categoryBits", 1, SCENE_FIELD(FD, def.filter.categoryBits),
+                   SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().categoryBits != 0x0001,
+                                  o.GetFilterData().categoryBits),
+                   kField16 | kUnsigned),
+           4, "Category", "category", 0, SCENE_EDIT_GET(b2Fixture, o.GetFilterData().categoryBits),
+           SCENE_EDIT_SET(b2Fixture, b2Filter f = o.GetFilterData(); f.categoryBits = static_cast<uint16>(v);
+                          o.SetFilterData(f))),
+    Edited(Integer("filter-maskBits", 0xFFFF, SCENE_FIELD(FD, def.filter.maskBits),
+                   SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().maskBits != 0xFFFF, o.GetFilterData().maskBits),
+                   kField16 | kUnsigned),
+           5, "Mask", "mask", 0, SCENE_EDIT_GET(b2Fixture, o.GetFilterData().maskBits),
+           SCENE_EDIT_SET(b2Fixture, b2Filter f = o.GetFilterData(); f.maskBits = static_cast<uint16>(v);
+                          o.SetFilterData(f))),
+    Edited(Integer("filter-groupIndex", 0, SCENE_FIELD(FD, def.filter.groupIndex),
+                   SCENE_WRITE_IF(int64_t, b2Fixture, o.GetFilterData().groupIndex != 0, o.GetFilterData().groupIndex),
+                   kField16),
+           6, "Group", "group", 0, SCENE_EDIT_GET(b2Fixture, o.GetFilterData().groupIndex),
+           SCENE_EDIT_SET(b2Fixture, b2Filter f = o.GetFilterData(); f.groupIndex = static_cast<int16>(v);
+                          o.SetFilterData(f))),
     Text("name", SCENE_FIELD(FD, name),
          SCENE_WRITE_IF(std::string, b2Fixture, !serializer.FixtureName(&o).empty(), serializer.FixtureName(&o))),
     // Tried in this order: the first one present is the fixture's shape.
@@ -361,45 +453,62 @@ const MemberRow kJointCommonRows[] = {
 
 // Local anchors, axes and reference angles are written as the joint stores them, which is
 // what re-deriving them from the world anchors gives, without the rounding.
-#define SCENE_ANCHORS(J)                                                                                    \
-    Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorA())),   \
-        Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorB())), \
+#define SCENE_ANCHORS(J, Def)                                                                                \
+    Builds(Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorA())),   \
+           SCENE_DEF(Def, localAnchorA)),                                                                         \
+        Builds(Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, J, o.GetLocalAnchorB())), \
+               SCENE_DEF(Def, localAnchorB)),                                                                     \
         Rule(CheckAnchorReach, 0, "anchorA", "anchorB")
-#define SCENE_LIMITS(J, bound)                                                                              \
-    Boolean("enableLimit", false, SCENE_FIELD(JD, enableLimit), SCENE_WRITE(bool, J, o.IsLimitEnabled())),  \
-        Float("lowerLimit", bound, SCENE_FIELD(JD, lower), SCENE_WRITE(float, J, o.GetLowerLimit())),       \
-        Float("upperLimit", bound, SCENE_FIELD(JD, upper), SCENE_WRITE(float, J, o.GetUpperLimit())),       \
+#define SCENE_LIMITS(J, Def, bound, lowerMember, upperMember)                                                     \
+    Builds(Boolean("enableLimit", false, SCENE_FIELD(JD, enableLimit), SCENE_WRITE(bool, J, o.IsLimitEnabled())), \
+           SCENE_DEF(Def, enableLimit)),                                                                          \
+        Builds(Float("lowerLimit", bound, SCENE_FIELD(JD, lower), SCENE_WRITE(float, J, o.GetLowerLimit())),      \
+               SCENE_DEF(Def, lowerMember)),                                                                      \
+        Builds(Float("upperLimit", bound, SCENE_FIELD(JD, upper), SCENE_WRITE(float, J, o.GetUpperLimit())),      \
+               SCENE_DEF(Def, upperMember)),                                                                      \
         Rule(CheckLimitOrder, 0, "lowerLimit", "upperLimit")
 
+using RevoluteDef = b2RevoluteJointDef;
 const MemberRow kRevoluteRows[] = {
-    SCENE_ANCHORS(b2RevoluteJoint),
-    Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2RevoluteJoint, o.GetReferenceAngle())),
+    SCENE_ANCHORS(b2RevoluteJoint, RevoluteDef),
+    Builds(Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2RevoluteJoint, o.GetReferenceAngle())),
+           SCENE_DEF(RevoluteDef, referenceAngle)),
     Float("jointSpeed", 0.0f, nullptr, SCENE_WRITE(float, b2RevoluteJoint, o.GetJointSpeed()), kWriteOnly),
-    SCENE_LIMITS(b2RevoluteJoint, kMaxAngle),
-    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2RevoluteJoint, o.IsMotorEnabled())),
-    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2RevoluteJoint, o.GetMotorSpeed())),
-    NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
-                SCENE_WRITE(float, b2RevoluteJoint, o.GetMaxMotorTorque())),
+    SCENE_LIMITS(b2RevoluteJoint, RevoluteDef, kMaxAngle, lowerAngle, upperAngle),
+    Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2RevoluteJoint, o.IsMotorEnabled())),
+           SCENE_DEF(RevoluteDef, enableMotor)),
+    Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2RevoluteJoint, o.GetMotorSpeed())),
+           SCENE_DEF(RevoluteDef, motorSpeed)),
+    Builds(NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                       SCENE_WRITE(float, b2RevoluteJoint, o.GetMaxMotorTorque())),
+           SCENE_DEF(RevoluteDef, maxMotorTorque)),
     Rule(CheckPinGap, kAfterAll),
 };
 
+using PrismaticDef = b2PrismaticJointDef;
 const MemberRow kPrismaticRows[] = {
-    SCENE_ANCHORS(b2PrismaticJoint),
-    Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
-                 kRounded),
-          "localAxis1"),
-    Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
-    SCENE_LIMITS(b2PrismaticJoint, kMaxSpan),
-    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2PrismaticJoint, o.IsMotorEnabled())),
-    NonNegative("maxMotorForce", kMaxForce, SCENE_FIELD(JD, maxMotor),
-                SCENE_WRITE(float, b2PrismaticJoint, o.GetMaxMotorForce())),
-    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
+    SCENE_ANCHORS(b2PrismaticJoint, PrismaticDef),
+    Builds(Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
+                        kRounded),
+                 "localAxis1"),
+           SCENE_DEF(PrismaticDef, localAxisA)),
+    Builds(Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
+           SCENE_DEF(PrismaticDef, referenceAngle)),
+    SCENE_LIMITS(b2PrismaticJoint, PrismaticDef, kMaxSpan, lowerTranslation, upperTranslation),
+    Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2PrismaticJoint, o.IsMotorEnabled())),
+           SCENE_DEF(PrismaticDef, enableMotor)),
+    Builds(NonNegative("maxMotorForce", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                       SCENE_WRITE(float, b2PrismaticJoint, o.GetMaxMotorForce())),
+           SCENE_DEF(PrismaticDef, maxMotorForce)),
+    Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
+           SCENE_DEF(PrismaticDef, motorSpeed)),
     Rule(CheckSlidingLever, kAfterAll),
     Rule(CheckTwist, kAfterAll),
 };
 
+// Length and spring are built together (SetDistanceJointSpring).
 const MemberRow kDistanceRows[] = {
-    SCENE_ANCHORS(b2DistanceJoint),
+    SCENE_ANCHORS(b2DistanceJoint, b2DistanceJointDef),
     Float("length", kMaxSpan, SCENE_FIELD(JD, length), SCENE_WRITE(float, b2DistanceJoint, o.GetLength())),
     NonNegative("frequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
                 SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).frequencyHz), kRounded),
@@ -410,30 +519,40 @@ const MemberRow kDistanceRows[] = {
 };
 
 const MemberRow kPulleyRows[] = {
-    Vector("groundAnchorA", kMaxLength, SCENE_FIELD(JD, groundAnchorA),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorA())),
-    Vector("groundAnchorB", kMaxLength, SCENE_FIELD(JD, groundAnchorB),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorB())),
-    Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyA()->GetLocalPoint(o.GetAnchorA()))), kRounded),
-    Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB),
-           SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyB()->GetLocalPoint(o.GetAnchorB()))), kRounded),
+    Builds(Vector("groundAnchorA", kMaxLength, SCENE_FIELD(JD, groundAnchorA),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorA())),
+           SCENE_DEF(b2PulleyJointDef, groundAnchorA)),
+    Builds(Vector("groundAnchorB", kMaxLength, SCENE_FIELD(JD, groundAnchorB),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, o.GetGroundAnchorB())),
+           SCENE_DEF(b2PulleyJointDef, groundAnchorB)),
+    Builds(Vector("anchorA", kMaxLength, SCENE_FIELD(JD, anchorA),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyA()->GetLocalPoint(o.GetAnchorA()))), kRounded),
+           SCENE_DEF(b2PulleyJointDef, localAnchorA)),
+    Builds(Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB),
+                  SCENE_WRITE(b2Vec2, b2PulleyJoint, BoundedPoint(o.GetBodyB()->GetLocalPoint(o.GetAnchorB()))), kRounded),
+           SCENE_DEF(b2PulleyJointDef, localAnchorB)),
     Rule(CheckAnchorReach, 0, "anchorA", "anchorB"),
-    NonNegative("lengthA", kMaxSpan, SCENE_FIELD(JD, lengthA), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthA()),
-                kRounded),
-    NonNegative("lengthB", kMaxSpan, SCENE_FIELD(JD, lengthB), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthB()),
-                kRounded),
-    Checked(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2PulleyJoint, o.GetRatio())),
-            CheckPulleyRatio),
+    Builds(NonNegative("lengthA", kMaxSpan, SCENE_FIELD(JD, lengthA), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthA()),
+                       kRounded),
+           SCENE_DEF(b2PulleyJointDef, lengthA)),
+    Builds(NonNegative("lengthB", kMaxSpan, SCENE_FIELD(JD, lengthB), SCENE_WRITE(float, b2PulleyJoint, o.GetCurrentLengthB()),
+                       kRounded),
+           SCENE_DEF(b2PulleyJointDef, lengthB)),
+    Builds(Checked(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2PulleyJoint, o.GetRatio())),
+                   CheckPulleyRatio),
+           SCENE_DEF(b2PulleyJointDef, ratio)),
 };
 
+// The target is set once the joint exists, and the spring is built from both members.
 const MemberRow kMouseRows[] = {
     Vector("target", kMaxLength, SCENE_FIELD(JD, target), SCENE_WRITE(b2Vec2, b2MouseJoint, o.GetTarget())),
-    // Body B is grabbed at this world point.
-    Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, b2MouseJoint, BoundedPoint(o.GetAnchorB())),
-           kRounded),
+    // Body B is grabbed at this world point: the joint is made with its target there.
+    Builds(Vector("anchorB", kMaxLength, SCENE_FIELD(JD, anchorB), SCENE_WRITE(b2Vec2, b2MouseJoint, BoundedPoint(o.GetAnchorB())),
+                  kRounded),
+           SCENE_DEF(b2MouseJointDef, target)),
     Rule(CheckMouseReach, kAfterAll),
-    NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2MouseJoint, o.GetMaxForce())),
+    Builds(NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2MouseJoint, o.GetMaxForce())),
+           SCENE_DEF(b2MouseJointDef, maxForce)),
     NonNegative("frequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
                 SCENE_WRITE(float, b2MouseJoint, MouseSpring(o).frequencyHz), kRounded),
     NonNegative("dampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
@@ -443,7 +562,9 @@ const MemberRow kMouseRows[] = {
 
 const MemberRow kGearRows[] = {
     // A gear's ratio stays a plain number in both float forms.
-    Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2GearJoint, o.GetRatio()), kPlainNumber),
+    Builds(Float("ratio", kMaxRatio, SCENE_FIELD(JD, ratio), SCENE_WRITE(float, b2GearJoint, o.GetRatio()), kPlainNumber),
+           SCENE_DEF(b2GearJointDef, ratio)),
+    // The joints are built from their places in the joint table.
     Checked(Integer("joint1", 0, SCENE_FIELD(JD, joint1),
                     SCENE_WRITE(int64_t, b2GearJoint, serializer.JointIndex(o.GetJoint1())), 0, MemberKind::kIndex),
             CheckGearChild),
@@ -453,15 +574,20 @@ const MemberRow kGearRows[] = {
     Rule(CheckGearBodies, 0, "joint1", "joint2"),
 };
 
+// The axis is normalised when built, and the spring is built from both of its members.
 const MemberRow kWheelRows[] = {
-    SCENE_ANCHORS(b2WheelJoint),
-    Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
-                   kRounded),
-            CheckWheelAxis),
-    Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
-    Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2WheelJoint, o.GetMotorSpeed())),
-    NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
-                SCENE_WRITE(float, b2WheelJoint, o.GetMaxMotorTorque())),
+    SCENE_ANCHORS(b2WheelJoint, b2WheelJointDef),
+    Builds(Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
+                          kRounded),
+                   CheckWheelAxis),
+           SCENE_DEF(b2WheelJointDef, localAxisA)),
+    Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
+           SCENE_DEF(b2WheelJointDef, enableMotor)),
+    Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2WheelJoint, o.GetMotorSpeed())),
+           SCENE_DEF(b2WheelJointDef, motorSpeed)),
+    Builds(NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
+                       SCENE_WRITE(float, b2WheelJoint, o.GetMaxMotorTorque())),
+           SCENE_DEF(b2WheelJointDef, maxMotorTorque)),
     NonNegative("springFrequency", kMaxFrequency, SCENE_FIELD(JD, frequency),
                 SCENE_WRITE(float, b2WheelJoint, SpringOf(o).frequencyHz), kRounded),
     NonNegative("springDampingRatio", kMaxDampingRatio, SCENE_FIELD(JD, dampingRatio),
@@ -471,7 +597,7 @@ const MemberRow kWheelRows[] = {
 };
 
 const MemberRow kWeldRows[] = {
-    SCENE_ANCHORS(b2WeldJoint),
+    SCENE_ANCHORS(b2WeldJoint, b2WeldJointDef),
     Rule(CheckWeldGap, kAfterAll),
     // Welds are made with reference angle 0 (stored files hold others): checked, not kept.
     Float("refAngle", kMaxAngle, nullptr, SCENE_WRITE(float, b2WeldJoint, o.GetReferenceAngle())),
@@ -479,14 +605,16 @@ const MemberRow kWeldRows[] = {
 };
 
 const MemberRow kFrictionRows[] = {
-    SCENE_ANCHORS(b2FrictionJoint),
-    NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxForce())),
-    NonNegative("maxTorque", kMaxForce, SCENE_FIELD(JD, maxTorque), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxTorque())),
+    SCENE_ANCHORS(b2FrictionJoint, b2FrictionJointDef),
+    Builds(NonNegative("maxForce", kMaxForce, SCENE_FIELD(JD, maxForce), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxForce())),
+           SCENE_DEF(b2FrictionJointDef, maxForce)),
+    Builds(NonNegative("maxTorque", kMaxForce, SCENE_FIELD(JD, maxTorque), SCENE_WRITE(float, b2FrictionJoint, o.GetMaxTorque())),
+           SCENE_DEF(b2FrictionJointDef, maxTorque)),
 };
 
 const MemberRow kRopeRows[] = {
-    SCENE_ANCHORS(b2DistanceJoint),
-    // Longer than this is unlimited, which is how the reader builds it.
+    SCENE_ANCHORS(b2DistanceJoint, b2DistanceJointDef),
+    // Longer than this is unlimited, which is how the reader builds it (SetRopeLimit).
     NonNegative("maxLength", kMaxRopeLength, SCENE_FIELD(JD, maxLength),
                 SCENE_WRITE(float, b2DistanceJoint, std::min(o.GetMaxLength(), kMaxRopeLength))),
     Rule(CheckRopeStretch, kAfterAll),
@@ -638,4 +766,63 @@ bool AnyJointKnows(std::string_view key)
         if (JointTable(kind).Knows(key))
             return true;
     return false;
+}
+
+namespace {
+
+// The range an edit of this row takes, from the row's own bounds.
+void EditRange(const MemberRow& row, float* lower, float* upper)
+{
+    if (row.kind == MemberKind::kInteger && (row.flags & kField16)) {
+        *lower = (row.flags & kUnsigned) ? 0.0f : -32768.0f;
+        *upper = (row.flags & kUnsigned) ? 65535.0f : 32767.0f;
+        return;
+    }
+    if (row.kind == MemberKind::kBoolean) {
+        *lower = 0.0f;
+        *upper = 1.0f;
+        return;
+    }
+    *lower = std::max((row.flags & kNonNegative) ? 0.0f : -row.bound, row.edit.floor);
+    *upper = row.bound;
+}
+
+void AddEditable(const MemberTable& table, bool fixture, std::vector<EditableMember>& out)
+{
+    std::vector<const MemberRow*> rows;
+    for (const MemberRow& row : table)
+        if (row.edit.label)
+            rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const MemberRow* a, const MemberRow* b) { return a->edit.order < b->edit.order; });
+    for (const MemberRow* row : rows) {
+        EditableMember member{row, 0, fixture, 0.0f, 0.0f};
+        EditRange(*row, &member.lower, &member.upper);
+        for (int part = 0; part < (row->kind == MemberKind::kVector ? 2 : 1); ++part) {
+            member.part = part;
+            out.push_back(member);
+        }
+    }
+}
+
+} // namespace
+
+const std::vector<EditableMember>& EditableMembers()
+{
+    static const std::vector<EditableMember> members = [] {
+        std::vector<EditableMember> out;
+        AddEditable(BodyTable(), false, out);
+        AddEditable(FixtureTable(), true, out);
+        return out;
+    }();
+    return members;
+}
+
+int EditableMemberNamed(std::string_view name)
+{
+    const std::vector<EditableMember>& members = EditableMembers();
+    for (size_t i = 0; i < members.size(); ++i)
+        if (name == members[i].Name())
+            return static_cast<int>(i);
+    return -1;
 }

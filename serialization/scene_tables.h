@@ -71,6 +71,28 @@ struct RowCheck
     void Warn(const char* key, const std::string& message) const;
 };
 
+enum EditFlag : unsigned
+{
+    kEditNotStatic = 1u << 0,   // a static body takes no such change (shown, not editable)
+    kEditDynamicOnly = 1u << 1, // only a dynamic body takes it; others show the value as text
+    kEditWakes = 1u << 2        // the body is woken: asleep, it would hang where it was put
+};
+
+// How the Body section edits a member of a running body or fixture, and how a recording's edit
+// lines name it. Values taken run from the row's least (0 for kNonNegative, or the 16-bit
+// range) or `floor` when higher, to the row's bound.
+struct MemberEdit
+{
+    int order;               // the field's place in the section, from the top
+    const char* label;       // null: the Body section does not show the member
+    const char* recorded[2]; // the edit line's name; for a vector, its x's and its y's
+    unsigned flags;
+    float floor;
+    // The running object's value (a vector's x or y by `part`), and the change to a new one.
+    float (*get)(const void* object, int part);
+    void (*set)(void* object, int part, float value);
+};
+
 struct MemberRow
 {
     const char* name;
@@ -88,6 +110,10 @@ struct MemberRow
     // The value to write (float, b2Vec2, int64_t, bool, std::string or std::vector<b2Vec2> by
     // kind) from the engine object; false when the member is left out.
     bool (*write)(void* object, const WorldSerializer& serializer, void* out);
+    // Joints: where building puts the value read in the engine's joint definition (b2…JointDef);
+    // null when building derives it from other members.
+    void* (*def)(void* jointDef);
+    MemberEdit edit;
 };
 
 struct MemberTable
@@ -125,3 +151,21 @@ JointKind JointKindNamed(std::string_view name);
 JointKind JointKindOf(const b2Joint* joint);
 // Whether any joint table (or the common one) has a member of this name.
 bool AnyJointKnows(std::string_view key);
+
+// A member the Body section edits and a recording's edit lines name: one part of a row of the
+// body's or the fixture's table.
+struct EditableMember
+{
+    const MemberRow* row;
+    int part;     // a vector's x (0) or y (1); 0 for other kinds
+    bool fixture; // a fixture's member; else the body's
+    float lower;
+    float upper;
+
+    const char* Name() const { return row->edit.recorded[part]; }
+};
+
+// The body's members in the section's order, then the fixture's; an edit's code is its place.
+const std::vector<EditableMember>& EditableMembers();
+// The place of the member an edit line names, or -1.
+int EditableMemberNamed(std::string_view name);

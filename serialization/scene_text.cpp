@@ -96,6 +96,14 @@ private:
     // Scans a string at m_p (an opening quote); fills decoded when given. kClean when it closed.
     // escaped tells whether the string held an escape.
     Verdict String(std::string* decoded, bool* escaped = nullptr);
+    // One token at m_p, c its first character, where `expect` tells what may come; kClean when
+    // the scan goes on. `values` counts the document's values so far.
+    Verdict Step(char c, Expect& expect, bool& rootDone, size_t& values);
+    Verdict Value(char c, Expect& expect, bool& rootDone, size_t& values);
+    // An object's key at m_p (an opening quote), checked against the object's earlier keys.
+    Verdict Key(Expect& expect);
+    // The closing bracket of the innermost array or object.
+    Verdict Close(Expect& expect, bool& rootDone);
     Verdict Problem(const char* at, const std::string& message)
     {
         m_offset = at - m_begin;
@@ -249,93 +257,102 @@ Verdict StrictScan::Run()
             return rootDone ? Verdict::kClean : Verdict::kStopped;
         if (rootDone)
             return Problem(m_p, "Text after the end of the document");
-        const char c = *m_p;
-        switch (expect) {
-        case Expect::kValueOrEnd:
-            if (c == ']') {
-                ++m_p;
-                --m_depth;
-                AfterValue(expect, rootDone);
-                continue;
-            }
-            expect = Expect::kValue;
-            [[fallthrough]];
-        case Expect::kValue:
-            if (++values > kMaxJsonValues)
-                return Problem(m_p,
-                               "More than " + std::to_string(kMaxJsonValues) + " values in the document");
-            if (c == '{' || c == '[') {
-                if (static_cast<int>(m_depth) >= kMaxNestingDepth)
-                    return Problem(m_p, "Nested deeper than " + std::to_string(kMaxNestingDepth) + " levels");
-                Push(c == '{');
-                ++m_p;
-                expect = c == '{' ? Expect::kKeyOrEnd : Expect::kValueOrEnd;
-                continue;
-            }
-            if (c == '"') {
-                Verdict verdict = String(nullptr);
-                if (verdict != Verdict::kClean)
-                    return verdict;
-                AfterValue(expect, rootDone);
-                continue;
-            }
-            if (!IsScalarChar(c))
-                return Verdict::kStopped;
-            while (m_p < m_end && IsScalarChar(*m_p))
-                ++m_p;
-            AfterValue(expect, rootDone);
-            continue;
-        case Expect::kKeyOrEnd:
-            if (c == '}') {
-                ++m_p;
-                --m_depth;
-                AfterValue(expect, rootDone);
-                continue;
-            }
-            [[fallthrough]];
-        case Expect::kKey: {
-            if (c != '"')
-                return Verdict::kStopped;
-            const char* at = m_p;
-            bool escaped = false;
-            Verdict verdict = String(nullptr, &escaped);
-            if (verdict != Verdict::kClean)
-                return verdict;
-            std::string_view key(at + 1, static_cast<size_t>(m_p - at - 2));
-            if (escaped) {
-                // Compared as the parser will store it.
-                m_p = at;
-                m_decodedKeys.emplace_back();
-                String(&m_decodedKeys.back(), &escaped);
-                key = m_decodedKeys.back();
-            }
-            const std::ptrdiff_t earlier = Top().keys.Insert(key, at - m_begin);
-            if (earlier >= 0)
-                return Problem(at, "Duplicate key " + std::string(at, m_p) + ", first at " + Place(earlier));
-            expect = Expect::kColon;
-            continue;
-        }
-        case Expect::kColon:
-            if (c != ':')
-                return Verdict::kStopped;
-            ++m_p;
-            expect = Expect::kValue;
-            continue;
-        case Expect::kCommaOrEnd:
-            if (c == ',') {
-                ++m_p;
-                expect = Top().object ? Expect::kKey : Expect::kValue;
-                continue;
-            }
-            if (c == (Top().object ? '}' : ']')) {
-                ++m_p;
-                --m_depth;
-                AfterValue(expect, rootDone);
-                continue;
-            }
-            return Verdict::kStopped;
-        }
+        const Verdict verdict = Step(*m_p, expect, rootDone, values);
+        if (verdict != Verdict::kClean)
+            return verdict;
     }
+}
+
+Verdict StrictScan::Step(char c, Expect& expect, bool& rootDone, size_t& values)
+{
+    switch (expect) {
+    case Expect::kValueOrEnd:
+        if (c == ']')
+            return Close(expect, rootDone);
+        expect = Expect::kValue;
+        [[fallthrough]];
+    case Expect::kValue:
+        return Value(c, expect, rootDone, values);
+    case Expect::kKeyOrEnd:
+        if (c == '}')
+            return Close(expect, rootDone);
+        [[fallthrough]];
+    case Expect::kKey:
+        return c == '"' ? Key(expect) : Verdict::kStopped;
+    case Expect::kColon:
+        if (c != ':')
+            return Verdict::kStopped;
+        ++m_p;
+        expect = Expect::kValue;
+        return Verdict::kClean;
+    case Expect::kCommaOrEnd:
+        if (c == ',') {
+            ++m_p;
+            expect = Top().object ? Expect::kKey : Expect::kValue;
+            return Verdict::kClean;
+        }
+        if (c == (Top().object ? '}' : ']'))
+            return Close(expect, rootDone);
+        return Verdict::kStopped;
+    }
+    return Verdict::kStopped;
+}
+
+Verdict StrictScan::Close(Expect& expect, bool& rootDone)
+{
+    ++m_p;
+    --m_depth;
+    AfterValue(expect, rootDone);
+    return Verdict::kClean;
+}
+
+Verdict StrictScan::Value(char c, Expect& expect, bool& rootDone, size_t& values)
+{
+    if (++values > kMaxJsonValues)
+        return Problem(m_p, "More than " + std::to_string(kMaxJsonValues) + " values in the document");
+    if (c == '{' || c == '[') {
+        if (static_cast<int>(m_depth) >= kMaxNestingDepth)
+            return Problem(m_p, "Nested deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+        Push(c == '{');
+        ++m_p;
+        expect = c == '{' ? Expect::kKeyOrEnd : Expect::kValueOrEnd;
+        return Verdict::kClean;
+    }
+    if (c == '"') {
+        const Verdict verdict = String(nullptr);
+        if (verdict != Verdict::kClean)
+            return verdict;
+        AfterValue(expect, rootDone);
+        return Verdict::kClean;
+    }
+    if (!IsScalarChar(c))
+        return Verdict::kStopped;
+    while (m_p < m_end && IsScalarChar(*m_p))
+        ++m_p;
+    AfterValue(expect, rootDone);
+    return Verdict::kClean;
+}
+
+Verdict StrictScan::Key(Expect& expect)
+{
+    const char* at = m_p;
+    bool escaped = false;
+    const Verdict verdict = String(nullptr, &escaped);
+    if (verdict != Verdict::kClean)
+        return verdict;
+    std::string_view key(at + 1, static_cast<size_t>(m_p - at - 2));
+    if (escaped) {
+        // Compared as the parser will store it.
+        m_p = at;
+        m_decodedKeys.emplace_back();
+        String(&m_decodedKeys.back(), &escaped);
+        key = m_decodedKeys.back();
+    }
+    const std::ptrdiff_t earlier = Top().keys.Insert(key, at - m_begin);
+    if (earlier >= 0)
+        return Problem(at, "Duplicate key " + std::string(at, m_p) + ", first at " + Place(earlier));
+    expect = Expect::kColon;
+    return Verdict::kClean;
 }
 
 std::string Report(const char* begin, const char* end, std::ptrdiff_t offset, const std::string& message)

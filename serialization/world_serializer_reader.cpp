@@ -13,6 +13,7 @@
 #include "serialization/scene_values.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <iostream>
@@ -69,6 +70,108 @@ float CompensatedComponent(float wanted, float shift)
             return down;
     }
     return start;
+}
+
+// Copies each member its kind's table builds from into the engine's definition of the joint.
+void CopyBuiltMembers(const JointDescription& description, void* def)
+{
+    // The rows' places are written to when reading; building only reads them.
+    void* source = const_cast<JointDescription*>(&description);
+    for (const MemberRow& row : JointTable(description.kind)) {
+        if (!row.def || !row.field)
+            continue;
+        const void* from = row.field(source);
+        void* to = row.def(def);
+        switch (row.kind) {
+        case MemberKind::kFloat:
+            *static_cast<float*>(to) = *static_cast<const float*>(from);
+            break;
+        case MemberKind::kVector:
+            *static_cast<b2Vec2*>(to) = *static_cast<const b2Vec2*>(from);
+            break;
+        case MemberKind::kBoolean:
+            *static_cast<bool*>(to) = *static_cast<const bool*>(from);
+            break;
+        default:
+            assert(false && "a joint member built from is a float, a vector or a boolean");
+        }
+    }
+}
+
+// A joint of definition type Def: its bodies, its table's members, then what `finish` derives
+// from the description (springs, limits, a normalised axis, a gear's joints).
+template <typename Def, typename Finish>
+b2Joint* CreateJointFromRows(b2World* world, const JointDescription& description, b2Body* bodyA,
+                             b2Body* bodyB, Finish finish)
+{
+    Def def;
+    def.bodyA = bodyA;
+    def.bodyB = bodyB;
+    def.collideConnected = description.collideConnected;
+    CopyBuiltMembers(description, &def);
+    finish(def);
+    return world->CreateJoint(&def);
+}
+
+template <typename Def>
+b2Joint* CreateJointFromRows(b2World* world, const JointDescription& description, b2Body* bodyA,
+                             b2Body* bodyB)
+{
+    return CreateJointFromRows<Def>(world, description, bodyA, bodyB, [](Def&) {});
+}
+
+b2Joint* CreateDescribedJoint(b2World* world, const JointDescription& d, const std::vector<b2Body*>& bodies,
+                              const std::vector<b2Joint*>& joints)
+{
+    b2Body* a = bodies[d.bodyA];
+    b2Body* b = bodies[d.bodyB];
+    switch (d.kind) {
+    case JointKind::kRevolute:
+        return CreateJointFromRows<b2RevoluteJointDef>(world, d, a, b);
+    case JointKind::kPrismatic:
+        return CreateJointFromRows<b2PrismaticJointDef>(world, d, a, b);
+    case JointKind::kDistance:
+        return CreateJointFromRows<b2DistanceJointDef>(world, d, a, b, [&](b2DistanceJointDef& def) {
+            SetDistanceJointSpring(def, d.length, d.frequency, d.dampingRatio);
+            def.maxLength = std::min(def.maxLength, kMaxRopeLength);
+        });
+    case JointKind::kPulley:
+        return CreateJointFromRows<b2PulleyJointDef>(world, d, a, b);
+    case JointKind::kMouse: {
+        b2Joint* joint = CreateJointFromRows<b2MouseJointDef>(world, d, a, b, [&](b2MouseJointDef& def) {
+            const JointSoftness soft = LinearSoftness(d.frequency, d.dampingRatio, nullptr, b);
+            def.stiffness = soft.stiffness;
+            def.damping = soft.damping;
+        });
+        static_cast<b2MouseJoint*>(joint)->SetTarget(d.target);
+        return joint;
+    }
+    case JointKind::kGear:
+        return CreateJointFromRows<b2GearJointDef>(world, d, a, b, [&](b2GearJointDef& def) {
+            def.joint1 = joints[d.joint1];
+            def.joint2 = joints[d.joint2];
+        });
+    case JointKind::kWheel:
+        return CreateJointFromRows<b2WheelJointDef>(world, d, a, b, [&](b2WheelJointDef& def) {
+            // The engine uses the wheel's axis as given (the prismatic joint normalizes its own),
+            // and its solver diverges on an axis longer than 1.
+            def.localAxisA.Normalize();
+            const JointSoftness soft = LinearSoftness(d.frequency, d.dampingRatio, a, b);
+            def.stiffness = soft.stiffness;
+            def.damping = soft.damping;
+        });
+    case JointKind::kWeld:
+        return CreateJointFromRows<b2WeldJointDef>(world, d, a, b,
+                                                   [](b2WeldJointDef& def) { def.referenceAngle = 0.0f; });
+    case JointKind::kFriction:
+        return CreateJointFromRows<b2FrictionJointDef>(world, d, a, b);
+    case JointKind::kRope:
+        return CreateJointFromRows<b2DistanceJointDef>(
+            world, d, a, b, [&](b2DistanceJointDef& def) { SetRopeLimit(def, d.maxLength); });
+    case JointKind::kNone:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -299,132 +402,7 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
 {
     if (description.kind == JointKind::kNone)
         return nullptr;
-    b2Body* bodyA = m_loadedBodies[description.bodyA];
-    b2Body* bodyB = m_loadedBodies[description.bodyB];
-    b2Joint* joint = nullptr;
-    auto create = [&](b2JointDef& def) {
-        def.bodyA = bodyA;
-        def.bodyB = bodyB;
-        def.collideConnected = description.collideConnected;
-        joint = world->CreateJoint(&def);
-    };
-    switch (description.kind) {
-    case JointKind::kRevolute: {
-        b2RevoluteJointDef def;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        def.referenceAngle = description.refAngle;
-        def.enableLimit = description.enableLimit;
-        def.lowerAngle = description.lower;
-        def.upperAngle = description.upper;
-        def.enableMotor = description.enableMotor;
-        def.motorSpeed = description.motorSpeed;
-        def.maxMotorTorque = description.maxMotor;
-        create(def);
-        break;
-    }
-    case JointKind::kPrismatic: {
-        b2PrismaticJointDef def;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        def.localAxisA = description.axis;
-        def.referenceAngle = description.refAngle;
-        def.enableLimit = description.enableLimit;
-        def.lowerTranslation = description.lower;
-        def.upperTranslation = description.upper;
-        def.enableMotor = description.enableMotor;
-        def.maxMotorForce = description.maxMotor;
-        def.motorSpeed = description.motorSpeed;
-        create(def);
-        break;
-    }
-    case JointKind::kDistance: {
-        b2DistanceJointDef def;
-        def.bodyA = bodyA;
-        def.bodyB = bodyB;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        SetDistanceJointSpring(def, description.length, description.frequency, description.dampingRatio);
-        def.maxLength = std::min(def.maxLength, kMaxRopeLength);
-        create(def);
-        break;
-    }
-    case JointKind::kPulley: {
-        b2PulleyJointDef def;
-        def.groundAnchorA = description.groundAnchorA;
-        def.groundAnchorB = description.groundAnchorB;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        def.lengthA = description.lengthA;
-        def.lengthB = description.lengthB;
-        def.ratio = description.ratio;
-        create(def);
-        break;
-    }
-    case JointKind::kMouse: {
-        b2MouseJointDef def;
-        def.target = description.anchorB; // grabs body B at this world point
-        def.maxForce = description.maxForce;
-        JointSoftness soft = LinearSoftness(description.frequency, description.dampingRatio, nullptr, bodyB);
-        def.stiffness = soft.stiffness;
-        def.damping = soft.damping;
-        create(def);
-        static_cast<b2MouseJoint*>(joint)->SetTarget(description.target);
-        break;
-    }
-    case JointKind::kGear: {
-        b2GearJointDef def;
-        def.joint1 = m_loadedJoints[description.joint1];
-        def.joint2 = m_loadedJoints[description.joint2];
-        def.ratio = description.ratio;
-        create(def);
-        break;
-    }
-    case JointKind::kWheel: {
-        b2WheelJointDef def;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        // The engine uses the wheel's axis as given (the prismatic joint normalizes its own), and
-        // its solver diverges on an axis longer than 1.
-        def.localAxisA = description.axis;
-        def.localAxisA.Normalize();
-        def.enableMotor = description.enableMotor;
-        def.motorSpeed = description.motorSpeed;
-        def.maxMotorTorque = description.maxMotor;
-        JointSoftness soft = LinearSoftness(description.frequency, description.dampingRatio, bodyA, bodyB);
-        def.stiffness = soft.stiffness;
-        def.damping = soft.damping;
-        create(def);
-        break;
-    }
-    case JointKind::kWeld: {
-        b2WeldJointDef def;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        def.referenceAngle = 0.0f;
-        create(def);
-        break;
-    }
-    case JointKind::kFriction: {
-        b2FrictionJointDef def;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        def.maxForce = description.maxForce;
-        def.maxTorque = description.maxTorque;
-        create(def);
-        break;
-    }
-    case JointKind::kRope: {
-        b2DistanceJointDef def;
-        def.localAnchorA = description.anchorA;
-        def.localAnchorB = description.anchorB;
-        SetRopeLimit(def, description.maxLength);
-        create(def);
-        break;
-    }
-    case JointKind::kNone:
-        break;
-    }
+    b2Joint* joint = CreateDescribedJoint(world, description, m_loadedBodies, m_loadedJoints);
     if (joint && !description.name.empty())
         NameJoint(joint, description.name.c_str());
     return joint;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/file_reader.h"
+#include "serialization/scene_tables.h"
 
 namespace {
 
@@ -63,25 +64,16 @@ const KindName kKinds[] = {
     {RecordedKind::Hash, "hash"},
 };
 
-const char* const kEditFields[] = {
-    "position-x",     "position-y",      "angle",         "velocity-x", "velocity-y", "spin",    "mass",
-    "linear-damping", "angular-damping", "gravity-scale", "bullet",     "awake",      "density", "friction",
-    "restitution",    "sensor",          "category",      "mask",       "group"};
-static_assert(sizeof(kEditFields) / sizeof(kEditFields[0]) == static_cast<size_t>(EditField::Count),
-              "a name for every field");
-
 // Bodies and fixtures a world of the scene format can hold at most.
 constexpr long kMaxEditIndex = 10000000;
 
-} // namespace
-
-const char* EditFieldName(EditField field)
+// An edit line's name for the member, from the body's and the fixture's member tables.
+const char* EditName(int code)
 {
-    const int i = static_cast<int>(field);
-    return i >= 0 && i < static_cast<int>(EditField::Count) ? kEditFields[i] : "?";
+    const std::vector<EditableMember>& members = EditableMembers();
+    return code >= 0 && code < static_cast<int>(members.size()) ? members[static_cast<size_t>(code)].Name()
+                                                                : "?";
 }
-
-namespace {
 
 const char* KindText(RecordedKind kind)
 {
@@ -404,8 +396,7 @@ void RecordingWriter::Event(const Recording& recording, const RecordedEvent& e)
         WriteSetting(out, " ", e.code, e.x);
         break;
     case RecordedKind::Edit:
-        std::fprintf(out, " %d %d %s %.9g\n", e.body, e.fixture,
-                     EditFieldName(static_cast<EditField>(e.code)), e.x);
+        std::fprintf(out, " %d %d %s %.9g\n", e.body, e.fixture, EditName(e.code), e.x);
         break;
     case RecordedKind::Hash:
         std::fprintf(out, " %016" PRIx64 "\n", e.hash);
@@ -605,14 +596,11 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
         case RecordedKind::Edit: {
             want = 6;
             long body = 0, fixture = 0;
-            int field = -1;
-            if (w.size() == want)
-                for (int i = 0; i < static_cast<int>(EditField::Count); ++i)
-                    if (w[4] == kEditFields[i])
-                        field = i;
+            const int field = w.size() == want ? EditableMemberNamed(w[4]) : -1;
             ok = w.size() == want && ParseLong(w[2], 0, kMaxEditIndex, &body) &&
                  ParseLong(w[3], -1, kMaxEditIndex, &fixture) && field >= 0 &&
-                 (fixture < 0) == (field < kFirstFixtureField) && ParseFloat(w[5], &e.x);
+                 (fixture < 0) == !EditableMembers()[static_cast<size_t>(field)].fixture &&
+                 ParseFloat(w[5], &e.x);
             e.body = static_cast<int>(body);
             e.fixture = static_cast<int>(fixture);
             e.code = field;

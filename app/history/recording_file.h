@@ -33,40 +33,13 @@ enum class RecordedKind
     Hash
 };
 
-// What an inspector edit changes: a body's (the first twelve) or one of its fixtures'.
-enum class EditField
-{
-    PositionX,
-    PositionY,
-    Angle,
-    VelocityX,
-    VelocityY,
-    Spin,
-    Mass,
-    LinearDamping,
-    AngularDamping,
-    GravityScale,
-    Bullet,
-    Awake,
-    Density,
-    Friction,
-    Restitution,
-    Sensor,
-    Category,
-    Mask,
-    Group,
-    Count
-};
-constexpr int kFirstFixtureField = static_cast<int>(EditField::Density);
-const char* EditFieldName(EditField field);
-
 struct RecordedEvent
 {
     // Input lines are taken before frame `frame` steps; a hash line is the state after it.
     long frame = 0;
     RecordedKind kind = RecordedKind::Bomb;
     // The key, the mouse-down modifiers (GLUT's bits), the setting's row in RecordedSettings(),
-    // the edit's EditField or the loaded document's number.
+    // the edit's member (its place in EditableMembers()) or the loaded document's number.
     int code = 0;
     float x = 0.0f, y = 0.0f; // world point; for Set and Edit, x is the value
     // For Edit: the body's place in the world's body list, the fixture's in the body's (-1 for

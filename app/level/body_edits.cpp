@@ -3,19 +3,32 @@
 #include <cmath>
 
 #include "app/history/recording_file.h"
-#include "serialization/scene_bounds.h"
+#include "serialization/scene_tables.h"
 
 namespace {
 
-void RemixContacts(b2Fixture* fixture)
+b2Body* NthBody(b2World* world, int index)
 {
-    for (b2ContactEdge* edge = fixture->GetBody()->GetContactList(); edge; edge = edge->next) {
-        b2Contact* contact = edge->contact;
-        if (contact->GetFixtureA() == fixture || contact->GetFixtureB() == fixture) {
-            contact->ResetFriction();
-            contact->ResetRestitution();
-        }
-    }
+    b2Body* body = world->GetBodyList();
+    for (int i = 0; body && i < index; ++i)
+        body = body->GetNext();
+    return body;
+}
+
+b2Fixture* NthFixture(b2Body* body, int index)
+{
+    b2Fixture* fixture = body->GetFixtureList();
+    for (int i = 0; fixture && i < index; ++i)
+        fixture = fixture->GetNext();
+    return fixture;
+}
+
+// Whether a body of this type takes the member's change.
+bool Takes(const b2Body& body, const MemberEdit& edit)
+{
+    if ((edit.flags & kEditNotStatic) && body.GetType() == b2_staticBody)
+        return false;
+    return !(edit.flags & kEditDynamicOnly) || body.GetType() == b2_dynamicBody;
 }
 
 } // namespace
@@ -31,149 +44,26 @@ bool AcceptEdit(float edited, float lower, float upper, float* value)
     return true;
 }
 
-void SetBodyMass(b2Body* body, float newMass)
-{
-    b2MassData mass;
-    body->GetMassData(&mass);
-    const float centreSquared = b2Dot(mass.center, mass.center);
-    const float centralInertia = mass.I - mass.mass * centreSquared;
-    const float scaled = mass.mass > 0.0f ? centralInertia * (newMass / mass.mass) : 0.0f;
-    // The engine aborts on an inertia about the centre that is not positive.
-    mass.I = scaled > 0.0f && std::isfinite(scaled) ? scaled + newMass * centreSquared : 0.0f;
-    mass.mass = newMass;
-    body->SetMassData(&mass);
-}
-
-void SetFixtureDensity(b2Fixture* fixture, float density)
-{
-    b2Body* body = fixture->GetBody();
-    fixture->SetDensity(density);
-    body->ResetMassData();
-    if (body->GetType() == b2_dynamicBody && body->GetMass() <= 0.0f) {
-        b2MassData mass;
-        mass.mass = 1.0f;
-        mass.center = body->GetLocalCenter();
-        mass.I = 0.0f;
-        body->SetMassData(&mass);
-    }
-    body->SetAwake(true);
-}
-
-void SetFixtureFriction(b2Fixture* fixture, float friction)
-{
-    fixture->SetFriction(friction);
-    RemixContacts(fixture);
-}
-
-void SetFixtureRestitution(b2Fixture* fixture, float restitution)
-{
-    fixture->SetRestitution(restitution);
-    RemixContacts(fixture);
-}
-
 bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit)
 {
-    b2Body* body = world->GetBodyList();
-    for (int i = 0; body && i < edit.body; ++i)
-        body = body->GetNext();
+    const std::vector<EditableMember>& members = EditableMembers();
+    if (edit.code < 0 || edit.code >= static_cast<int>(members.size()))
+        return false;
+    const EditableMember& member = members[static_cast<size_t>(edit.code)];
+    b2Body* body = NthBody(world, edit.body);
     if (!body)
         return false;
-    b2Fixture* fixture = nullptr;
-    if (edit.fixture >= 0) {
-        fixture = body->GetFixtureList();
-        for (int i = 0; fixture && i < edit.fixture; ++i)
-            fixture = fixture->GetNext();
-        if (!fixture)
-            return false;
-    }
-    const bool isStatic = body->GetType() == b2_staticBody;
-    const float v = edit.x;
-    auto clamped = [v](float lower, float upper) { return b2Clamp(v, lower, upper); };
-    // A sleeping body given a new place or weight would hang there until something touched it.
-    bool moved = false;
-    switch (static_cast<EditField>(edit.code)) {
-    case EditField::PositionX:
-        body->SetTransform(b2Vec2(clamped(-kMaxLength, kMaxLength), body->GetPosition().y), body->GetAngle());
-        moved = true;
-        break;
-    case EditField::PositionY:
-        body->SetTransform(b2Vec2(body->GetPosition().x, clamped(-kMaxLength, kMaxLength)), body->GetAngle());
-        moved = true;
-        break;
-    case EditField::Angle:
-        body->SetTransform(body->GetPosition(), clamped(-kMaxAngle, kMaxAngle));
-        moved = true;
-        break;
-    case EditField::VelocityX:
-    case EditField::VelocityY:
-    case EditField::Spin: {
-        if (isStatic)
-            return false;
-        const float speed = clamped(-kMaxSpeed, kMaxSpeed);
-        b2Vec2 velocity = body->GetLinearVelocity();
-        if (static_cast<EditField>(edit.code) == EditField::Spin) {
-            body->SetAngularVelocity(speed);
-            break;
-        }
-        (static_cast<EditField>(edit.code) == EditField::VelocityX ? velocity.x : velocity.y) = speed;
-        body->SetLinearVelocity(velocity);
-        break;
-    }
-    case EditField::Mass:
-        if (body->GetType() != b2_dynamicBody)
-            return false;
-        SetBodyMass(body, clamped(kMinMass, kMaxMass));
-        moved = true;
-        break;
-    case EditField::LinearDamping:
-        body->SetLinearDamping(clamped(0.0f, kMaxDamping));
-        moved = true;
-        break;
-    case EditField::AngularDamping:
-        body->SetAngularDamping(clamped(0.0f, kMaxDamping));
-        moved = true;
-        break;
-    case EditField::GravityScale:
-        body->SetGravityScale(clamped(-kMaxGravityScale, kMaxGravityScale));
-        moved = true;
-        break;
-    case EditField::Bullet:
-        body->SetBullet(v != 0.0f);
-        break;
-    case EditField::Awake:
-        if (isStatic)
-            return false;
-        body->SetAwake(v != 0.0f);
-        break;
-    case EditField::Density:
-        SetFixtureDensity(fixture, clamped(0.0f, kMaxDensity));
-        break;
-    case EditField::Friction:
-        SetFixtureFriction(fixture, clamped(0.0f, kMaxCoefficient));
-        break;
-    case EditField::Restitution:
-        SetFixtureRestitution(fixture, clamped(0.0f, kMaxCoefficient));
-        break;
-    case EditField::Sensor:
-        fixture->SetSensor(v != 0.0f);
-        break;
-    case EditField::Category:
-    case EditField::Mask:
-    case EditField::Group: {
-        b2Filter filter = fixture->GetFilterData();
-        const EditField field = static_cast<EditField>(edit.code);
-        if (field == EditField::Group)
-            filter.groupIndex = static_cast<int16>(clamped(-32768.0f, 32767.0f));
-        else
-            (field == EditField::Category ? filter.categoryBits : filter.maskBits) =
-                static_cast<uint16>(clamped(0.0f, 65535.0f));
-        fixture->SetFilterData(filter);
-        break;
-    }
-    default:
+    b2Fixture* fixture = edit.fixture >= 0 ? NthFixture(body, edit.fixture) : nullptr;
+    if ((edit.fixture >= 0 || member.fixture) && !fixture)
         return false;
-    }
-    if (moved && !isStatic)
+    const MemberEdit& change = member.row->edit;
+    if (!Takes(*body, change))
+        return false;
+    // Switches take any value other than 0 as on; numbers stay inside the format's bounds.
+    const float value =
+        member.row->kind == MemberKind::kBoolean ? edit.x : b2Clamp(edit.x, member.lower, member.upper);
+    change.set(member.fixture ? static_cast<void*>(fixture) : static_cast<void*>(body), member.part, value);
+    if ((change.flags & kEditWakes) && body->GetType() != b2_staticBody)
         body->SetAwake(true);
     return true;
 }

@@ -4,24 +4,15 @@
 
 #include <box2d/box2d.h>
 
+#include "serialization/member_edits.h"
+
 // Takes `edited` into `value` when it is finite, clamped to [lower, upper]; true when `value`
 // changed. Not-a-number and infinities never reach the engine, which aborts on them.
 bool AcceptEdit(float edited, float lower, float upper, float* value);
 
-// A new mass (above 0) with the rotational inertia about the centre scaled with it, so the body
-// turns as before relative to its weight.
-void SetBodyMass(b2Body* body, float mass);
-
-// A fixture's density (0 or more); the body's mass follows the densities as when it was built,
-// and a dynamic body left without mass gets 1, as a file's body without mass data does.
-void SetFixtureDensity(b2Fixture* fixture, float density);
-
-// Contacts mix friction and restitution when they begin; existing ones take the new values now.
-void SetFixtureFriction(b2Fixture* fixture, float friction);
-void SetFixtureRestitution(b2Fixture* fixture, float restitution);
-
 struct RecordedEvent;
-// An inspector edit as the recording holds it (RecordedKind::Edit), made on `world`: the same
-// change the inspector makes, the value kept inside the scene format's bounds. False when the
-// world has no such body or fixture, or the body's type takes no such change.
+// An inspector edit as the recording holds it (RecordedKind::Edit, its code a place in
+// EditableMembers()), made on `world`: the same change the inspector makes, the value kept
+// inside the scene format's bounds. False when the world has no such body or fixture, or the
+// body's type takes no such change.
 bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit);

@@ -10,7 +10,7 @@
 #include "app/panels/files_panel.h"
 #include "app/panels/section_context.h"
 #include "framework/test.h"
-#include "serialization/scene_bounds.h"
+#include "serialization/scene_tables.h"
 
 namespace {
 
@@ -46,17 +46,17 @@ bool EditFloat(const char* label, float* value, float lower, float upper)
 }
 
 // A vector on its own line under its label, so both parts have room.
-bool EditVector(const char* label, const char* id, b2Vec2* value, float limit)
+bool EditVector(const char* label, const char* id, b2Vec2* value, const EditableMember& member)
 {
     ImGui::TextUnformatted(label);
     ImGui::PushID(id);
     const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
     const float half = (ImGui::GetContentRegionAvail().x - spacing) / 2.0f;
     ImGui::SetNextItemWidth(half);
-    const bool x = TypedFloat("##x", &value->x, -limit, limit);
+    const bool x = TypedFloat("##x", &value->x, member.lower, member.upper);
     ImGui::SameLine(0.0f, spacing);
     ImGui::SetNextItemWidth(half);
-    const bool y = TypedFloat("##y", &value->y, -limit, limit);
+    const bool y = TypedFloat("##y", &value->y, member.lower, member.upper);
     ImGui::PopID();
     return x || y;
 }
@@ -105,13 +105,13 @@ int ListIndex(const Test& scene, const b2Body* body)
 }
 
 // The edit is made, and recorded, before the next frame steps, as a replay makes it.
-void Edit(const b2Body* body, int fixture, EditField field, float value)
+void Edit(const b2Body* body, int fixture, int member, float value)
 {
     RecordedEvent e;
     e.kind = RecordedKind::Edit;
     e.body = ListIndex(*g_context->scene, body);
     e.fixture = fixture;
-    e.code = static_cast<int>(field);
+    e.code = member;
     e.x = value;
     g_context->edit(e);
 }
@@ -124,98 +124,105 @@ int FixtureIndex(const b2Fixture* fixture)
     return i;
 }
 
-void DrawBodyFields(b2Body* body)
+// Where the fields of one body or fixture edit it: the body, its fixture's place (-1 for the
+// body's own fields) and the object whose members are shown.
+struct FieldTarget
 {
-    const bool isStatic = body->GetType() == b2_staticBody;
+    const b2Body* body;
+    int fixture;
+    const void* object;
+};
 
-    const b2Vec2 was = body->GetPosition();
-    b2Vec2 position = was;
-    float angle = body->GetAngle();
-    if (EditVector("Position", "##position", &position, kMaxLength)) {
-        if (position.x != was.x)
-            Edit(body, -1, EditField::PositionX, position.x);
-        if (position.y != was.y)
-            Edit(body, -1, EditField::PositionY, position.y);
+// A vector member's two parts, `code` and `code + 1`, each edited and recorded on its own.
+void DrawVectorField(const FieldTarget& target, int code)
+{
+    const EditableMember& x = EditableMembers()[static_cast<size_t>(code)];
+    const MemberEdit& edit = x.row->edit;
+    const b2Vec2 was(edit.get(target.object, 0), edit.get(target.object, 1));
+    b2Vec2 value = was;
+    const std::string id = std::string("##") + x.row->name;
+    if (EditVector(edit.label, id.c_str(), &value, x)) {
+        if (value.x != was.x)
+            Edit(target.body, target.fixture, code, value.x);
+        if (value.y != was.y)
+            Edit(target.body, target.fixture, code + 1, value.y);
     }
-    if (EditFloat("Angle", &angle, -kMaxAngle, kMaxAngle))
-        Edit(body, -1, EditField::Angle, angle);
+}
 
-    ImGui::BeginDisabled(isStatic);
-    const b2Vec2 wasMoving = body->GetLinearVelocity();
-    b2Vec2 velocity = wasMoving;
-    if (EditVector("Velocity", "##velocity", &velocity, kMaxSpeed)) {
-        if (velocity.x != wasMoving.x)
-            Edit(body, -1, EditField::VelocityX, velocity.x);
-        if (velocity.y != wasMoving.y)
-            Edit(body, -1, EditField::VelocityY, velocity.y);
-    }
-    float spin = body->GetAngularVelocity();
-    if (EditFloat("Ang. velocity", &spin, -kMaxSpeed, kMaxSpeed))
-        Edit(body, -1, EditField::Spin, spin);
-    ImGui::EndDisabled();
-
-    if (body->GetType() == b2_dynamicBody) {
-        float mass = body->GetMass();
-        if (EditFloat("Mass", &mass, kMinMass, kMaxMass))
-            Edit(body, -1, EditField::Mass, mass);
+// Filter bits in hexadecimal, a group as a signed number; they apply as they are typed.
+void DrawIntegerField(const FieldTarget& target, int code)
+{
+    const EditableMember& member = EditableMembers()[static_cast<size_t>(code)];
+    const MemberEdit& edit = member.row->edit;
+    const float was = edit.get(target.object, 0);
+    ImGui::SetNextItemWidth(kFieldWidth);
+    float value = was;
+    if (member.row->flags & kUnsigned) {
+        uint16 bits = static_cast<uint16>(was);
+        ImGui::InputScalar(edit.label, ImGuiDataType_U16, &bits, nullptr, nullptr, "%04X",
+                           ImGuiInputTextFlags_CharsHexadecimal);
+        value = bits;
     } else {
-        ImGui::Text("Mass %g", body->GetMass());
+        int16 number = static_cast<int16>(was);
+        ImGui::InputScalar(edit.label, ImGuiDataType_S16, &number);
+        value = number;
     }
-    float damping = body->GetLinearDamping();
-    if (EditFloat("Lin. damping", &damping, 0.0f, kMaxDamping))
-        Edit(body, -1, EditField::LinearDamping, damping);
-    damping = body->GetAngularDamping();
-    if (EditFloat("Ang. damping", &damping, 0.0f, kMaxDamping))
-        Edit(body, -1, EditField::AngularDamping, damping);
-    float gravityScale = body->GetGravityScale();
-    if (EditFloat("Gravity scale", &gravityScale, -kMaxGravityScale, kMaxGravityScale))
-        Edit(body, -1, EditField::GravityScale, gravityScale);
+    if (value != was)
+        Edit(target.body, target.fixture, code, value);
+}
 
-    bool bullet = body->IsBullet();
-    if (ImGui::Checkbox("Bullet", &bullet))
-        Edit(body, -1, EditField::Bullet, bullet ? 1.0f : 0.0f);
-    ImGui::SameLine();
-    ImGui::BeginDisabled(isStatic);
-    bool awake = body->IsAwake();
-    if (ImGui::Checkbox("Awake", &awake))
-        Edit(body, -1, EditField::Awake, awake ? 1.0f : 0.0f);
+void DrawField(const FieldTarget& target, int code, bool afterSwitch)
+{
+    const EditableMember& member = EditableMembers()[static_cast<size_t>(code)];
+    const MemberEdit& edit = member.row->edit;
+    const b2BodyType type = target.body->GetType();
+    if ((edit.flags & kEditDynamicOnly) && type != b2_dynamicBody) {
+        ImGui::Text("%s %g", edit.label, edit.get(target.object, 0));
+        return;
+    }
+    ImGui::BeginDisabled((edit.flags & kEditNotStatic) && type == b2_staticBody);
+    switch (member.row->kind) {
+    case MemberKind::kVector:
+        DrawVectorField(target, code);
+        break;
+    case MemberKind::kBoolean: {
+        // Switches side by side.
+        if (afterSwitch)
+            ImGui::SameLine();
+        bool on = edit.get(target.object, 0) != 0.0f;
+        if (ImGui::Checkbox(edit.label, &on))
+            Edit(target.body, target.fixture, code, on ? 1.0f : 0.0f);
+        break;
+    }
+    case MemberKind::kInteger:
+        DrawIntegerField(target, code);
+        break;
+    default: {
+        float value = edit.get(target.object, 0);
+        if (EditFloat(edit.label, &value, member.lower, member.upper))
+            Edit(target.body, target.fixture, code, value);
+    }
+    }
     ImGui::EndDisabled();
+}
+
+// The body's members, or a fixture's, in the order their tables give the section.
+void DrawFields(const FieldTarget& target)
+{
+    const std::vector<EditableMember>& members = EditableMembers();
+    bool afterSwitch = false;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i].fixture != (target.fixture >= 0) || members[i].part != 0)
+            continue;
+        DrawField(target, static_cast<int>(i), afterSwitch);
+        afterSwitch = members[i].row->kind == MemberKind::kBoolean;
+    }
 }
 
 void DrawFixtureFields(b2Fixture* fixture)
 {
-    const b2Body* body = fixture->GetBody();
-    const int index = FixtureIndex(fixture);
     ImGui::Text("%s%s", ShapeName(fixture->GetType()), fixture->IsSensor() ? ", sensor" : "");
-    float density = fixture->GetDensity();
-    if (EditFloat("Density", &density, 0.0f, kMaxDensity))
-        Edit(body, index, EditField::Density, density);
-    float friction = fixture->GetFriction();
-    if (EditFloat("Friction", &friction, 0.0f, kMaxCoefficient))
-        Edit(body, index, EditField::Friction, friction);
-    float restitution = fixture->GetRestitution();
-    if (EditFloat("Restitution", &restitution, 0.0f, kMaxCoefficient))
-        Edit(body, index, EditField::Restitution, restitution);
-    bool sensor = fixture->IsSensor();
-    if (ImGui::Checkbox("Sensor", &sensor))
-        Edit(body, index, EditField::Sensor, sensor ? 1.0f : 0.0f);
-
-    const b2Filter was = fixture->GetFilterData();
-    b2Filter filter = was;
-    ImGui::SetNextItemWidth(kFieldWidth);
-    ImGui::InputScalar("Category", ImGuiDataType_U16, &filter.categoryBits, nullptr, nullptr, "%04X",
-                       ImGuiInputTextFlags_CharsHexadecimal);
-    ImGui::SetNextItemWidth(kFieldWidth);
-    ImGui::InputScalar("Mask", ImGuiDataType_U16, &filter.maskBits, nullptr, nullptr, "%04X",
-                       ImGuiInputTextFlags_CharsHexadecimal);
-    ImGui::SetNextItemWidth(kFieldWidth);
-    ImGui::InputScalar("Group", ImGuiDataType_S16, &filter.groupIndex);
-    if (filter.categoryBits != was.categoryBits)
-        Edit(body, index, EditField::Category, filter.categoryBits);
-    if (filter.maskBits != was.maskBits)
-        Edit(body, index, EditField::Mask, filter.maskBits);
-    if (filter.groupIndex != was.groupIndex)
-        Edit(body, index, EditField::Group, filter.groupIndex);
+    DrawFields({fixture->GetBody(), FixtureIndex(fixture), fixture});
 }
 
 void DrawSelected(Test& scene)
@@ -233,7 +240,7 @@ void DrawSelected(Test& scene)
     // A stopped world is shown as it broke; changing it would hide why.
     ImGui::BeginDisabled(scene.IsStopped());
     ImGui::PushID(body);
-    DrawBodyFields(body);
+    DrawFields({body, -1, body});
     int i = 0;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext(), ++i) {
         const auto part = scene.m_fixtureNames.find(fixture);

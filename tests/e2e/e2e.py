@@ -493,7 +493,13 @@ def click_files_header(app, park):
     park (off the panel, so nothing stays hovered); answers the header's rows (top, bottom)."""
     shot = app.screenshot()
     last_buttons = PanelLayout(shot).button_rows[-1]
-    header = runs(shot, 620, last_buttons + 8, grey, shortest=10)[0]
+    headers = runs(shot, 620, last_buttons + 8, grey, shortest=10)
+    if not headers:
+        # A longer scene list pushes the header below the window: scroll the panel to it.
+        app.wheel((540, last_buttons), up=False, clicks=5)
+        shot = app.screenshot()
+        headers = runs(shot, 620, PanelLayout(shot).button_rows[-1] + 8, grey, shortest=10)
+    header = headers[0]
     app.click((500, (header[0] + header[1]) // 2))
     app.move(park)
     return header
@@ -506,10 +512,8 @@ def control_rows(shot, below):
 
 def registry_names():
     """Scene names in registry order, read from the registry source."""
-    import re
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    with open(os.path.join(root, "app", "scene_registry.cpp")) as f:
-        return re.findall(r'\{\s*"([^"]+)"\s*,', f.read())
+    import scene_rows
+    return [name for name, _, _ in scene_rows.registry_rows()]
 
 
 def _bluish(pixel):

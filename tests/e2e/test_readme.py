@@ -1,19 +1,20 @@
 """The README's scene table lists the scene table's rows, in order, with the same sentences, and
-each row's picture exists; its input table lists the inputs the program's --help lists."""
+each row's picture, found from the row's stem, exists; its input table lists the inputs the
+program's --help lists."""
 
 import os
 import re
 import subprocess
 import unittest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import scene_rows
+
+ROOT = scene_rows.ROOT
 
 
 def registry_rows():
     """(name, description) of each row of app/scene_registry.cpp, in order."""
-    with open(os.path.join(ROOT, "app", "scene_registry.cpp")) as f:
-        source = f.read()
-    return re.findall(r'\{\s*"([^"]+)"\s*,\s*\w+::Create\s*,\s*"([^"]+)"\s*\}', source)
+    return [(name, description) for name, description, _ in scene_rows.registry_rows()]
 
 
 def readme_rows():
@@ -70,9 +71,9 @@ class ReadmeTest(unittest.TestCase):
         self.assertEqual(readme_inputs(), inputs)
 
     def test_scene_table_matches_the_registry(self):
-        registry = registry_rows()
-        self.assertEqual(len(registry), 7)
-        self.assertEqual([(n, d) for n, d, _ in readme_rows()], registry)
+        registry = scene_rows.registry_rows()
+        self.assertGreater(len(registry), 0)
+        self.assertEqual(readme_rows(), [(n, d, scene_rows.picture(stem)) for n, d, stem in registry])
 
     def test_every_scene_has_its_picture(self):
         for name, _, picture in readme_rows():

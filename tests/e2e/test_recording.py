@@ -109,7 +109,7 @@ class RecordingTest(unittest.TestCase):
             self.assertIn("every stored hash matches", result.stdout)
 
     def test_a_recording_of_another_build_is_played_and_its_difference_named(self):
-        golden = os.path.join(os.environ["DEMO_ASSETS"], "..", "tests", "data", "replays", "topdown_car.rec")
+        golden = os.path.join(os.environ["DEMO_ASSETS"], "..", "tests", "data", "replays", "top_down_car.rec")
         with open(golden) as f:
             text = f.read()
         text = re.sub(r"\nbuild [^\n]*\n", "\nbuild dovran-demos-0.1 box2d-2.3.0\n", text)

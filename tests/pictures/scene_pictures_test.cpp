@@ -9,7 +9,6 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,12 +56,10 @@ struct Picture
     }
 };
 
-std::string FileName(const char* scene, const char* variant)
+// A scene's pictures are named by its stem in the scene table.
+std::string FileName(const char* stem, const char* variant)
 {
-    std::string name;
-    for (const char* c = scene; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? static_cast<char>(std::tolower(*c)) : '_';
-    return std::string(PICTURES_DIR) + "/" + name + "_" + variant + ".png";
+    return std::string(PICTURES_DIR) + "/" + stem + "_" + variant + ".png";
 }
 
 // The drawing area left of the panel as shown: the swap copies the back buffer and keeps it.
@@ -146,7 +143,7 @@ class ScenePictures : public testing::TestWithParam<int>
 TEST_P(ScenePictures, MatchReferencesOnAFixedFrame)
 {
     const int row = GetParam();
-    const char* scene = sceneRegistry[row].name;
+    const char* stem = sceneRegistry[row].stem;
     for (const Variant& variant : kVariants) {
         // Point smoothing is left on by one scene; each picture starts from the driver's default.
         glDisable(GL_POINT_SMOOTH);
@@ -155,7 +152,7 @@ TEST_P(ScenePictures, MatchReferencesOnAFixedFrame)
         for (int i = 0; i < kFrames; ++i)
             RunShellFrame();
         const Picture shown = ReadShownPicture();
-        const std::string path = FileName(scene, variant.name);
+        const std::string path = FileName(stem, variant.name);
 
         if (std::getenv("UPDATE_PICTURES")) {
             ASSERT_TRUE(
@@ -180,10 +177,7 @@ TEST_P(ScenePictures, MatchReferencesOnAFixedFrame)
 
 std::string RowName(const testing::TestParamInfo<int>& info)
 {
-    std::string name;
-    for (const char* c = sceneRegistry[info.param].name; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
+    return sceneRegistry[info.param].stem;
 }
 
 // The registry's rows, counted before the window opens.

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/history/recording_file.h"
+#include "serialization/scene_tables.h"
 
 namespace {
 
@@ -47,8 +50,8 @@ Recording Sample()
                 Event(3, RecordedKind::Restart),
                 Event(4, RecordedKind::Set, 2, 17.25f),
                 Event(4, RecordedKind::Set, 0, 1.0f),
-                Event(5, RecordedKind::Edit, static_cast<int>(EditField::VelocityY), -3.40282347e+38f),
-                Event(5, RecordedKind::Edit, static_cast<int>(EditField::Mask), 65535.0f),
+                Event(5, RecordedKind::Edit, EditableMemberNamed("velocity-y"), -3.40282347e+38f),
+                Event(5, RecordedKind::Edit, EditableMemberNamed("mask"), 65535.0f),
                 Event(7, RecordedKind::Hash, 0, 0, 0, 0xfedcba9876543210ull)};
     r.events[9].body = 12;
     r.events[10].body = 3;
@@ -215,6 +218,37 @@ TEST(RecordingFile, DamageIsReportedWithItsLine)
         std::string error;
         EXPECT_FALSE(ParseRecording(c.text, "bad", &r, &error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// The names edit lines carry are the format's (docs/recordings.md), whatever order the member
+// tables keep: recordings written before stay readable, and read as the same edits.
+TEST(RecordingFile, EditLinesNameTheMembersAsTheFormatDoes)
+{
+    const char* const body[] = {"position-x",      "position-y",    "angle",  "velocity-x",
+                                "velocity-y",      "spin",          "mass",   "linear-damping",
+                                "angular-damping", "gravity-scale", "bullet", "awake"};
+    const char* const fixture[] = {"density",  "friction", "restitution", "sensor",
+                                   "category", "mask",     "group"};
+    std::vector<std::pair<std::string, bool>> expected;
+    for (const char* name : body)
+        expected.push_back({name, false});
+    for (const char* name : fixture)
+        expected.push_back({name, true});
+    std::vector<std::pair<std::string, bool>> members;
+    for (const EditableMember& member : EditableMembers())
+        members.push_back({member.Name(), member.fixture});
+    EXPECT_EQ(members, expected);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string line = "dovran-demos recording 1\nscene A\nevents\n1 edit 3 " +
+                                 std::string(expected[i].second ? "2 " : "-1 ") + expected[i].first +
+                                 " 0.5\n";
+        Recording r;
+        std::string error;
+        ASSERT_TRUE(ParseRecording(line, "edit", &r, &error)) << error;
+        ASSERT_EQ(r.events.size(), 1u);
+        EXPECT_EQ(r.events[0].code, static_cast<int>(i)) << expected[i].first;
+        EXPECT_EQ(r.events[0].x, 0.5f);
     }
 }
 

@@ -7,18 +7,21 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/history/recording.h"
 #include "app/run_history.h"
 #include "app/history/recording_file.h"
 #include "app/history/replay.h"
+#include "app/scene_registry.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/history/step_back.h"
 #include "app/view.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
+#include "serialization/scene_tables.h"
 #include "tests/replay/program_run.h"
 
 namespace {
@@ -28,9 +31,14 @@ struct Row
     const char* recording;
 };
 
-// The golden replays, one per scene.
-const Row kRows[] = {{"one_way_walls_demo"}, {"one_way_walls"}, {"topdown_car"},   {"hovercar_suspension"},
-                     {"sticky_projectiles"}, {"trajectories"},  {"conveyor_belts"}};
+// The golden replays, one per row of the scene table, named by its stem.
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows;
+    for (const TestEntry* entry = sceneRegistry; entry->factory; ++entry)
+        rows.push_back({entry->stem});
+    return rows;
+}
 
 class StepBack : public ::testing::TestWithParam<Row>
 {
@@ -208,11 +216,11 @@ TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
     const long before = RecordedFrames();
     settings.pause = 0;
     DisplayCallback();
-    for (const auto& [field, value] : {std::pair{EditField::VelocityY, 12.5f}, {EditField::Mass, 3.0f}}) {
+    for (const auto& [field, value] : {std::pair{"velocity-y", 12.5f}, {"mass", 3.0f}}) {
         RecordedEvent edit;
         edit.kind = RecordedKind::Edit;
         edit.body = index;
-        edit.code = static_cast<int>(field);
+        edit.code = EditableMemberNamed(field);
         edit.x = value;
         SceneEdit(edit);
     }
@@ -283,6 +291,6 @@ std::string Name(const ::testing::TestParamInfo<Row>& info)
     return info.param.recording;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(kRows), Name);
+INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(Rows()), Name);
 
 } // namespace

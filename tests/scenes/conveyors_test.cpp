@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "tests/scenes/scene_fixture.h"
 #include "engine/user_data.h"
 #include "scenes/conveyors.h"
 
@@ -18,27 +19,10 @@ constexpr float kPi = 3.1415927f;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kGravity = 10.0f;
 
-class ConveyorsTest : public testing::Test
+class ConveyorsTest : public SceneFixture<dovran_Conveyors>
 {
 protected:
-    void SetUp() override
-    {
-        m_scene.reset();
-        for (const TestEntry* e = sceneRegistry; e->factory; ++e)
-            if (std::strcmp(e->name, "Conveyor belts") == 0)
-                m_scene.reset(static_cast<dovran_Conveyors*>(e->factory()));
-        ASSERT_NE(m_scene, nullptr);
-    }
-
-    void Step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_scene->m_textLine = 30;
-            m_scene->Step(&m_settings);
-        }
-    }
-
-    b2World* World() { return m_scene->m_world; }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakeScene("Conveyor belts")); }
 
     // The scene's pile of boxes would get in the way of a test's own bodies.
     void RemoveBoxes()
@@ -118,17 +102,15 @@ protected:
         return values[values.size() / 2];
     }
 
-    std::unique_ptr<dovran_Conveyors> m_scene;
-    Settings m_settings;
     ConveyorData m_record{0.0f, 0.0f, 0.0f};
 };
 
-TEST(ConveyorsRegistry, IsTheLastRow)
+TEST(ConveyorsRegistry, IsTheSeventhRowAfterTrajectories)
 {
-    const TestEntry* last = sceneRegistry;
-    while (last[1].factory)
-        ++last;
-    EXPECT_STREQ(last->name, "Conveyor belts");
+    // Scenes added later come after it.
+    ASSERT_NE(sceneRegistry[6].factory, nullptr);
+    EXPECT_STREQ(sceneRegistry[5].name, "Trajectories");
+    EXPECT_STREQ(sceneRegistry[6].name, "Conveyor belts");
 }
 
 TEST_F(ConveyorsTest, BoxRidesTheUpperBeltRightThenTheLowerBeltLeftToTheFloor)

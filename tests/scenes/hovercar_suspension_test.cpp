@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "tests/scenes/scene_fixture.h"
 #include "scenes/hovercar_suspension.h"
 #include "tests/gl_frame.h"
 
@@ -35,31 +36,18 @@ std::vector<unsigned char> ExpectedText(const std::string& distanceLine)
     return ReadTestFrame();
 }
 
-class HovercarTest : public testing::Test
+class HovercarTest : public SceneFixture<dovran_HovercarSuspension>
 {
 protected:
     void SetUp() override
     {
-        m_scene.reset();
-        for (const TestEntry* e = sceneRegistry; e->factory; ++e)
-            if (std::strcmp(e->name, "Hovercar suspension") == 0)
-                m_scene.reset(static_cast<dovran_HovercarSuspension*>(e->factory()));
-        ASSERT_NE(m_scene, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeScene("Hovercar suspension"));
         // Only the text and the ray are drawn, so frames can be compared with plain text.
         m_settings.drawShapes = 0;
         m_settings.drawJoints = 0;
     }
 
-    b2World* World() { return m_scene->m_world; }
     b2Body* Car() { return m_scene->m_car; }
-
-    void Step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_scene->m_textLine = 30;
-            m_scene->Step(&m_settings);
-        }
-    }
 
     // One frame through the scene, read back.
     std::vector<unsigned char> Frame()
@@ -133,9 +121,6 @@ protected:
         EXPECT_NEAR(low, 3.0f, 0.05f);
         EXPECT_NEAR(high, 3.0f, 0.05f);
     }
-
-    std::unique_ptr<dovran_HovercarSuspension> m_scene;
-    Settings m_settings;
 };
 
 std::string DistanceLine(float d)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "tests/scenes/scene_fixture.h"
 #include "engine/user_data.h"
 #include "scenes/one_way_walls_demo.h"
 
@@ -20,24 +21,10 @@ constexpr float kGravity = 10.0f;
 constexpr float kUnderPlankX = -2.5f;
 constexpr float kPlankTop = 5.5f;
 
-class OneWayWallsDemoTest : public testing::Test
+class OneWayWallsDemoTest : public SceneFixture<dovran_OneWayWalls_demo>
 {
 protected:
-    void SetUp() override
-    {
-        for (const TestEntry* e = sceneRegistry; e->factory; ++e)
-            if (std::strcmp(e->name, "One-way walls demo") == 0)
-                m_scene.reset(static_cast<dovran_OneWayWalls_demo*>(e->factory()));
-        ASSERT_NE(m_scene, nullptr);
-    }
-
-    void Step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_scene->m_textLine = 30;
-            m_scene->Step(&m_settings);
-        }
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakeScene("One-way walls demo")); }
 
     b2Body* Player() { return m_scene->m_playerBody; }
     b2Body* Foot() { return m_scene->m_footBody; }
@@ -56,9 +43,6 @@ protected:
         return m_scene->m_playerBody->GetMass() * m_scene->m_playerBody->GetLinearVelocity().x +
                m_scene->m_footBody->GetMass() * m_scene->m_footBody->GetLinearVelocity().x;
     }
-
-    std::unique_ptr<dovran_OneWayWalls_demo> m_scene;
-    Settings m_settings;
 };
 
 TEST(OneWayWallsDemoRegistry, IsTheFirstRowSoTheProgramStartsWithIt)

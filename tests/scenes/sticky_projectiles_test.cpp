@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "tests/scenes/scene_fixture.h"
 #include "engine/user_data.h"
 #include "scenes/sticky_projectiles.h"
 
@@ -27,27 +28,13 @@ constexpr float kArrowMass = 0.5f * 2.0f * 0.2f; // kite area (half the product 
 const b2Vec2 kOpenSpace(-20.0f, 60.0f);
 const b2Vec2 kFarAway(200.0f, 0.0f);
 
-class StickyProjectilesTest : public testing::Test
+class StickyProjectilesTest : public SceneFixture<dovran_StickyProjectiles>
 {
 protected:
     void SetUp() override
     {
-        m_scene.reset();
-        for (const TestEntry* e = sceneRegistry; e->factory; ++e)
-            if (std::strcmp(e->name, "Sticky projectiles") == 0)
-                m_scene.reset(static_cast<dovran_StickyProjectiles*>(e->factory()));
-        ASSERT_NE(m_scene, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeScene("Sticky projectiles"));
         m_settings = Settings();
-    }
-
-    b2World* World() { return m_scene->m_world; }
-
-    void Step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_scene->m_textLine = 30;
-            m_scene->Step(&m_settings);
-        }
     }
 
     // Fires with q, then places the arrow at `from`, pointing and flying along `angle`.
@@ -131,9 +118,6 @@ protected:
                 return true;
         return false;
     }
-
-    std::unique_ptr<dovran_StickyProjectiles> m_scene;
-    Settings m_settings;
 };
 
 struct Shot

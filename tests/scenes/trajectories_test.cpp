@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "tests/scenes/scene_fixture.h"
 #include "framework/finite_values.h"
 #include "scenes/trajectories.h"
 
@@ -73,27 +74,15 @@ bool AimLine(int r, int g, int b)
     return b < 40 && r + g > 150 && r + g < 330;
 }
 
-class TrajectoriesTest : public testing::Test
+class TrajectoriesTest : public SceneFixture<dovran_Trajectories>
 {
 protected:
     void SetUp() override
     {
-        m_scene.reset();
-        for (const TestEntry* e = sceneRegistry; e->factory; ++e)
-            if (std::strcmp(e->name, "Trajectories") == 0)
-                m_scene.reset(static_cast<dovran_Trajectories*>(e->factory()));
-        ASSERT_NE(m_scene, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeScene("Trajectories"));
         // Only the scene's own overlay is drawn, so its colours stand alone.
         m_settings.drawShapes = 0;
         m_settings.drawJoints = 0;
-    }
-
-    void Step(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_scene->m_textLine = 30;
-            m_scene->Step(&m_settings);
-        }
     }
 
     Frame Draw(float left, float right, float bottom, float top)
@@ -147,9 +136,6 @@ protected:
         }
         return flight;
     }
-
-    std::unique_ptr<dovran_Trajectories> m_scene;
-    Settings m_settings;
 };
 
 // The engine's integration, one step at a time: velocity first, then position.
