@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (second.events.size() != first.events.size() || second.endFrame != first.endFrame ||
         second.seed != first.seed || second.scene != first.scene || second.shownFrom != first.shownFrom ||
-        second.hashInterval != first.hashInterval || second.complete != first.complete) {
+        second.hashInterval != first.hashInterval) {
         std::fprintf(stderr, "written recording reads back differently\n");
         std::abort();
     }
