@@ -1,9 +1,13 @@
 #include "app/body_edits.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "app/recording_file.h"
+#include "framework/user_messages.h"
 #include "serialization/scene_bounds.h"
+#include "serialization/world_serializer.h"
 
 namespace {
 
@@ -16,6 +20,81 @@ void RemixContacts(b2Fixture* fixture)
             contact->ResetRestitution();
         }
     }
+}
+
+bool SameMassData(const b2MassData& a, const b2MassData& b)
+{
+    return a.mass == b.mass && a.center == b.center && a.I == b.I;
+}
+
+// A copy of the body, its fixtures in the same order and its mass as it is, in `world`.
+b2Body* CopyBody(const b2Body* body, b2World* world)
+{
+    b2BodyDef def;
+    def.type = body->GetType();
+    def.position = body->GetPosition();
+    def.angle = body->GetAngle();
+    def.linearVelocity = body->GetLinearVelocity();
+    def.angularVelocity = body->GetAngularVelocity();
+    def.fixedRotation = body->IsFixedRotation();
+    b2Body* copy = world->CreateBody(&def);
+    std::vector<const b2Fixture*> fixtures;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        fixtures.push_back(f);
+    // The newest fixture comes first in a body's list.
+    for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+        b2FixtureDef fd;
+        fd.shape = (*f)->GetShape();
+        fd.density = (*f)->GetDensity();
+        fd.isSensor = (*f)->IsSensor();
+        copy->CreateFixture(&fd);
+    }
+    // Mass data a file gave, or an earlier edit made, is not what the densities give.
+    b2MassData mass, copied;
+    body->GetMassData(&mass);
+    copy->GetMassData(&copied);
+    if (!SameMassData(mass, copied))
+        copy->SetMassData(&mass);
+    return copy;
+}
+
+b2Fixture* FixtureAt(b2Body* body, int index)
+{
+    b2Fixture* fixture = body->GetFixtureList();
+    for (int i = 0; fixture && i < index; ++i)
+        fixture = fixture->GetNext();
+    return fixture;
+}
+
+// Empty when `body`, with its mass or a fixture's density changed as `change` does, is still
+// a body the scene format can hold; otherwise why not. The change is tried on a copy of the
+// body alone in a world of its own, which the writer must take.
+template <typename Change> std::string MassProblem(const b2Body* body, Change change)
+{
+    b2World world(b2Vec2(0.0f, 0.0f));
+    change(CopyBody(body, &world));
+    WorldSerializer serializer;
+    serializer.m_printMessages = false;
+    if (!serializer.SaveToText(&world).empty())
+        return "";
+    const std::string why = TrimmedMessage(serializer.LastMessage());
+    const std::string prefix = "Could not write the world: body[0].";
+    return why.compare(0, prefix.size(), prefix) == 0 ? why.substr(prefix.size()) : why;
+}
+
+std::string Refusal(const char* what, float value, const std::string& problem)
+{
+    char number[32];
+    std::snprintf(number, sizeof(number), "%g", value);
+    return std::string("Not applied: ") + what + " " + number +
+           " would give the body a mass or inertia the scene format cannot hold (" + problem + ").";
+}
+
+bool Refuse(std::string* refusal, const std::string& why)
+{
+    if (refusal)
+        *refusal = why;
+    return false;
 }
 
 } // namespace
@@ -71,7 +150,7 @@ void SetFixtureRestitution(b2Fixture* fixture, float restitution)
     RemixContacts(fixture);
 }
 
-bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit)
+bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit, std::string* refusal)
 {
     b2Body* body = world->GetBodyList();
     for (int i = 0; body && i < edit.body; ++i)
@@ -119,12 +198,17 @@ bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit)
         body->SetLinearVelocity(velocity);
         break;
     }
-    case EditField::Mass:
+    case EditField::Mass: {
         if (body->GetType() != b2_dynamicBody)
             return false;
-        SetBodyMass(body, clamped(kMinMass, kMaxMass));
+        const float mass = clamped(kMinMass, kMaxMass);
+        const std::string problem = MassProblem(body, [mass](b2Body* copy) { SetBodyMass(copy, mass); });
+        if (!problem.empty())
+            return Refuse(refusal, Refusal("a mass of", mass, problem));
+        SetBodyMass(body, mass);
         moved = true;
         break;
+    }
     case EditField::LinearDamping:
         body->SetLinearDamping(clamped(0.0f, kMaxDamping));
         moved = true;
@@ -145,9 +229,16 @@ bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit)
             return false;
         body->SetAwake(v != 0.0f);
         break;
-    case EditField::Density:
-        SetFixtureDensity(fixture, clamped(0.0f, kMaxDensity));
+    case EditField::Density: {
+        const float density = clamped(0.0f, kMaxDensity);
+        const int index = edit.fixture;
+        const std::string problem =
+            MassProblem(body, [=](b2Body* copy) { SetFixtureDensity(FixtureAt(copy, index), density); });
+        if (!problem.empty())
+            return Refuse(refusal, Refusal("a density of", density, problem));
+        SetFixtureDensity(fixture, density);
         break;
+    }
     case EditField::Friction:
         SetFixtureFriction(fixture, clamped(0.0f, kMaxCoefficient));
         break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <box2d/box2d.h>
+#include <string>
 
 // Takes `edited` into `value` when it is finite, clamped to [lower, upper]; true when `value`
 // changed. Not-a-number and infinities never reach the engine, which aborts on them.
@@ -23,5 +24,7 @@ void SetFixtureRestitution(b2Fixture* fixture, float restitution);
 struct RecordedEvent;
 // An inspector edit as the recording holds it (RecordedKind::Edit), made on `world`: the same
 // change the inspector makes, the value kept inside the scene format's bounds. False when the
-// world has no such body or fixture, or the body's type takes no such change.
-bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit);
+// world has no such body or fixture, or the body's type takes no such change; also when a mass
+// or density would take the body's mass or inertia past the format's bounds, so that the world
+// could no longer be saved: the body stays as it was and `refusal` says why.
+bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit, std::string* refusal = nullptr);
