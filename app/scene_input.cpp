@@ -160,6 +160,7 @@ void DeliverSceneInput(Test* scene, const RecordedEvent& e)
         // A re-simulated scene out of sight said so when the edit was first made.
         if (!ApplyRecordedEdit(scene->m_world, e, &refusal) && !refusal.empty() && scene == currentScene) {
             std::printf("%s\n", refusal.c_str());
+            std::fflush(stdout);
             ShowUserMessage(refusal, MessageScope::kScene);
         }
         break;
