@@ -18,7 +18,9 @@
 #include "app/scene_registry.h"
 #include "app/screenshot.h"
 #include "app/shell_state.h"
+#include "app/window_text.h"
 #include "framework/test.h"
+#include "framework/user_messages.h"
 #include "scenes/scene_file.h"
 #include "io/file_writer.h"
 #include "serialization/world_serializer.h"
@@ -30,7 +32,7 @@ constexpr double kStatusSeconds = 4.0;
 // Amber: not the red of refusals, not the panel's white.
 const ImVec4 kWarningColour(1.0f, 0.8f, 0.3f, 1.0f);
 
-char g_status[160] = "";
+std::string g_status;
 double g_statusUntil = 0.0;
 bool g_screenshotRequested = false;
 bool g_recordingRequested = false;
@@ -42,14 +44,18 @@ constexpr float kMaxRecordingMinutes = 600.0f;
 bool g_scrollToEnd = false;
 char g_loadPath[512] = "";
 
-void ShowStatus(const char* name, bool written, int error)
+// What was written or loaded, or why not, for a few seconds; a typed path may be long.
+void SetStatus(const std::string& status)
 {
-    if (written)
-        std::snprintf(g_status, sizeof(g_status), "Wrote %s", name);
-    else
-        std::snprintf(g_status, sizeof(g_status), "Could not write %s: %s", name, std::strerror(error));
+    g_status = WindowText(status, kWindowLineBytes);
     g_statusUntil = ImGui::GetTime() + kStatusSeconds;
     g_scrollToEnd = true;
+}
+
+void ShowStatus(const char* name, bool written, int error)
+{
+    SetStatus(written ? std::string("Wrote ") + name
+                      : std::string("Could not write ") + name + ": " + std::strerror(error));
 }
 
 void LoadTypedPath()
@@ -60,9 +66,7 @@ void LoadTypedPath()
     // Caught here, inside the panel's frame, so that the frame still ends properly.
     RunGuarded([&] { loaded = LoadSceneFile(g_loadPath); });
     // The reader's message itself is in the window's message box.
-    std::snprintf(g_status, sizeof(g_status), loaded ? "Loaded %s" : "Could not load %s", g_loadPath);
-    g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-    g_scrollToEnd = true;
+    SetStatus((loaded ? "Loaded " : "Could not load ") + std::string(g_loadPath));
 }
 
 // The world's text with the names its file gave, so a level saved after editing keeps them.
@@ -120,12 +124,14 @@ void DrawLoadWarnings()
         return;
     ImGui::PushStyleColor(ImGuiCol_Text, kWarningColour);
     ImGui::TextWrapped("%d %s in %s:", static_cast<int>(warnings.size()),
-                       warnings.size() == 1 ? "warning" : "warnings", dovran_SceneFile::RowName() + 6);
+                       warnings.size() == 1 ? "warning" : "warnings",
+                       WindowText(dovran_SceneFile::RowName() + 6, kWindowLineBytes).c_str());
     // The file's path is in the row's name already: each line from its place on.
     const std::string& path = dovran_SceneFile::Path();
     for (const std::string& warning : warnings) {
         const bool named = warning.compare(0, path.size(), path) == 0 && warning.size() > path.size();
-        ImGui::TextWrapped("%s", named ? warning.c_str() + path.size() + 1 : warning.c_str());
+        ImGui::TextWrapped(
+            "%s", WindowText(named ? warning.substr(path.size() + 1) : warning, kWindowLineBytes).c_str());
     }
     ImGui::PopStyleColor();
 }
@@ -136,19 +142,14 @@ void SaveRunningWorld()
 {
     // Its bodies are not finite: the file could not be read back.
     if (currentScene->IsStopped()) {
-        std::snprintf(g_status, sizeof(g_status), "Not saved: the world is stopped");
-        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-        g_scrollToEnd = true;
+        SetStatus("Not saved: the world is stopped");
         return;
     }
     WorldSerializer serializer;
     const std::string text = SavedText(*currentScene, serializer);
     if (text.empty()) {
         // A world the reader would not take back (stepped out of bounds, say) is not written.
-        const std::string& why = serializer.LastMessage();
-        std::snprintf(g_status, sizeof(g_status), "Could not write world-N.json: %.*s",
-                      static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
-        g_statusUntil = ImGui::GetTime() + kStatusSeconds;
+        SetStatus("Could not write world-N.json: " + TrimmedMessage(serializer.LastMessage()));
         return;
     }
     WriteNumberedFile("world", "json", text);
@@ -171,7 +172,7 @@ void PushSectionHeaderColours()
 
 const char* FilesStatus()
 {
-    return g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil ? g_status : "";
+    return !g_status.empty() && ImGui::GetTime() < g_statusUntil ? g_status.c_str() : "";
 }
 
 void DrawFilesSection()
@@ -199,8 +200,8 @@ void DrawFilesSection()
         g_recordingMinutes < kMinRecordingMinutes
             ? kMinRecordingMinutes
             : (g_recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : g_recordingMinutes);
-    if (g_status[0] != '\0' && ImGui::GetTime() < g_statusUntil)
-        ImGui::TextWrapped("%s", g_status);
+    if (!g_status.empty() && ImGui::GetTime() < g_statusUntil)
+        ImGui::TextWrapped("%s", g_status.c_str());
 
     ImGui::PushItemWidth(kPanelWidth - 60.0f);
     const bool entered = ImGui::InputTextWithHint("##load", "level.json", g_loadPath, sizeof(g_loadPath),

@@ -70,6 +70,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             return 2;
         }
+        // A check that can compare nothing fails at once, before it would run a single frame.
+        if (line.check && line.recordFile.empty() && ReplayChecksNothing())
+            return ReportNothingToCheck();
     }
     if (!line.recordFile.empty()) {
         std::string error;
@@ -111,7 +114,7 @@ int main(int argc, char** argv)
     if (line.check) {
         glutDisplayFunc([] {});
         ReshapeCallback(windowWidth, windowHeight);
-        return RunReplayCheck();
+        return RunReplayCheck(!line.recordFile.empty());
     }
 
     glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);

@@ -355,7 +355,7 @@ void FinishRecording()
     if (g_writer) {
         if (g_lastHashed != g_frames && g_frames > 0)
             g_writer->Event(g_history.recording, HashEvent());
-        g_writer->End(g_frames);
+        g_writer->End(g_history.recording, g_frames);
     }
     g_writer.reset();
     std::fclose(g_file);

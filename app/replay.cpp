@@ -18,6 +18,7 @@ namespace {
 
 bool g_loaded = false;
 bool g_finished = false;
+bool g_verdictGiven = false;
 std::string g_path;
 Recording g_recording;
 size_t g_next = 0;
@@ -25,19 +26,49 @@ RecordedState g_state;
 long g_firstDifference = -1;
 uint64_t g_differentHash = 0, g_recordedHash = 0;
 long g_hashesCompared = 0;
+// The last frame with a stored hash to compare (frame 0 is never compared); 0 when there is none.
+long g_lastHashFrame = 0;
+// The last frame played.
+long g_played = 0;
+
+long LastHashFrame(const Recording& recording)
+{
+    long last = 0;
+    for (const RecordedEvent& e : recording.events)
+        if (e.kind == RecordedKind::Hash && e.frame > last)
+            last = e.frame;
+    return last;
+}
+
+std::string NothingToCheck()
+{
+    return g_path + ": nothing to check: the recording stores no hash after frame 0";
+}
+
+std::string Hex(uint64_t hash)
+{
+    char text[24];
+    std::snprintf(text, sizeof(text), "%016" PRIx64, hash);
+    return text;
+}
 
 std::string Verdict()
 {
-    char text[256];
     if (g_firstDifference >= 0)
-        std::snprintf(text, sizeof(text),
-                      "%s: frame %ld differs from the recording (hash %016" PRIx64 ", recorded %016" PRIx64
-                      ")",
-                      g_path.c_str(), g_firstDifference, g_differentHash, g_recordedHash);
-    else
-        std::snprintf(text, sizeof(text), "%s: every stored hash matches (%ld frames, %ld hashes)",
-                      g_path.c_str(), g_recording.endFrame, g_hashesCompared);
-    return text;
+        return g_path + ": frame " + std::to_string(g_firstDifference) +
+               " differs from the recording (hash " + Hex(g_differentHash) + ", recorded " +
+               Hex(g_recordedHash) + ")";
+    if (g_hashesCompared == 0)
+        return NothingToCheck() + " (" + std::to_string(g_played) + " frames played)";
+    return g_path + ": every stored hash matches (" + std::to_string(g_played) + " frames, " +
+           std::to_string(g_hashesCompared) + " hashes)";
+}
+
+void PrintVerdict()
+{
+    g_verdictGiven = true;
+    std::printf("%s\n", Verdict().c_str());
+    std::fflush(stdout);
 }
 
 void Finish()
@@ -46,8 +77,7 @@ void Finish()
     // The last frame stays on screen; the user's input drives the scene from here.
     settings.pause = 1;
     ShowUserMessage(Verdict());
-    std::printf("%s\n", Verdict().c_str());
-    std::fflush(stdout);
+    PrintVerdict();
 }
 
 } // namespace
@@ -58,7 +88,20 @@ bool LoadReplay(const std::string& path, std::string* error)
         return false;
     g_path = path;
     g_loaded = true;
+    g_lastHashFrame = LastHashFrame(g_recording);
     return true;
+}
+
+bool ReplayChecksNothing()
+{
+    return g_loaded && g_lastHashFrame == 0;
+}
+
+int ReportNothingToCheck()
+{
+    std::printf("%s\n", NothingToCheck().c_str());
+    std::fflush(stdout);
+    return 1;
 }
 
 bool PrepareReplayStart(std::string* error)
@@ -91,7 +134,9 @@ bool PrepareReplayStart(std::string* error)
     sceneSelection = row;
     g_state = g_recording.start;
     g_state.selection = row;
-    g_finished = g_recording.endFrame == 0;
+    // A recording of no frames has its verdict at once.
+    if (g_recording.endFrame == 0)
+        Finish();
     return true;
 }
 
@@ -156,17 +201,25 @@ void ReplayEndFrame(long frame, uint64_t hash)
         }
     }
     g_state = LiveRecordedState();
+    g_played = frame;
     if (frame >= g_recording.endFrame)
         Finish();
 }
 
-int RunReplayCheck()
+int RunReplayCheck(bool wholeRun)
 {
     // The scenes draw as they step, so a GL context is needed; the window is never shown.
     glutSetWindow(mainWindow);
     glutHideWindow();
-    while (ReplayRunning())
+    // Frames after the last stored hash can prove nothing, unless they are to be recorded anew.
+    const long last = wholeRun ? g_recording.endFrame : g_lastHashFrame;
+    while (ReplayRunning() && g_played < last)
         DisplayCallback();
+    // Stopped at the last hash, or a recording of no frames: the verdict is still to be given.
+    if (!g_verdictGiven) {
+        g_finished = true;
+        PrintVerdict();
+    }
     FinishRecording();
-    return g_firstDifference >= 0 ? 1 : 0;
+    return g_firstDifference >= 0 || g_hashesCompared == 0 ? 1 : 0;
 }

@@ -24,6 +24,12 @@ bool ReplayLeadsIn();
 void ReplayBeginFrame(long frame);
 void ReplayEndFrame(long frame, uint64_t hash);
 
-// --check: runs the whole recording in a hidden window, prints the verdict and returns the exit
-// status: 0 when every stored hash matches, 1 naming the first frame that differs.
-int RunReplayCheck();
+// Whether the recording stores no hash a replay could compare: none after frame 0.
+bool ReplayChecksNothing();
+// --check of such a recording: says so and returns the exit status, 1.
+int ReportNothingToCheck();
+
+// --check: runs the recording in a hidden window up to its last stored hash (to its end when
+// `wholeRun`, for recording it anew), prints the verdict and returns the exit status: 0 when every
+// stored hash matches, 1 naming the first frame that differs or when no hash was compared.
+int RunReplayCheck(bool wholeRun);
