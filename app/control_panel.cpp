@@ -16,6 +16,7 @@
 #include "app/scene_file_loading.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
+#include "app/panels/window_text.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ void DrawSceneList()
     const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     if (ImGui::BeginListBox("##scenes", ImVec2(-1.0f, rowHeight * sceneCount + 6.0f))) {
         for (int32 i = 0; i < sceneCount; ++i) {
-            if (ImGui::Selectable(sceneRegistry[i].name, sceneSelection == i))
+            // A file's row is named after the file.
+            if (ImGui::Selectable(WindowText(sceneRegistry[i].name, kWindowLineBytes).c_str(),
+                                  sceneSelection == i))
                 sceneSelection = i;
         }
         ImGui::EndListBox();

@@ -65,20 +65,25 @@ int AnswerWithoutRunning(const char* program, const CommandLine& line)
     return -1;
 }
 
-// The replay to play and the recording to write, as the arguments name them; false once one was
-// reported.
-bool OpenRecordings(const char* program, const CommandLine& line)
+// The replay to play and the recording to write, as the arguments name them. Answers the exit
+// status when the program ends here, or -1.
+int OpenRecordings(const char* program, const CommandLine& line)
 {
     std::string error;
-    if (!line.replayFile.empty() && (!LoadReplay(line.replayFile, &error) || !PrepareReplayStart(&error))) {
-        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return false;
+    if (!line.replayFile.empty()) {
+        if (!LoadReplay(line.replayFile, &error) || !PrepareReplayStart(&error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return 2;
+        }
+        // A check that can compare nothing fails at once, before it would run a single frame.
+        if (line.check && line.recordFile.empty() && ReplayChecksNothing())
+            return ReportNothingToCheck();
     }
     if (!line.recordFile.empty() && !OpenRecording(line.recordFile, &error)) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return false;
+        return 2;
     }
-    return true;
+    return -1;
 }
 
 // The window, titled with the engine's version; GLUT takes its own options from argv.
@@ -95,13 +100,14 @@ void CreateMainWindow(int* argc, char** argv)
 }
 
 // --check: the scenes draw as they step, so a GL context is needed; the window is never shown.
-int CheckReplay()
+// Recorded anew (--record beside it), the whole run is played.
+int CheckReplay(bool wholeRun)
 {
     glutDisplayFunc([] {});
     ReshapeCallback(windowWidth, windowHeight);
     glutSetWindow(mainWindow);
     glutHideWindow();
-    return RunReplayCheck(DisplayCallback);
+    return RunReplayCheck(wholeRun, DisplayCallback);
 }
 
 void RegisterCallbacks()
@@ -129,8 +135,9 @@ int main(int argc, char** argv)
     if (answered >= 0)
         return answered;
     ChooseDataFolders(line.dataFolder);
-    if (!OpenRecordings(program, line))
-        return 2;
+    const int opened = OpenRecordings(program, line);
+    if (opened >= 0)
+        return opened;
     bool loaded = true;
     RunGuarded([&] { loaded = OpenCommandLineFiles(line); });
     std::fflush(stdout);
@@ -154,7 +161,7 @@ int main(int argc, char** argv)
 
     CreateMainWindow(&argc, argv);
     if (line.check)
-        return CheckReplay();
+        return CheckReplay(!line.recordFile.empty());
     RegisterCallbacks();
     PanelInit();
     glutTimerFunc(kTimerPeriodMs, TimerCallback, 0);

@@ -5,6 +5,7 @@
 
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
+#include "app/panels/window_text.h"
 #include "framework/user_messages.h"
 
 namespace {
@@ -37,7 +38,9 @@ void DrawMessageBox()
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::Begin("Messages", nullptr, flags);
     for (const UserMessage& message : messages)
-        ImGui::TextWrapped("%s", message.text.c_str());
+        ImGui::TextWrapped(
+            "%s", WindowText(message.text, kWindowMessageBytes, "; the whole message is on standard output")
+                      .c_str());
     if (ImGui::Button("Dismiss (Return)"))
         DismissUserMessages();
     g_boxMin = ImGui::GetWindowPos();

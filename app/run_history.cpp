@@ -106,6 +106,9 @@ bool PrepareReplayStart(std::string* error)
     settings.hz = recording.start.hertz;
     sceneIndex = row;
     sceneSelection = row;
+    // A recording of no frames has had its verdict: it stays paused, as a finished one does.
+    if (!ReplayRunning())
+        settings.pause = 1;
     return true;
 }
 

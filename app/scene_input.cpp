@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/file_row.h"
@@ -14,6 +16,7 @@
 #include "app/shell_state.h"
 #include "framework/random_source.h"
 #include "framework/test.h"
+#include "framework/user_messages.h"
 
 namespace {
 
@@ -152,9 +155,16 @@ void DeliverSceneInput(Test* scene, const RecordedEvent& e)
         if (runs)
             scene->LaunchBomb();
         break;
-    case RecordedKind::Edit:
-        ApplyRecordedEdit(scene->m_world, e);
+    case RecordedKind::Edit: {
+        std::string refusal;
+        // A re-simulated scene out of sight said so when the edit was first made.
+        if (!ApplyRecordedEdit(scene->m_world, e, &refusal) && !refusal.empty() && scene == currentScene) {
+            std::printf("%s\n", refusal.c_str());
+            std::fflush(stdout);
+            ShowUserMessage(refusal, MessageScope::kScene);
+        }
         break;
+    }
     default:
         break;
     }

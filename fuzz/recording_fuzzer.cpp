@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     if (second.events.size() != first.events.size() || second.endFrame != first.endFrame ||
-        second.seed != first.seed || second.scene != first.scene) {
+        second.seed != first.seed || second.scene != first.scene || second.shownFrom != first.shownFrom ||
+        second.hashInterval != first.hashInterval) {
         std::fprintf(stderr, "written recording reads back differently\n");
         std::abort();
     }

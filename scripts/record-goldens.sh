@@ -14,7 +14,13 @@ python3 "$root/scripts/golden_play.py" "$plays" ${2:+"$2"}
 run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi; }
 for play in "$plays"/*.play; do
   name="$(basename "$play" .play)"
-  # A play has no hashes to compare, so the check passes and writes the golden recording.
-  (cd "$root/assets" && run "$program" --check "$play" --record "$out/$name.rec" >/dev/null)
+  # A play has no hashes to compare: the check plays it whole, writes the golden recording and
+  # says there was nothing to check (status 1); any other outcome is a failure.
+  status=0
+  output="$(cd "$root/assets" && run "$program" --check "$play" --record "$out/$name.rec")" || status=$?
+  if [ "$status" != 1 ] || ! grep -q ": nothing to check: " <<<"$output"; then
+    echo "$output" >&2
+    exit 1
+  fi
   echo "recorded $out/$name.rec"
 done

@@ -75,7 +75,8 @@ enum EditFlag : unsigned
 {
     kEditNotStatic = 1u << 0,   // a static body takes no such change (shown, not editable)
     kEditDynamicOnly = 1u << 1, // only a dynamic body takes it; others show the value as text
-    kEditWakes = 1u << 2        // the body is woken: asleep, it would hang where it was put
+    kEditWakes = 1u << 2,       // the body is woken: asleep, it would hang where it was put
+    kEditChangesMass = 1u << 3  // the body's mass and inertia follow: tried on a copy first
 };
 
 // How the Body section edits a member of a running body or fixture, and how a recording's edit

@@ -345,7 +345,7 @@ void FinishRecording()
     if (g.writer) {
         if (g.lastHashed != g.frames && g.frames > 0)
             g.writer->Event(g.history.recording, HashEvent());
-        g.writer->End(g.frames);
+        g.writer->End(g.history.recording, g.frames);
     }
     g.writer.reset();
     std::fclose(g.file);

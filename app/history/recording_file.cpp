@@ -211,6 +211,56 @@ std::string RestOfLine(const std::string& line, size_t skip)
     return line.substr(at, end - at);
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Names (the scene's, a document's) are the rest of their line. A backslash goes out doubled, a
+// control byte and a blank at either end as \xHH, so that every name reads back byte for byte.
+// A backslash before anything else reads as itself, as in files written before names were
+// escaped.
+std::string EncodedName(const std::string& name)
+{
+    std::string text;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool blankAtEnd = (c == ' ' || c == '\t') && (i == 0 || i + 1 == name.size());
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (c < 0x20 || c == 0x7f || blankAtEnd) {
+            char hex[8];
+            std::snprintf(hex, sizeof(hex), "\\x%02x", c);
+            text += hex;
+        } else {
+            text += name[i];
+        }
+    }
+    return text;
+}
+
+std::string DecodedName(const std::string& text)
+{
+    std::string name;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            name += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+                   HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+            name += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            name += text[i];
+        }
+    }
+    return name;
+}
+
 // A document's bytes go out as lines "|TEXT": printable ASCII and tabs as they are, a backslash
 // doubled, any other byte as \xHH. A line ends where the document's line ends; a long one goes
 // on in the next with a lone backslash at the end, as does a last line without its newline.
@@ -246,15 +296,6 @@ void WriteDocumentText(std::FILE* out, const std::string& text)
         line += "\\\n";
         std::fputs(line.c_str(), out);
     }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Appends one "|TEXT" line's bytes; `goesOn` when it ends with the lone backslash.
@@ -345,7 +386,7 @@ void RecordingWriter::Header(const Recording& recording)
     std::fprintf(out, "dovran-demos recording %d\n", kRecordingVersion);
     std::fprintf(out, "build %s\n", recording.build.c_str());
     std::fprintf(out, "seed %" PRIu32 "\n", recording.seed);
-    std::fprintf(out, "scene %s\n", recording.scene.c_str());
+    std::fprintf(out, "scene %s\n", EncodedName(recording.scene).c_str());
     std::fprintf(out, "hash-interval %d\n", recording.hashInterval);
     if (recording.shownFrom > 0)
         std::fprintf(out, "shown-from %ld\n", recording.shownFrom);
@@ -366,9 +407,10 @@ void RecordingWriter::DocumentsUpTo(const Recording& recording, int number)
         const SceneDocument& document = *recording.documents[static_cast<size_t>(m_documentsWritten)];
         if (document.readable)
             std::fprintf(m_out, "document %d %zu %s\n", m_documentsWritten + 1, document.text.size(),
-                         document.name.c_str());
+                         EncodedName(document.name).c_str());
         else
-            std::fprintf(m_out, "document %d unreadable %s\n", m_documentsWritten + 1, document.name.c_str());
+            std::fprintf(m_out, "document %d unreadable %s\n", m_documentsWritten + 1,
+                         EncodedName(document.name).c_str());
         WriteDocumentText(m_out, document.text);
     }
 }
@@ -406,259 +448,379 @@ void RecordingWriter::Event(const Recording& recording, const RecordedEvent& e)
     }
 }
 
-void RecordingWriter::End(long frame)
+void RecordingWriter::End(const Recording& recording, long frame)
 {
+    // Documents no line named yet are kept too: a reader finds every one it was given.
+    DocumentsUpTo(recording, static_cast<int>(recording.documents.size()));
     std::fprintf(m_out, "end %ld\n", frame);
 }
+
+namespace {
+
+// Reads a recording's text one line at a time, each by what it holds: the first line, a
+// document's "|" lines, header lines, events and the end line.
+class RecordingParser
+{
+public:
+    explicit RecordingParser(Recording* recording) : m_r(*recording) {}
+    // False with what is wrong in `what`.
+    bool Line(const std::string& line, long number, std::string* what);
+    bool Finish(long lines, std::string* what);
+
+private:
+    bool DocumentText(const std::string& line, std::string* what);
+    bool DocumentHeader(const std::vector<std::string>& w, const std::string& line, std::string* what);
+    bool HeaderLine(const std::vector<std::string>& w, const std::string& line, std::string* what);
+    bool EndLine(const std::vector<std::string>& w, std::string* what);
+    bool EventLine(const std::vector<std::string>& w, std::string* what);
+    bool EventWords(const std::vector<std::string>& w, RecordedEvent* e, std::string* what) const;
+
+    Recording& m_r;
+    bool m_haveScene = false, m_inEvents = false;
+    // A document whose "|" lines are being read, and its size.
+    std::shared_ptr<SceneDocument> m_collecting;
+    size_t m_wanted = 0;
+};
+
+bool FirstLine(const std::vector<std::string>& w, std::string* what)
+{
+    long version = 0;
+    if (w.size() != 3 || w[0] != "dovran-demos" || w[1] != "recording") {
+        *what = "not a recording (the first line must be 'dovran-demos recording 1')";
+        return false;
+    }
+    if (!ParseLong(w[2], 0, 1000000, &version) || version != kRecordingVersion) {
+        *what = "recording version " + w[2] + " is not one this program reads (it reads " +
+                std::to_string(kRecordingVersion) + ")";
+        return false;
+    }
+    return true;
+}
+
+// A name as the rest of the line holds it, after `skip` words; false if it is too long.
+bool NameOnLine(const std::string& line, size_t skip, std::string* name, std::string* what)
+{
+    *name = DecodedName(RestOfLine(line, skip));
+    if (name->size() > static_cast<size_t>(kMaxRecordingName)) {
+        *what = "a name longer than " + std::to_string(kMaxRecordingName) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool RecordingParser::Line(const std::string& line, long number, std::string* what)
+{
+    if (m_collecting)
+        return DocumentText(line, what);
+    if (!line.empty() && line[0] == '|') {
+        *what = "a '|' line outside a document";
+        return false;
+    }
+    const std::vector<std::string> w = Words(line);
+    if (number == 1)
+        return FirstLine(w, what);
+    if (w.empty() || w[0][0] == '#')
+        return true;
+    if (m_r.complete) {
+        *what = "text after the 'end' line";
+        return false;
+    }
+    if (w[0] == "document")
+        return DocumentHeader(w, line, what);
+    if (!m_inEvents)
+        return HeaderLine(w, line, what);
+    if (w[0] == "end")
+        return EndLine(w, what);
+    return EventLine(w, what);
+}
+
+bool RecordingParser::DocumentText(const std::string& line, std::string* what)
+{
+    const std::string which = "document " + std::to_string(m_r.documents.size() + 1);
+    bool goesOn = false;
+    if (line.empty() || line[0] != '|') {
+        *what = which + " ends after " + std::to_string(m_collecting->text.size()) + " of its " +
+                std::to_string(m_wanted) + " bytes";
+        return false;
+    }
+    if (!DecodeDocumentLine(line, &m_collecting->text, &goesOn)) {
+        *what = "a bad character or escape in " + which;
+        return false;
+    }
+    if (!goesOn)
+        m_collecting->text += '\n';
+    if (m_collecting->text.size() > m_wanted) {
+        *what = which + " holds more than its " + std::to_string(m_wanted) + " bytes";
+        return false;
+    }
+    if (m_collecting->text.size() == m_wanted) {
+        m_r.documents.push_back(std::move(m_collecting));
+        m_collecting.reset();
+    }
+    return true;
+}
+
+bool RecordingParser::DocumentHeader(const std::vector<std::string>& w, const std::string& line,
+                                     std::string* what)
+{
+    const long expected = static_cast<long>(m_r.documents.size()) + 1;
+    long number = 0, bytes = 0;
+    if (w.size() < 4 || !ParseLong(w[1], 1, kMaxRecordingDocuments, &number) || number != expected) {
+        *what = "expected 'document " + std::to_string(expected) +
+                " BYTES NAME' (documents are numbered in order, up to " +
+                std::to_string(kMaxRecordingDocuments) + ")";
+        return false;
+    }
+    auto document = std::make_shared<SceneDocument>();
+    document->readable = w[2] != "unreadable";
+    if (document->readable && !ParseLong(w[2], 0, static_cast<long>(kDefaultMaxFileBytes), &bytes)) {
+        *what = "a document's size is its number of bytes (up to " + std::to_string(kDefaultMaxFileBytes) +
+                ") or 'unreadable'";
+        return false;
+    }
+    if (!NameOnLine(line, 3, &document->name, what))
+        return false;
+    if (bytes == 0) {
+        m_r.documents.push_back(std::move(document));
+    } else {
+        m_collecting = std::move(document);
+        m_wanted = static_cast<size_t>(bytes);
+    }
+    return true;
+}
+
+bool RecordingParser::HeaderLine(const std::vector<std::string>& w, const std::string& line,
+                                 std::string* what)
+{
+    Recording& r = m_r;
+    auto fail = [&](const std::string& why) {
+        *what = why;
+        return false;
+    };
+    if (w[0] == "build") {
+        r.build.clear();
+        for (size_t i = 1; i < w.size(); ++i)
+            r.build += (i > 1 ? " " : "") + w[i];
+    } else if (w[0] == "seed") {
+        long seed = 0;
+        if (w.size() != 2 || !ParseLong(w[1], 0, 4294967295L, &seed))
+            return fail("the seed must be a whole number from 0 to 4294967295");
+        r.seed = static_cast<uint32_t>(seed);
+    } else if (w[0] == "scene") {
+        if (w.size() < 2)
+            return fail("the scene line needs the scene's name");
+        if (!NameOnLine(line, 1, &r.scene, what))
+            return false;
+        m_haveScene = true;
+    } else if (w[0] == "hash-interval") {
+        long interval = 0;
+        if (w.size() != 2 || !ParseLong(w[1], 1, 1000000, &interval))
+            return fail("the hash interval must be a whole number from 1 to 1000000");
+        r.hashInterval = static_cast<int>(interval);
+    } else if (w[0] == "shown-from") {
+        if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &r.shownFrom))
+            return fail("shown-from needs a frame number (0 to " + std::to_string(kMaxRecordingFrame) + ")");
+    } else if (w[0] == "start") {
+        int row = 0;
+        float value = 0.0f;
+        if (!ParseSetting(w, 1, &row, &value, what))
+            return false;
+        SetRecordedSetting(&r.start, row, value);
+    } else if (w[0] == "file") {
+        long number = 0;
+        if (w.size() != 2 || !ParseLong(w[1], 1, static_cast<long>(r.documents.size()), &number))
+            return fail("the file line names a document defined before it");
+        r.startDocument = static_cast<int>(number);
+    } else if (w[0] == "events") {
+        if (!m_haveScene)
+            return fail("the events begin before a 'scene' line");
+        m_inEvents = true;
+    } else {
+        return fail("unknown header line '" + w[0] + "'");
+    }
+    return true;
+}
+
+bool RecordingParser::EndLine(const std::vector<std::string>& w, std::string* what)
+{
+    long frame = 0;
+    if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &frame)) {
+        *what = "the end line needs the number of frames";
+        return false;
+    }
+    if (frame < m_r.endFrame) {
+        *what = "the end frame comes before the last event";
+        return false;
+    }
+    m_r.endFrame = frame;
+    m_r.complete = true;
+    return true;
+}
+
+bool RecordingParser::EventLine(const std::vector<std::string>& w, std::string* what)
+{
+    RecordedEvent e;
+    if (!ParseLong(w[0], 0, kMaxRecordingFrame, &e.frame)) {
+        *what =
+            "an event line begins with its frame number (0 to " + std::to_string(kMaxRecordingFrame) + ")";
+        return false;
+    }
+    if (e.frame < m_r.endFrame) {
+        *what = "frame " + w[0] + " comes after frame " + std::to_string(m_r.endFrame);
+        return false;
+    }
+    if (w.size() < 2) {
+        *what = "an event line needs a kind after the frame number";
+        return false;
+    }
+    if (!EventWords(w, &e, what))
+        return false;
+    if (static_cast<long>(m_r.events.size()) >= kMaxRecordingEvents) {
+        *what = "more than " + std::to_string(kMaxRecordingEvents) + " events";
+        return false;
+    }
+    m_r.endFrame = e.frame;
+    m_r.events.push_back(e);
+    return true;
+}
+
+// The event's kind and what follows it on the line.
+bool RecordingParser::EventWords(const std::vector<std::string>& w, RecordedEvent* event,
+                                 std::string* what) const
+{
+    const Recording& r = m_r;
+    RecordedEvent& e = *event;
+    const KindName* kind = nullptr;
+    for (const KindName& k : kKinds) {
+        if (w[1] == k.name)
+            kind = &k;
+    }
+    if (kind == nullptr) {
+        *what = "unknown event '" + w[1] + "'";
+        return false;
+    }
+    e.kind = kind->kind;
+    size_t want = 2;
+    bool ok = true;
+    long code = 0;
+    switch (e.kind) {
+    case RecordedKind::KeyDown:
+    case RecordedKind::KeyUp:
+        want = 3;
+        ok = w.size() == want && ParseLong(w[2], 0, 255, &code);
+        e.code = static_cast<int>(code);
+        break;
+    case RecordedKind::MouseDown:
+        want = 5;
+        ok = w.size() == want && ParseFloat(w[2], &e.x) && ParseFloat(w[3], &e.y) &&
+             ParseLong(w[4], 0, 7, &code);
+        e.code = static_cast<int>(code);
+        break;
+    case RecordedKind::MouseUp:
+    case RecordedKind::MouseMove:
+        want = 4;
+        ok = w.size() == want && ParseFloat(w[2], &e.x) && ParseFloat(w[3], &e.y);
+        break;
+    case RecordedKind::Set:
+        if (!ParseSetting(w, 2, &e.code, &e.x, what))
+            return false;
+        want = w.size();
+        break;
+    case RecordedKind::Edit: {
+        want = 6;
+        long body = 0, fixture = 0;
+        const int field = w.size() == want ? EditableMemberNamed(w[4]) : -1;
+        ok = w.size() == want && ParseLong(w[2], 0, kMaxEditIndex, &body) &&
+             ParseLong(w[3], -1, kMaxEditIndex, &fixture) && field >= 0 &&
+             (fixture < 0) == !EditableMembers()[static_cast<size_t>(field)].fixture &&
+             ParseFloat(w[5], &e.x);
+        e.body = static_cast<int>(body);
+        e.fixture = static_cast<int>(fixture);
+        e.code = field;
+        break;
+    }
+    case RecordedKind::Load:
+        want = 3;
+        ok = w.size() == want && ParseLong(w[2], 1, static_cast<long>(r.documents.size()), &code);
+        e.code = static_cast<int>(code);
+        break;
+    case RecordedKind::Hash:
+        want = 3;
+        ok = w.size() == want && ParseHash(w[2], &e.hash);
+        break;
+    default:
+        break;
+    }
+    if (!ok || w.size() != want) {
+        *what = "bad '" + w[1] + "' line";
+        return false;
+    }
+    return true;
+}
+
+bool RecordingParser::Finish(long lines, std::string* what)
+{
+    // A file cut short inside a document ends before any line could name it.
+    m_collecting.reset();
+    if (lines == 0) {
+        *what = "the file is empty";
+        return false;
+    }
+    if (!m_inEvents) {
+        *what = "the file ends before its 'events' line";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool ParseRecording(const std::string& text, const std::string& name, Recording* recording,
                     std::string* error)
 {
     Recording r;
     r.build.clear();
-    bool haveScene = false, inEvents = false;
-    // A document whose "|" lines are being read, and its size.
-    std::shared_ptr<SceneDocument> collecting;
-    size_t wanted = 0;
+    RecordingParser parser(&r);
     long lineNumber = 0;
-    size_t at = 0;
-    auto fail = [&](const std::string& what) {
+    std::string what;
+    auto fail = [&] {
         *error = name + ":" + std::to_string(lineNumber) + ": " + what;
         return false;
     };
-    while (at < text.size()) {
+    for (size_t at = 0; at < text.size();) {
         ++lineNumber;
         size_t stop = text.find('\n', at);
         if (stop == std::string::npos)
             stop = text.size();
-        if (stop - at > static_cast<size_t>(kMaxRecordingLine))
-            return fail("line longer than " + std::to_string(kMaxRecordingLine) + " characters");
+        if (stop - at > static_cast<size_t>(kMaxRecordingLine)) {
+            what = "line longer than " + std::to_string(kMaxRecordingLine) + " characters";
+            return fail();
+        }
         std::string line = text.substr(at, stop - at);
         at = stop + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.find('\0') != std::string::npos)
-            return fail("a NUL byte in the line");
-        if (collecting) {
-            const std::string which = "document " + std::to_string(r.documents.size() + 1);
-            bool goesOn = false;
-            if (line.empty() || line[0] != '|')
-                return fail(which + " ends after " + std::to_string(collecting->text.size()) + " of its " +
-                            std::to_string(wanted) + " bytes");
-            if (!DecodeDocumentLine(line, &collecting->text, &goesOn))
-                return fail("a bad character or escape in " + which);
-            if (!goesOn)
-                collecting->text += '\n';
-            if (collecting->text.size() > wanted)
-                return fail(which + " holds more than its " + std::to_string(wanted) + " bytes");
-            if (collecting->text.size() == wanted) {
-                r.documents.push_back(std::move(collecting));
-                collecting.reset();
-            }
-            continue;
+        if (line.find('\0') != std::string::npos) {
+            what = "a NUL byte in the line";
+            return fail();
         }
-        if (!line.empty() && line[0] == '|')
-            return fail("a '|' line outside a document");
-        const std::vector<std::string> w = Words(line);
-        if (lineNumber == 1) {
-            long version = 0;
-            if (w.size() != 3 || w[0] != "dovran-demos" || w[1] != "recording")
-                return fail("not a recording (the first line must be 'dovran-demos recording 1')");
-            if (!ParseLong(w[2], 0, 1000000, &version) || version != kRecordingVersion)
-                return fail("recording version " + w[2] + " is not one this program reads (it reads " +
-                            std::to_string(kRecordingVersion) + ")");
-            continue;
-        }
-        if (w.empty() || w[0][0] == '#')
-            continue;
-        if (r.complete)
-            return fail("text after the 'end' line");
-        if (w[0] == "document") {
-            const long expected = static_cast<long>(r.documents.size()) + 1;
-            long number = 0, bytes = 0;
-            if (w.size() < 4 || !ParseLong(w[1], 1, kMaxRecordingDocuments, &number) || number != expected)
-                return fail("expected 'document " + std::to_string(expected) +
-                            " BYTES NAME' (documents are numbered in order, up to " +
-                            std::to_string(kMaxRecordingDocuments) + ")");
-            auto document = std::make_shared<SceneDocument>();
-            document->readable = w[2] != "unreadable";
-            if (document->readable && !ParseLong(w[2], 0, static_cast<long>(kDefaultMaxFileBytes), &bytes))
-                return fail("a document's size is its number of bytes (up to " +
-                            std::to_string(kDefaultMaxFileBytes) + ") or 'unreadable'");
-            document->name = RestOfLine(line, 3);
-            if (bytes == 0) {
-                r.documents.push_back(std::move(document));
-            } else {
-                collecting = std::move(document);
-                wanted = static_cast<size_t>(bytes);
-            }
-            continue;
-        }
-        if (!inEvents) {
-            if (w[0] == "build") {
-                r.build.clear();
-                for (size_t i = 1; i < w.size(); ++i)
-                    r.build += (i > 1 ? " " : "") + w[i];
-            } else if (w[0] == "seed") {
-                long seed = 0;
-                if (w.size() != 2 || !ParseLong(w[1], 0, 4294967295L, &seed))
-                    return fail("the seed must be a whole number from 0 to 4294967295");
-                r.seed = static_cast<uint32_t>(seed);
-            } else if (w[0] == "scene") {
-                if (w.size() < 2)
-                    return fail("the scene line needs the scene's name");
-                r.scene = RestOfLine(line, 1);
-                haveScene = true;
-            } else if (w[0] == "hash-interval") {
-                long interval = 0;
-                if (w.size() != 2 || !ParseLong(w[1], 1, 1000000, &interval))
-                    return fail("the hash interval must be a whole number from 1 to 1000000");
-                r.hashInterval = static_cast<int>(interval);
-            } else if (w[0] == "shown-from") {
-                if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &r.shownFrom))
-                    return fail("shown-from needs a frame number (0 to " +
-                                std::to_string(kMaxRecordingFrame) + ")");
-            } else if (w[0] == "start") {
-                int row = 0;
-                float value = 0.0f;
-                std::string what;
-                if (!ParseSetting(w, 1, &row, &value, &what))
-                    return fail(what);
-                SetRecordedSetting(&r.start, row, value);
-            } else if (w[0] == "file") {
-                long number = 0;
-                if (w.size() != 2 || !ParseLong(w[1], 1, static_cast<long>(r.documents.size()), &number))
-                    return fail("the file line names a document defined before it");
-                r.startDocument = static_cast<int>(number);
-            } else if (w[0] == "events") {
-                if (!haveScene)
-                    return fail("the events begin before a 'scene' line");
-                inEvents = true;
-            } else {
-                return fail("unknown header line '" + w[0] + "'");
-            }
-            continue;
-        }
-        if (w[0] == "end") {
-            long frame = 0;
-            if (w.size() != 2 || !ParseLong(w[1], 0, kMaxRecordingFrame, &frame))
-                return fail("the end line needs the number of frames");
-            if (frame < r.endFrame)
-                return fail("the end frame comes before the last event");
-            r.endFrame = frame;
-            r.complete = true;
-            continue;
-        }
-        RecordedEvent e;
-        if (!ParseLong(w[0], 0, kMaxRecordingFrame, &e.frame))
-            return fail("an event line begins with its frame number (0 to " +
-                        std::to_string(kMaxRecordingFrame) + ")");
-        if (e.frame < r.endFrame)
-            return fail("frame " + w[0] + " comes after frame " + std::to_string(r.endFrame));
-        if (w.size() < 2)
-            return fail("an event line needs a kind after the frame number");
-        const KindName* kind = nullptr;
-        for (const KindName& k : kKinds) {
-            if (w[1] == k.name)
-                kind = &k;
-        }
-        if (kind == nullptr)
-            return fail("unknown event '" + w[1] + "'");
-        e.kind = kind->kind;
-        size_t want = 2;
-        bool ok = true;
-        long code = 0;
-        switch (e.kind) {
-        case RecordedKind::KeyDown:
-        case RecordedKind::KeyUp:
-            want = 3;
-            ok = w.size() == want && ParseLong(w[2], 0, 255, &code);
-            e.code = static_cast<int>(code);
-            break;
-        case RecordedKind::MouseDown:
-            want = 5;
-            ok = w.size() == want && ParseFloat(w[2], &e.x) && ParseFloat(w[3], &e.y) &&
-                 ParseLong(w[4], 0, 7, &code);
-            e.code = static_cast<int>(code);
-            break;
-        case RecordedKind::MouseUp:
-        case RecordedKind::MouseMove:
-            want = 4;
-            ok = w.size() == want && ParseFloat(w[2], &e.x) && ParseFloat(w[3], &e.y);
-            break;
-        case RecordedKind::Set: {
-            std::string what;
-            if (!ParseSetting(w, 2, &e.code, &e.x, &what))
-                return fail(what);
-            want = w.size();
-            break;
-        }
-        case RecordedKind::Edit: {
-            want = 6;
-            long body = 0, fixture = 0;
-            const int field = w.size() == want ? EditableMemberNamed(w[4]) : -1;
-            ok = w.size() == want && ParseLong(w[2], 0, kMaxEditIndex, &body) &&
-                 ParseLong(w[3], -1, kMaxEditIndex, &fixture) && field >= 0 &&
-                 (fixture < 0) == !EditableMembers()[static_cast<size_t>(field)].fixture &&
-                 ParseFloat(w[5], &e.x);
-            e.body = static_cast<int>(body);
-            e.fixture = static_cast<int>(fixture);
-            e.code = field;
-            break;
-        }
-        case RecordedKind::Load:
-            want = 3;
-            ok = w.size() == want && ParseLong(w[2], 1, static_cast<long>(r.documents.size()), &code);
-            e.code = static_cast<int>(code);
-            break;
-        case RecordedKind::Hash:
-            want = 3;
-            ok = w.size() == want && ParseHash(w[2], &e.hash);
-            break;
-        default:
-            break;
-        }
-        if (!ok || w.size() != want)
-            return fail("bad '" + w[1] + "' line");
-        if (static_cast<long>(r.events.size()) >= kMaxRecordingEvents)
-            return fail("more than " + std::to_string(kMaxRecordingEvents) + " events");
-        r.endFrame = e.frame;
-        r.events.push_back(e);
+        if (!parser.Line(line, lineNumber, &what))
+            return fail();
     }
-    // A file cut short inside a document ends before any line could name it.
-    collecting.reset();
-    if (lineNumber == 0)
-        return fail("the file is empty");
-    if (!inEvents)
-        return fail("the file ends before its 'events' line");
+    if (!parser.Finish(lineNumber, &what))
+        return fail();
     *recording = r;
     return true;
 }
 
 bool ReadRecordingFile(const std::string& path, Recording* recording, std::string* error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    // Far more than any recording of a long session; a larger file is not read at all.
-    constexpr size_t kMaxBytes = 256u * 1024u * 1024u;
+    // Read as scene files are: a FIFO or a device is refused at once, a file past the limit is
+    // not read at all.
     std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        text.append(buffer, got);
-        if (text.size() > kMaxBytes) {
-            std::fclose(file);
-            *error = path + ": larger than 256 MB, not a recording this program wrote";
-            return false;
-        }
-    }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        *error = path + ": could not be read";
+    const FileReadResult read = ReadRegularFile(path.c_str(), kMaxRecordingBytes, text);
+    if (read.failure != ReadFailure::kNone) {
+        *error = path + ": " + read.reason;
         return false;
     }
     return ParseRecording(text, path, recording, error);
@@ -675,7 +837,7 @@ std::string RecordingText(const Recording& recording)
     writer.Header(recording);
     for (const RecordedEvent& e : recording.events)
         writer.Event(recording, e);
-    writer.End(recording.endFrame);
+    writer.End(recording, recording.endFrame);
     std::fclose(out);
     std::string result(text, size);
     std::free(text);

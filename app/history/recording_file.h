@@ -12,7 +12,11 @@
 constexpr int kRecordingVersion = 1;
 constexpr int kDefaultHashInterval = 10;
 // Bounds that keep a damaged or hostile file from asking for unbounded work or memory.
-constexpr long kMaxRecordingLine = 1024;
+constexpr long kMaxRecordingLine = 4096;
+// Bytes of a scene's or a document's name; written with escapes it still fits in a line.
+constexpr long kMaxRecordingName = 1000;
+// Far more than any recording of a long session; a larger file is not read at all.
+constexpr size_t kMaxRecordingBytes = size_t(256) << 20;
 constexpr long kMaxRecordingEvents = 5000000;
 constexpr long kMaxRecordingFrame = 100000000;
 constexpr long kMaxRecordingDocuments = 100000;
@@ -94,14 +98,15 @@ struct Recording
 std::string ThisBuild();
 
 // Writes a recording piece by piece, as a run goes on: the header, the events in order, the
-// end line. A document goes out just before the first line that names it.
+// end line. A document goes out just before the first line that names it, or before the end line.
 class RecordingWriter
 {
 public:
     explicit RecordingWriter(std::FILE* out) : m_out(out) {}
     void Header(const Recording& recording);
     void Event(const Recording& recording, const RecordedEvent& event);
-    void End(long frame);
+    // Writes the documents not yet written, then the end line.
+    void End(const Recording& recording, long frame);
 
 private:
     void DocumentsUpTo(const Recording& recording, int number);

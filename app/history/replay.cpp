@@ -14,6 +14,7 @@ struct Replay
 {
     bool loaded = false;
     bool finished = false;
+    bool verdictGiven = false;
     std::string path;
     Recording recording;
     size_t next = 0;
@@ -21,30 +22,60 @@ struct Replay
     long firstDifference = -1;
     uint64_t differentHash = 0, recordedHash = 0;
     long hashesCompared = 0;
+    // The last frame with a stored hash to compare (frame 0 is never compared); 0 when there is
+    // none.
+    long lastHashFrame = 0;
+    // The last frame played.
+    long played = 0;
 };
 
 Replay g;
 
+long LastHashFrame(const Recording& recording)
+{
+    long last = 0;
+    for (const RecordedEvent& e : recording.events)
+        if (e.kind == RecordedKind::Hash && e.frame > last)
+            last = e.frame;
+    return last;
+}
+
+std::string NothingToCheck()
+{
+    return g.path + ": nothing to check: the recording stores no hash after frame 0";
+}
+
+std::string Hex(uint64_t hash)
+{
+    char text[24];
+    std::snprintf(text, sizeof(text), "%016" PRIx64, hash);
+    return text;
+}
+
 std::string Verdict()
 {
-    char text[256];
     if (g.firstDifference >= 0)
-        std::snprintf(text, sizeof(text),
-                      "%s: frame %ld differs from the recording (hash %016" PRIx64 ", recorded %016" PRIx64
-                      ")",
-                      g.path.c_str(), g.firstDifference, g.differentHash, g.recordedHash);
-    else
-        std::snprintf(text, sizeof(text), "%s: every stored hash matches (%ld frames, %ld hashes)",
-                      g.path.c_str(), g.recording.endFrame, g.hashesCompared);
-    return text;
+        return g.path + ": frame " + std::to_string(g.firstDifference) +
+               " differs from the recording (hash " + Hex(g.differentHash) + ", recorded " +
+               Hex(g.recordedHash) + ")";
+    if (g.hashesCompared == 0)
+        return NothingToCheck() + " (" + std::to_string(g.played) + " frames played)";
+    return g.path + ": every stored hash matches (" + std::to_string(g.played) + " frames, " +
+           std::to_string(g.hashesCompared) + " hashes)";
+}
+
+void PrintVerdict()
+{
+    g.verdictGiven = true;
+    std::printf("%s\n", Verdict().c_str());
+    std::fflush(stdout);
 }
 
 void Finish()
 {
     g.finished = true;
     ShowUserMessage(Verdict());
-    std::printf("%s\n", Verdict().c_str());
-    std::fflush(stdout);
+    PrintVerdict();
 }
 
 } // namespace
@@ -55,7 +86,20 @@ bool LoadReplay(const std::string& path, std::string* error)
         return false;
     g.path = path;
     g.loaded = true;
+    g.lastHashFrame = LastHashFrame(g.recording);
     return true;
+}
+
+bool ReplayChecksNothing()
+{
+    return g.loaded && g.lastHashFrame == 0;
+}
+
+int ReportNothingToCheck()
+{
+    std::printf("%s\n", NothingToCheck().c_str());
+    std::fflush(stdout);
+    return 1;
 }
 
 const Recording& ReplayedRecording()
@@ -84,7 +128,9 @@ bool StartReplay(int row, std::string* error)
     SeedRandom(g.recording.seed);
     g.state = g.recording.start;
     g.state.selection = row;
-    g.finished = g.recording.endFrame == 0;
+    // A recording of no frames has its verdict at once.
+    if (g.recording.endFrame == 0)
+        Finish();
     return true;
 }
 
@@ -152,16 +198,24 @@ bool ReplayEndFrame(long frame, uint64_t hash, const RecordedState& live)
         }
     }
     g.state = live;
+    g.played = frame;
     if (frame < g.recording.endFrame)
         return false;
     Finish();
     return true;
 }
 
-int RunReplayCheck(const std::function<void()>& stepFrame)
+int RunReplayCheck(bool wholeRun, const std::function<void()>& stepFrame)
 {
-    while (ReplayRunning())
+    // Frames after the last stored hash can prove nothing, unless they are to be recorded anew.
+    const long last = wholeRun ? g.recording.endFrame : g.lastHashFrame;
+    while (ReplayRunning() && g.played < last)
         stepFrame();
+    // Stopped at the last hash, or a recording of no frames: the verdict is still to be given.
+    if (!g.verdictGiven) {
+        g.finished = true;
+        PrintVerdict();
+    }
     FinishRecording();
-    return g.firstDifference >= 0 ? 1 : 0;
+    return g.firstDifference >= 0 || g.hashesCompared == 0 ? 1 : 0;
 }

@@ -36,7 +36,13 @@ const RecordedState& ReplayedState();
 // was the recording's last frame, which stays on screen paused.
 bool ReplayEndFrame(long frame, uint64_t hash, const RecordedState& live);
 
-// --check: runs the whole recording through `stepFrame`, which runs one frame of the program,
-// prints the verdict and returns the exit status: 0 when every stored hash matches, 1 naming the
-// first frame that differs.
-int RunReplayCheck(const std::function<void()>& stepFrame);
+// Whether the recording stores no hash a replay could compare: none after frame 0.
+bool ReplayChecksNothing();
+// --check of such a recording: says so and returns the exit status, 1.
+int ReportNothingToCheck();
+
+// --check: runs the recording through `stepFrame`, which runs one frame of the program, up to its
+// last stored hash (to its end when `wholeRun`, for recording it anew), prints the verdict and
+// returns the exit status: 0 when every stored hash matches, 1 naming the first frame that differs
+// or when no hash was compared.
+int RunReplayCheck(bool wholeRun, const std::function<void()>& stepFrame);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <box2d/box2d.h>
+#include <string>
 
 #include "serialization/member_edits.h"
 
@@ -14,5 +15,7 @@ struct RecordedEvent;
 // An inspector edit as the recording holds it (RecordedKind::Edit, its code a place in
 // EditableMembers()), made on `world`: the same change the inspector makes, the value kept
 // inside the scene format's bounds. False when the world has no such body or fixture, or the
-// body's type takes no such change.
-bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit);
+// body's type takes no such change; also when a mass or density would take the body's mass or
+// inertia past the format's bounds, so that the world could no longer be saved: the body stays
+// as it was and `refusal` says why.
+bool ApplyRecordedEdit(b2World* world, const RecordedEvent& edit, std::string* refusal = nullptr);

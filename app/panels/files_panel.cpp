@@ -16,7 +16,9 @@
 #include "app/panels/panel_width.h"
 #include "app/panels/screenshot.h"
 #include "app/panels/section_context.h"
+#include "app/panels/window_text.h"
 #include "framework/test.h"
+#include "framework/user_messages.h"
 #include "io/file_writer.h"
 #include "serialization/world_serializer.h"
 
@@ -30,14 +32,18 @@ const ImVec4 kWarningColour(1.0f, 0.8f, 0.3f, 1.0f);
 constexpr float kMinRecordingMinutes = 0.1f;
 constexpr float kMaxRecordingMinutes = 600.0f;
 
-void ShowStatus(SectionState& s, const char* name, bool written, int error)
+// What was written or loaded, or why not, for a few seconds; a typed path may be long.
+void SetStatus(SectionState& s, const std::string& status)
 {
-    if (written)
-        std::snprintf(s.status, sizeof(s.status), "Wrote %s", name);
-    else
-        std::snprintf(s.status, sizeof(s.status), "Could not write %s: %s", name, std::strerror(error));
+    s.status = WindowText(status, kWindowLineBytes);
     s.statusUntil = ImGui::GetTime() + kStatusSeconds;
     s.scrollToEnd = true;
+}
+
+void ShowStatus(SectionState& s, const char* name, bool written, int error)
+{
+    SetStatus(s, written ? std::string("Wrote ") + name
+                         : std::string("Could not write ") + name + ": " + std::strerror(error));
 }
 
 void LoadTypedPath(const SectionContext& context)
@@ -48,9 +54,7 @@ void LoadTypedPath(const SectionContext& context)
     // The shell catches what the load throws inside the panel's frame, so the frame still ends.
     const bool loaded = context.loadSceneFile(s.loadPath);
     // The reader's message itself is in the window's message box.
-    std::snprintf(s.status, sizeof(s.status), loaded ? "Loaded %s" : "Could not load %s", s.loadPath);
-    s.statusUntil = ImGui::GetTime() + kStatusSeconds;
-    s.scrollToEnd = true;
+    SetStatus(s, (loaded ? "Loaded " : "Could not load ") + std::string(s.loadPath));
 }
 
 // The world's text with the names its file gave, so a level saved after editing keeps them.
@@ -109,12 +113,14 @@ void DrawLoadWarnings(const SectionContext& context)
         return;
     ImGui::PushStyleColor(ImGuiCol_Text, kWarningColour);
     ImGui::TextWrapped("%d %s in %s:", static_cast<int>(warnings.size()),
-                       warnings.size() == 1 ? "warning" : "warnings", dovran_SceneFile::RowName() + 6);
+                       warnings.size() == 1 ? "warning" : "warnings",
+                       WindowText(dovran_SceneFile::RowName() + 6, kWindowLineBytes).c_str());
     // The file's path is in the row's name already: each line from its place on.
     const std::string& path = dovran_SceneFile::Path();
     for (const std::string& warning : warnings) {
         const bool named = warning.compare(0, path.size(), path) == 0 && warning.size() > path.size();
-        ImGui::TextWrapped("%s", named ? warning.c_str() + path.size() + 1 : warning.c_str());
+        ImGui::TextWrapped(
+            "%s", WindowText(named ? warning.substr(path.size() + 1) : warning, kWindowLineBytes).c_str());
     }
     ImGui::PopStyleColor();
 }
@@ -125,19 +131,14 @@ void SaveRunningWorld(SectionState& s, const Test& scene)
 {
     // Its bodies are not finite: the file could not be read back.
     if (scene.IsStopped()) {
-        std::snprintf(s.status, sizeof(s.status), "Not saved: the world is stopped");
-        s.statusUntil = ImGui::GetTime() + kStatusSeconds;
-        s.scrollToEnd = true;
+        SetStatus(s, "Not saved: the world is stopped");
         return;
     }
     WorldSerializer serializer;
     const std::string text = SavedText(scene, serializer);
     if (text.empty()) {
         // A world the reader would not take back (stepped out of bounds, say) is not written.
-        const std::string& why = serializer.LastMessage();
-        std::snprintf(s.status, sizeof(s.status), "Could not write world-N.json: %.*s",
-                      static_cast<int>(why.empty() ? 0 : why.size() - 1), why.c_str());
-        s.statusUntil = ImGui::GetTime() + kStatusSeconds;
+        SetStatus(s, "Could not write world-N.json: " + TrimmedMessage(serializer.LastMessage()));
         return;
     }
     WriteNumberedFile(s, "world", "json", text);
@@ -160,7 +161,7 @@ void PushSectionHeaderColours()
 
 const char* FilesStatus(const SectionState& s)
 {
-    return s.status[0] != '\0' && ImGui::GetTime() < s.statusUntil ? s.status : "";
+    return !s.status.empty() && ImGui::GetTime() < s.statusUntil ? s.status.c_str() : "";
 }
 
 void DrawFilesSection(const SectionContext& context)
@@ -189,8 +190,8 @@ void DrawFilesSection(const SectionContext& context)
         s.recordingMinutes < kMinRecordingMinutes
             ? kMinRecordingMinutes
             : (s.recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : s.recordingMinutes);
-    if (s.status[0] != '\0' && ImGui::GetTime() < s.statusUntil)
-        ImGui::TextWrapped("%s", s.status);
+    if (!s.status.empty() && ImGui::GetTime() < s.statusUntil)
+        ImGui::TextWrapped("%s", s.status.c_str());
 
     ImGui::PushItemWidth(kPanelWidth - 60.0f);
     const bool entered = ImGui::InputTextWithHint("##load", "level.json", s.loadPath, sizeof(s.loadPath),

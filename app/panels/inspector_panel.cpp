@@ -9,6 +9,7 @@
 #include "app/level/body_edits.h"
 #include "app/panels/files_panel.h"
 #include "app/panels/section_context.h"
+#include "app/panels/window_text.h"
 #include "framework/test.h"
 #include "serialization/scene_tables.h"
 
@@ -229,7 +230,9 @@ void DrawSelected(Test& scene)
 {
     b2Body* body = scene.m_selectedBody;
     const auto name = scene.m_bodyNames.find(body);
-    ImGui::TextWrapped("Name: %s", name == scene.m_bodyNames.end() ? "(none)" : name->second.c_str());
+    ImGui::TextWrapped("Name: %s", name == scene.m_bodyNames.end()
+                                       ? "(none)"
+                                       : WindowText(name->second, kWindowLineBytes).c_str());
     const auto fileIndex = scene.m_bodyFileIndices.find(body);
     if (fileIndex != scene.m_bodyFileIndices.end())
         ImGui::Text("body[%d] in the file", fileIndex->second);
@@ -245,7 +248,8 @@ void DrawSelected(Test& scene)
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext(), ++i) {
         const auto part = scene.m_fixtureNames.find(fixture);
         const std::string label =
-            "Fixture " + std::to_string(i) + (part == scene.m_fixtureNames.end() ? "" : ": " + part->second);
+            "Fixture " + std::to_string(i) +
+            (part == scene.m_fixtureNames.end() ? "" : ": " + WindowText(part->second, kWindowLineBytes));
         ImGui::PushID(fixture);
         if (ImGui::TreeNode("fixture", "%s", label.c_str())) {
             DrawFixtureFields(fixture);

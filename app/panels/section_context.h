@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class Test;
 struct RecordedEvent;
@@ -11,7 +12,7 @@ struct RecordedEvent;
 struct SectionState
 {
     // Files: what was written, or why not, shown until `statusUntil`.
-    char status[160] = "";
+    std::string status;
     double statusUntil = 0.0;
     // Asked for while the panel draws, done once the frame is drawn or has ended.
     bool screenshotRequested = false;

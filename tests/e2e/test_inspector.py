@@ -151,6 +151,38 @@ class InspectorTest(unittest.TestCase):
             app.key("Escape")
             self.assertEqual(app.wait_exit(), 0)
 
+    def test_a_mass_whose_inertia_the_format_cannot_hold_is_refused_with_a_message(self):
+        # A crate whose centre of mass lies far from it: a mass of 1e9 kg would give it an
+        # inertia of 2e19 about its origin, past the format's bound of 1e19.
+        crate = {"name": "crate", "type": 2, "awake": True, "position": {"x": 0, "y": 0},
+                 "massData-mass": 1, "massData-center": {"x": 100000, "y": 100000}, "massData-I": 2.01e10,
+                 "fixture": [{"density": 1, "polygon": {"vertices": {"x": [-2, 2, 2, -2], "y": [-2, -2, 2, 2]}}}]}
+        with tempfile.TemporaryDirectory() as cwd:
+            path = os.path.join(cwd, "crate.json")
+            with open(path, "w") as f:
+                f.write(json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": 0}, "body": [crate]}))
+            app = self.start(args=[path], cwd=cwd)
+            app.key("bracketleft")
+            app.wait_frames(30)
+            app.click((220, HEIGHT // 2), button=2)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(18)
+            self.assertIn('body[0] "crate"', app.output())
+            mass = body_fields(app.screenshot())[4]
+            app.click((480, mass))
+            for key in "1e9":
+                app.key(key)
+            app.key("Return", hold_frames=6)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(18)
+            self.assertIn("Not applied: a mass of 1e+09 would give the body a mass or inertia the scene format "
+                          "cannot hold (massData-I: 2", app.output())
+            red = app.screenshot().count(lambda r, g, b: r > 100 and g < 50 and b < 50, VIEWPORT)
+            self.assertGreater(red, 2000)
+            self.assertTrue(app.running())
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

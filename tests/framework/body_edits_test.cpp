@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "app/level/body_edits.h"
+#include "app/history/recording_file.h"
+#include "serialization/scene_bounds.h"
+#include "serialization/scene_tables.h"
+#include "serialization/world_serializer.h"
 
 namespace {
 
@@ -120,6 +127,64 @@ TEST_F(EditWorld, TouchingContactsTakeNewFrictionAndRestitutionAtOnce)
     EXPECT_EQ(edge->contact->GetFriction(), 0.0f);
     SetFixtureRestitution(ground->GetFixtureList(), 0.5f);
     EXPECT_FLOAT_EQ(edge->contact->GetRestitution(), 0.5f);
+}
+
+// A mass or density that would take the body's mass or inertia past the scene format's bounds
+// is refused with a message and changes nothing; the world stays one that "Save" can write.
+TEST(BodyEditBounds, AMassOrInertiaTheFormatCannotHoldIsRefused)
+{
+    struct Case
+    {
+        const char* body;
+        const char* member; // its edit-line name
+        float value;
+        const char* refusal; // empty when the edit is made
+    };
+    const Case cases[] = {
+        {"box", "density", kMaxDensity, "massData-mass: 4e+09 is above the bound of 1e+09"},
+        {"box", "density", 1e-12f, "massData-mass: 4e-12 is below the bound of 1e-09"},
+        {"box", "density", 1e8f, ""},
+        {"box", "density", 0.0f, ""},
+        {"box", "mass", kMaxMass, ""},
+        {"disc", "mass", kMaxMass, "massData-I: 1.2999999e+19 is above the bound of 1e+19"},
+        {"disc", "mass", 1e8f, ""},
+        {"disc", "density", 1.0f, "massData-mass: 1.256637e+09 is above the bound of 1e+09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " " + c.member + " " + std::to_string(c.value));
+        WorldSerializer serializer;
+        serializer.m_printMessages = false;
+        std::unique_ptr<b2World> world(
+            serializer.LoadFromFile(PROJECT_SOURCE_DIR "/tests/data/edits/bodies_for_mass_edits.json"));
+        ASSERT_TRUE(world) << serializer.LastMessage();
+        b2Body* body = serializer.FindBody(c.body);
+        RecordedEvent edit;
+        edit.kind = RecordedKind::Edit;
+        for (b2Body* b = world->GetBodyList(); b != body; b = b->GetNext())
+            ++edit.body;
+        edit.code = EditableMemberNamed(c.member);
+        edit.fixture = EditableMembers()[static_cast<size_t>(edit.code)].fixture ? 0 : -1;
+        edit.x = c.value;
+        b2MassData before, after;
+        body->GetMassData(&before);
+
+        std::string refusal;
+        const bool made = ApplyRecordedEdit(world.get(), edit, &refusal);
+        body->GetMassData(&after);
+        EXPECT_EQ(made, c.refusal[0] == '\0');
+        if (made) {
+            EXPECT_EQ(refusal, "");
+            if (std::string(c.member) == "mass")
+                EXPECT_EQ(after.mass, c.value);
+            else
+                EXPECT_EQ(body->GetFixtureList()->GetDensity(), c.value);
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.rfind("Not applied: ", 0), 0u) << refusal;
+            EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0);
+        }
+        EXPECT_NE(serializer.SaveToText(world.get()), "") << serializer.LastMessage();
+    }
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/history/recording_file.h"
 #include "serialization/scene_tables.h"
 
@@ -196,7 +200,10 @@ TEST(RecordingFile, DamageIsReportedWithItsLine)
         {head + "100000001 bomb\n", "frame number"},
         {head + "5 bomb\nend 4\n", "bad:5: the end frame comes before"},
         {head + "end 4\n5 bomb\n", "bad:5: text after the 'end' line"},
-        {head + std::string(2000, 'x') + "\n", "bad:4: line longer than 1024"},
+        {head + std::string(5000, 'x') + "\n", "bad:4: line longer than 4096"},
+        {"dovran-demos recording 1\nscene " + std::string(1001, 'x') + "\n",
+         "bad:2: a name longer than 1000 bytes"},
+        {head + "document 1 0 " + std::string(1001, 'x') + "\n", "bad:4: a name longer than 1000 bytes"},
         {head + "1 bomb" + std::string(1, '\0') + "\n", "bad:4: a NUL byte"},
         {head + "document 2 3 a.json\n", "bad:4: expected 'document 1 BYTES NAME'"},
         {head + "document 1 3\n", "expected 'document 1 BYTES NAME'"},
@@ -276,6 +283,83 @@ TEST(RecordingFile, EveryCutAndFlippedByteIsReadOrRefused)
             }
         }
     }
+}
+
+TEST(RecordingFile, EveryDocumentAndEveryNameComesBackByteForByte)
+{
+    Recording r = Sample();
+    // Names that lines would change: blanks at either end, a carriage return at the end, other
+    // control bytes, backslashes, bytes that are not UTF-8.
+    r.scene = "File: level\r";
+    const char* const names[] = {" level.json ", "\tlevel\r", "a\\b\\x41\\", "line\nbreak\x01\x7f",
+                                 "\xff\xfe.json"};
+    for (size_t i = 0; i < 4; ++i) {
+        auto document = std::make_shared<SceneDocument>(*r.documents[i]);
+        document->name = names[i];
+        r.documents[i] = document;
+    }
+    // Two documents that no line names.
+    auto unnamed = std::make_shared<SceneDocument>();
+    unnamed->name = names[4];
+    unnamed->text = "{}";
+    r.documents.push_back(unnamed);
+    r.documents.push_back(std::make_shared<SceneDocument>(*unnamed));
+    const std::string text = RecordingText(r);
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(text, "names", &back, &error)) << error;
+    EXPECT_EQ(back.scene, r.scene);
+    ASSERT_EQ(back.documents.size(), r.documents.size());
+    for (size_t i = 0; i < r.documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(back.documents[i]->SameContent(*r.documents[i])) << back.documents[i]->name;
+    }
+    // And the text reads back to itself.
+    EXPECT_EQ(RecordingText(back), text);
+}
+
+TEST(RecordingFile, NamesWrittenBeforeEscapesReadAsTheyStand)
+{
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(
+        ParseRecording("dovran-demos recording 1\nscene File: a\\b c.json\nevents\n", "old", &r, &error))
+        << error;
+    EXPECT_EQ(r.scene, "File: a\\b c.json");
+}
+
+// Recordings are read as scene files are: only regular files, up to a limit, never waiting.
+TEST(RecordingFile, OnlyARegularFileWithinTheLimitIsRead)
+{
+    char folder[] = "/tmp/recording-files-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/run.rec";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: larger than the limit without taking the room.
+    const std::string large = std::string(folder) + "/large.rec";
+    const int fd = ::open(large.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxRecordingBytes) + 1), 0);
+    ::close(fd);
+    struct Case
+    {
+        std::string path, message;
+    };
+    const Case cases[] = {
+        {fifo, fifo + ": a FIFO, not a regular file"},
+        {"/dev/zero", "/dev/zero: a device, not a regular file"},
+        {folder, std::string(folder) + ": a directory, not a regular file"},
+        {large, large + ": larger than the limit of 268435456 bytes"},
+    };
+    for (const Case& c : cases) {
+        Recording r;
+        std::string error;
+        EXPECT_FALSE(ReadRecordingFile(c.path, &r, &error));
+        EXPECT_EQ(error, c.message);
+    }
+    ::unlink(fifo.c_str());
+    ::unlink(large.c_str());
+    ::rmdir(folder);
 }
 
 TEST(RecordingFile, AMissingFileIsNamed)
