@@ -3,6 +3,7 @@
 #include "engine/joint_softness.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
+#include "serialization/scene_warnings.h"
 #include "serialization/shape_checks.h"
 #include "serialization/world_serializer.h"
 
@@ -247,7 +248,7 @@ const MemberRow kBodyRows[] = {
          SCENE_WRITE_IF(std::string, b2Body, !serializer.BodyName(&o).empty(), serializer.BodyName(&o))),
     Nested("fixture", MemberKind::kObjects),
     NonNegative("massData-mass", kMaxMass, SCENE_FIELD(BD, mass.mass),
-                SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass)),
+                SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass), kMassValue),
     Vector("massData-center", kMaxLength, SCENE_FIELD(BD, mass.center),
            SCENE_WRITE_IF(b2Vec2, b2Body, MassOf(o).center.x != 0.0f || MassOf(o).center.y != 0.0f,
                           MassOf(o).center)),
@@ -255,6 +256,9 @@ const MemberRow kBodyRows[] = {
                 SCENE_WRITE_IF(float, b2Body, WritesInertia(o), WithinRounding(MassOf(o).I, 0.0f, kMaxInertia)),
                 kRounded),
     Rule(CheckMassData, 0, "massData-mass", "massData-center", "massData-I"),
+    Rule(WarnStaticVelocity, kAfterAll),
+    Rule(WarnAsleepWithVelocity, kAfterAll),
+    Rule(WarnMassMismatch, kAfterAll),
 };
 
 const MemberRow kFixtureRows[] = {
@@ -385,8 +389,9 @@ const MemberRow kRevoluteRows[] = {
 
 const MemberRow kPrismaticRows[] = {
     SCENE_ANCHORS(b2PrismaticJoint),
-    Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
-                 kRounded),
+    Alias(Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis),
+                         SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()), kRounded),
+                  CheckAxisLength),
           "localAxis1"),
     Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
     SCENE_LIMITS(b2PrismaticJoint, kMaxSpan),
@@ -407,6 +412,7 @@ const MemberRow kDistanceRows[] = {
                 SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).dampingRatio), kRounded),
     Rule(CheckSpringOfBodies, 0, "frequency", "dampingRatio"),
     Rule(CheckRodStretch, kAfterAll),
+    Rule(WarnLengthRaised, kAfterAll),
 };
 
 const MemberRow kPulleyRows[] = {
@@ -457,7 +463,7 @@ const MemberRow kWheelRows[] = {
     SCENE_ANCHORS(b2WheelJoint),
     Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
                    kRounded),
-            CheckWheelAxis),
+            CheckAxisLength),
     Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
     Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2WheelJoint, o.GetMotorSpeed())),
     NonNegative("maxMotorTorque", kMaxForce, SCENE_FIELD(JD, maxMotor),
@@ -490,6 +496,7 @@ const MemberRow kRopeRows[] = {
     NonNegative("maxLength", kMaxRopeLength, SCENE_FIELD(JD, maxLength),
                 SCENE_WRITE(float, b2DistanceJoint, std::min(o.GetMaxLength(), kMaxRopeLength))),
     Rule(CheckRopeStretch, kAfterAll),
+    Rule(WarnLengthRaised, kAfterAll),
 };
 // clang-format on
 

@@ -1,4 +1,5 @@
 #include "serialization/scene_text.h"
+#include "serialization/printable_text.h"
 #include "serialization/text_escapes.h"
 
 #include <cstdio>
@@ -311,7 +312,8 @@ Verdict StrictScan::Run()
             }
             const std::ptrdiff_t earlier = Top().keys.Insert(key, at - m_begin);
             if (earlier >= 0)
-                return Problem(at, "Duplicate key " + std::string(at, m_p) + ", first at " + Place(earlier));
+                return Problem(at, "Duplicate key " + PrintableSource(std::string_view(at, m_p - at)) +
+                                       ", first at " + Place(earlier));
             expect = Expect::kColon;
             continue;
         }

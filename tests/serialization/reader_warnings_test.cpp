@@ -2,32 +2,40 @@
 // place and element path; documents the program ships and writes give none.
 #include "scene_test_support.h"
 
+#include <sstream>
+
 namespace {
 
 const char* const kFilePlaceholder = "{file}";
 
-// Each document under tests/data/warnings loads and gives the one warning its .expected file
-// holds ({file} stands for the path).
+// Each document under tests/data/warnings loads and gives the warnings its .expected file holds,
+// one a line ({file} stands for the path), through both parsers alike.
 class ReaderWarning : public testing::TestWithParam<std::string>
 {
 protected:
     std::string Document() const { return ReadTextFile(DataPath("warnings/" + GetParam() + ".json")); }
-    // The warning with the source the read names.
-    std::string Expected(const std::string& source) const
+    // The warnings with the source the read names.
+    std::vector<std::string> Expected(const std::string& source) const
     {
-        std::string text = ReadTextFile(DataPath("warnings/" + GetParam() + ".expected"));
-        text = text.substr(0, text.find('\n'));
-        return text.replace(0, std::string(kFilePlaceholder).size(), source);
+        std::vector<std::string> lines;
+        std::istringstream text(ReadTextFile(DataPath("warnings/" + GetParam() + ".expected")));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line.replace(0, std::string(kFilePlaceholder).size(), source));
+        return lines;
     }
 };
 
 TEST_P(ReaderWarning, FromAFileIsCollectedWithPlaceAndPath)
 {
     const std::string path = DataPath("warnings/" + GetParam() + ".json");
-    WorldSerializer serializer;
-    LoadResult result = LoadFile(serializer, path);
-    ASSERT_TRUE(result.world) << result.output;
-    EXPECT_EQ(serializer.Warnings(), std::vector<std::string>{Expected(path)});
+    for (WorldSerializer::TextParser parser :
+         {WorldSerializer::TextParser::kRapidjson, WorldSerializer::TextParser::kJsoncpp}) {
+        WorldSerializer serializer;
+        serializer.m_textParser = parser;
+        LoadResult result = LoadFile(serializer, path);
+        ASSERT_TRUE(result.world) << result.output;
+        EXPECT_EQ(serializer.Warnings(), Expected(path));
+    }
 }
 
 TEST_P(ReaderWarning, FromTextNamesTheStringAndFromAValueHasNoPlace)
@@ -35,16 +43,19 @@ TEST_P(ReaderWarning, FromTextNamesTheStringAndFromAValueHasNoPlace)
     WorldSerializer serializer;
     LoadResult result = LoadText(serializer, Document());
     ASSERT_TRUE(result.world) << result.output;
-    EXPECT_EQ(serializer.Warnings(), std::vector<std::string>{Expected("string")});
+    EXPECT_EQ(serializer.Warnings(), Expected("string"));
 
-    // A document handed over as a value has no text to place it in.
+    // A document handed over as a value has no text to place it in, nor to tell how a number
+    // was written.
     testing::internal::CaptureStdout();
     WorldPtr world(serializer.DecodeWorld(ParseJson(Document())));
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(world);
-    std::string placeless = Expected("string");
-    placeless.replace(0, placeless.find(": warning: "), "document");
-    EXPECT_EQ(serializer.Warnings(), std::vector<std::string>{placeless});
+    std::vector<std::string> placeless;
+    for (std::string warning : Expected("string"))
+        if (warning.find("a lone \"-\"") == std::string::npos)
+            placeless.push_back(warning.replace(0, warning.find(": warning: "), "document"));
+    EXPECT_EQ(serializer.Warnings(), placeless);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderWarning, testing::ValuesIn(DocumentNames("warnings")),
@@ -79,8 +90,10 @@ TEST(ReaderWarnings, ComeFromTheLastReadOnly)
     WorldSerializer serializer;
     LoadResult first = LoadText(serializer, R"({"colour": 1})");
     ASSERT_TRUE(first.world);
-    EXPECT_EQ(serializer.Warnings().size(), 1u);
-    LoadResult second = LoadText(serializer, R"({"body": []})");
+    EXPECT_EQ(serializer.Warnings().size(), 2u); // the colour, and the switches it does not give
+    LoadResult second =
+        LoadText(serializer, R"({"allowSleep": true, "autoClearForces": true, "warmStarting": true,
+        "continuousPhysics": true, "body": []})");
     ASSERT_TRUE(second.world);
     EXPECT_TRUE(serializer.Warnings().empty());
     LoadResult refused = LoadText(serializer, R"({"colour": 1, "body": 5})");
