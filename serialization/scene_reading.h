@@ -131,6 +131,7 @@ private:
     // Readings of one number that differ from what its text says: digits after a hex float's
     // eight, a lone "-", a number too small for a float.
     void NumberRead(const ScenePath& path, const char* key, const N& value, float read);
+    void NumberReadOtherwise(const ScenePath& path, const char* key, const N& value, float read);
     void SwitchesAbsent(const Members& members, const N& root);
     // Filter data is kept in 16 bits: a wider value wraps.
     void Field16(const ScenePath& path, const char* key, const N* member, int value, bool isUnsigned);
@@ -186,7 +187,7 @@ void SceneReader<N>::UnknownMembers(const Members& members, const ScenePath& pat
         unknown.begin(), unknown.end(),
         [](const typename Members::Entry* a, const typename Members::Entry* b) { return a->key < b->key; });
     for (const typename Members::Entry* entry : unknown) {
-        const std::string key(entry->key);
+        // Keys may hold any bytes; the path is printed.
         Warn(path, PrintableText(entry->key).c_str(), &entry->value, SceneWarning::kUnknownMember,
              "unknown member, ignored");
     }
@@ -230,7 +231,9 @@ template <typename N> void SceneReader<N>::UnknownComponents(const N& object, co
     if (!m_checker.Warns() || !object.IsObject())
         return;
     bool other = false;
-    object.ForEachMember([&other](std::string_view key, const N&) { other |= key != "x" && key != "y"; });
+    object.ForEachMember([&other](std::string_view key, const N&) {
+        other |= key.size() != 1 || (key[0] != 'x' && key[0] != 'y');
+    });
     if (other)
         UnknownMembers(Members(object), path, [](std::string_view key) { return key == "x" || key == "y"; });
 }
@@ -238,8 +241,20 @@ template <typename N> void SceneReader<N>::UnknownComponents(const N& object, co
 template <typename N>
 void SceneReader<N>::NumberRead(const ScenePath& path, const char* key, const N& value, float read)
 {
+    // Most numbers read as they are written: a few tests tell.
     if (!m_checker.Warns())
         return;
+    if (value.IsString() ? value.String().size() <= 8
+                         : !value.IsNumber() || (value.Form() == NumberForm::kInteger
+                                                     ? value.Int64() != 0 || !m_checker.MayHoldLoneMinus()
+                                                     : read != 0.0f || value.Form() != NumberForm::kReal))
+        return;
+    NumberReadOtherwise(path, key, value, read);
+}
+
+template <typename N>
+void SceneReader<N>::NumberReadOtherwise(const ScenePath& path, const char* key, const N& value, float read)
+{
     if (value.IsString()) {
         const std::string_view text = value.String();
         if (text.size() > 8)
@@ -273,12 +288,16 @@ void SceneReader<N>::VectorRead(const N& member, const char* key, const ScenePat
             NumberRead(path, key, member, 0.0f);
         return;
     }
-    N part;
-    if (member.Member("x", part))
-        NumberRead(vectorPath, "x", part, read.x);
-    if (member.Member("y", part))
-        NumberRead(vectorPath, "y", part, read.y);
-    UnknownComponents(member, vectorPath);
+    bool other = false;
+    member.ForEachMember([&](std::string_view name, const N& part) {
+        if (name.size() == 1 && (name[0] == 'x' || name[0] == 'y'))
+            NumberRead(vectorPath, name[0] == 'x' ? "x" : "y", part, name[0] == 'x' ? read.x : read.y);
+        else
+            other = true;
+    });
+    if (other)
+        UnknownMembers(Members(member), vectorPath,
+                       [](std::string_view key) { return key == "x" || key == "y"; });
 }
 
 template <typename N>

@@ -81,6 +81,7 @@ public:
     Verdict Run();
     std::ptrdiff_t StopOffset() const { return m_p - m_begin; }
     std::ptrdiff_t m_offset = -1;
+    bool m_loneMinus = false;
     std::string m_message;
 
 private:
@@ -282,8 +283,12 @@ Verdict StrictScan::Run()
             }
             if (!IsScalarChar(c))
                 return Verdict::kStopped;
-            while (m_p < m_end && IsScalarChar(*m_p))
-                ++m_p;
+            {
+                const char* token = m_p;
+                while (m_p < m_end && IsScalarChar(*m_p))
+                    ++m_p;
+                m_loneMinus |= m_p - token == 1 && *token == '-';
+            }
             AfterValue(expect, rootDone);
             continue;
         case Expect::kKeyOrEnd:
@@ -372,7 +377,7 @@ void TextLineAndColumn(const char* begin, const char* end, std::ptrdiff_t offset
 }
 
 bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool keepComments,
-                    SceneTextError& error)
+                    SceneTextError& error, bool* loneMinus)
 {
     error = SceneTextError();
     StrictScan scan(begin, end);
@@ -404,6 +409,8 @@ bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool 
         return false;
     }
 #pragma GCC diagnostic pop
+    if (loneMinus)
+        *loneMinus = scan.m_loneMinus;
     if (verdict == Verdict::kStopped) {
         // The parser took something the strict scan does not know: refuse rather than guess.
         error.offset = scan.StopOffset();

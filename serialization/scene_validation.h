@@ -54,7 +54,8 @@ public:
     // how a value was written.
     explicit SceneChecker(std::vector<SceneProblem>& problems, std::vector<SceneProblem>* warnings = nullptr,
                           const SceneText* text = nullptr)
-        : m_problems(problems), m_warnings(warnings), m_text(text)
+        : m_problems(problems), m_warnings(warnings), m_text(text),
+          m_mayHoldLoneMinus(text && text->mayHoldLoneMinus)
     {
     }
 
@@ -73,10 +74,11 @@ public:
     void Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset, SceneWarning code,
               const std::string& message);
     bool Warns() const { return m_warnings != nullptr; }
+    bool MayHoldLoneMinus() const { return m_mayHoldLoneMinus; }
     // Whether the number at offset was written as a lone "-", which the parsers take for 0.
     bool IsLoneMinus(std::ptrdiff_t offset) const
     {
-        if (!m_text || offset < 0 || offset >= m_text->end - m_text->begin)
+        if (!m_mayHoldLoneMinus || offset < 0 || offset >= m_text->end - m_text->begin)
             return false;
         const char* at = m_text->begin + offset;
         return *at == '-' && (at + 1 == m_text->end || at[1] < '0' || at[1] > '9');
@@ -89,6 +91,8 @@ private:
     std::vector<SceneProblem>& m_problems;
     std::vector<SceneProblem>* m_warnings;
     const SceneText* m_text;
+    // Most texts hold no lone "-": their numbers need no second look.
+    bool m_mayHoldLoneMinus;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.

@@ -3,6 +3,8 @@
 #include "serialization/scene_checks.h"
 #include "serialization/scene_description.h"
 #include "serialization/scene_tables.h"
+#include "serialization/scene_validation.h"
+#include "serialization/shape_checks.h"
 
 #include <box2d/box2d.h>
 
@@ -31,18 +33,11 @@ float FixtureMass(const FixtureDescription& fixture)
     const float density = fixture.def.density;
     if (density <= 0.0f)
         return 0.0f;
-    b2MassData mass{0.0f, b2Vec2(0.0f, 0.0f), 0.0f};
-    if (fixture.shape == ShapeKind::kCircle) {
-        b2CircleShape circle;
-        circle.m_radius = fixture.radius;
-        circle.m_p = fixture.center;
-        circle.ComputeMass(&mass, density);
-    } else if (fixture.shape == ShapeKind::kPolygon) {
-        b2PolygonShape polygon;
-        polygon.Set(fixture.vertices.data(), static_cast<int>(fixture.vertices.size()));
-        polygon.ComputeMass(&mass, density);
-    }
-    return mass.mass;
+    if (fixture.shape == ShapeKind::kCircle)
+        return density * b2_pi * fixture.radius * fixture.radius;
+    if (fixture.shape == ShapeKind::kPolygon)
+        return density * PolygonHullArea(fixture.vertices.data(), static_cast<int>(fixture.vertices.size()));
+    return 0.0f;
 }
 
 } // namespace
@@ -96,6 +91,8 @@ const char* SceneWarningCode(SceneWarning warning)
 
 bool WarnStaticVelocity(RowCheck& context)
 {
+    if (!context.checker.Warns())
+        return true;
     const b2BodyDef& def = context.Description<BodyDescription>().def;
     if (def.type == b2_staticBody && IsMoving(def))
         context.Warn(VelocityKey(def), SceneWarning::kStaticVelocity,
@@ -105,6 +102,8 @@ bool WarnStaticVelocity(RowCheck& context)
 
 bool WarnAsleepWithVelocity(RowCheck& context)
 {
+    if (!context.checker.Warns())
+        return true;
     const b2BodyDef& def = context.Description<BodyDescription>().def;
     if (def.type != b2_staticBody && !def.awake && IsMoving(def))
         context.Warn("awake", SceneWarning::kAsleepWithVelocity,
@@ -116,7 +115,7 @@ bool WarnAsleepWithVelocity(RowCheck& context)
 bool WarnMassMismatch(RowCheck& context)
 {
     const BodyDescription& body = context.Description<BodyDescription>();
-    if (body.def.type != b2_dynamicBody)
+    if (!context.checker.Warns() || body.def.type != b2_dynamicBody)
         return true;
     float fixtures = 0.0f;
     for (const FixtureDescription& fixture : body.fixtures)
@@ -138,6 +137,8 @@ bool WarnMassMismatch(RowCheck& context)
 
 bool WarnLengthRaised(RowCheck& context)
 {
+    if (!context.checker.Warns())
+        return true;
     const JointDescription& joint = context.Description<JointDescription>();
     const bool rope = joint.kind == JointKind::kRope;
     const float length = rope ? joint.maxLength : joint.length;

@@ -125,7 +125,7 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
 {
     const char* end = text.data() + text.size();
     const char* begin = SkipByteOrderMark(text.data(), end);
-    const SceneText parsed{begin, end};
+    SceneText parsed{begin, end};
     const std::string source = path.empty() ? std::string("string") : path;
     SceneTextError error;
     if (m_textParser == TextParser::kRapidjson) {
@@ -136,6 +136,8 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
                    "\n" + error.report);
             return nullptr;
         }
+        // rapidjson refuses a lone "-": only the slower pass takes it.
+        parsed.mayHoldLoneMinus = document.TookSlowPass();
         SceneDescription scene;
         std::vector<SceneProblem> problems;
         std::vector<SceneProblem> warnings;
@@ -146,7 +148,7 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
     Json::Value root;
     // Comments are allowed but not kept: reading never looks at them, and attaching them to
     // their values costs more than a tenth of a large load.
-    if (!ParseSceneText(begin, end, root, false, error)) {
+    if (!ParseSceneText(begin, end, root, false, error, &parsed.mayHoldLoneMinus)) {
         Report((path.empty() ? std::string("Failed to parse string")
                              : "Failed to parse " + PrintableText(path)) +
                "\n" + error.report);

@@ -2,6 +2,10 @@
 // place and element path; documents the program ships and writes give none.
 #include "scene_test_support.h"
 
+#include "serialization/scene_validation.h"
+#include "serialization/scene_warnings.h"
+
+#include <set>
 #include <sstream>
 
 namespace {
@@ -64,6 +68,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ReaderWarning, testing::ValuesIn(DocumentNames("
 TEST(ReaderWarnings, TheTableIsThere)
 {
     EXPECT_GE(DocumentNames("warnings").size(), 10u);
+}
+
+TEST(ReaderWarnings, EveryCodeIsInTheTableOfTheDocs)
+{
+    const std::string table = ReadTextFile(std::string(SCENE_TEST_DATA_DIR) + "/../../docs/scene-warnings.md");
+    std::set<std::string> codes;
+    for (int i = 0; i <= static_cast<int>(SceneWarning::kAsleepWithVelocity); ++i) {
+        const std::string code = SceneWarningCode(static_cast<SceneWarning>(i));
+        EXPECT_TRUE(codes.insert(code).second) << code;
+        EXPECT_NE(table.find("| `" + code + "` |"), std::string::npos) << code;
+    }
+}
+
+TEST(ReaderWarnings, CarryTheirCodes)
+{
+    std::vector<SceneProblem> warnings;
+    ValidateScene(ParseJson(R"({"body": [{"type": 2.5, "spin": 1}]})"), &warnings);
+    std::vector<std::string> codes;
+    for (const SceneProblem& warning : warnings)
+        codes.push_back(warning.code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"switches-absent", "unknown-member", "fraction-truncated"}));
 }
 
 TEST(ReaderWarnings, ShippedAndWrittenDocumentsHaveNone)
