@@ -72,7 +72,8 @@ TEST(ReaderWarnings, TheTableIsThere)
 
 TEST(ReaderWarnings, EveryCodeIsInTheTableOfTheDocs)
 {
-    const std::string table = ReadTextFile(std::string(SCENE_TEST_DATA_DIR) + "/../../docs/scene-warnings.md");
+    const std::string table =
+        ReadTextFile(std::string(SCENE_TEST_DATA_DIR) + "/../../docs/scene-warnings.md");
     std::set<std::string> codes;
     for (int i = 0; i <= static_cast<int>(SceneWarning::kAsleepWithVelocity); ++i) {
         const std::string code = SceneWarningCode(static_cast<SceneWarning>(i));
