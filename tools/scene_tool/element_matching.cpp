@@ -134,11 +134,14 @@ void MatchByLikeness(const std::vector<SceneElement>& a, const std::vector<Scene
 
 } // namespace
 
-std::vector<int> MatchElements(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b)
+std::vector<int> MatchElements(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b,
+                               Matching matching)
 {
     std::vector<int> aToB(a.size(), -1), bToA(b.size(), -1);
     MatchByName(a, b, aToB, bToA);
     MatchBySignature(a, b, true, aToB, bToA);
+    if (matching == Matching::kStrict)
+        return aToB;
     MatchBySignature(a, b, false, aToB, bToA);
     MatchByLikeness(a, b, aToB, bToA);
     return aToB;

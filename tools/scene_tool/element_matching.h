@@ -7,8 +7,15 @@
 
 #include <vector>
 
+enum class Matching
+{
+    kLoose, // also renamed elements and elements mostly alike
+    kStrict // only by unique name or identical members: elements two sides added
+};
+
 // For each element of a, the index in b of its match, or -1.
-std::vector<int> MatchElements(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b);
+std::vector<int> MatchElements(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b,
+                               Matching matching = Matching::kLoose);
 
 struct SceneMatch
 {

@@ -353,9 +353,13 @@ std::string ShortestFloat(float value)
 {
     if (value == 0.0f)
         return std::signbit(value) ? "-0" : "0";
-    char text[32];
-    for (int precision = 1; precision <= 9; ++precision) {
+    // Plain digits where a number is usually written so ("-10", not "-1e+01").
+    const bool plain = std::fabs(value) >= 1e-4f && std::fabs(value) < 1e16f;
+    char text[48];
+    for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(text, sizeof(text), "%.*g", precision, static_cast<double>(value));
+        if (plain && std::strchr(text, 'e'))
+            continue;
         if (std::strtof(text, nullptr) == value)
             break;
     }

@@ -415,7 +415,9 @@ private:
     {
         if (node.commentBefore.empty())
             return;
-        m_document += '\n';
+        // (The document's own comment starts the text, without the blank line before it.)
+        if (!m_document.empty())
+            m_document += '\n';
         Indent();
         const std::string& comment = node.commentBefore;
         for (size_t i = 0; i < comment.size(); ++i) {

@@ -52,7 +52,8 @@ ThreeWay MatchThree(const std::vector<SceneElement>& base, const std::vector<Sce
     std::vector<int> whichOurs, whichTheirs;
     const std::vector<SceneElement> addedOurs = Pick(ours, m.oursToBase, whichOurs);
     const std::vector<SceneElement> addedTheirs = Pick(theirs, m.theirsToBase, whichTheirs);
-    const std::vector<int> added = MatchElements(addedOurs, addedTheirs);
+    // Two elements added apart are one only when named alike or identical.
+    const std::vector<int> added = MatchElements(addedOurs, addedTheirs, Matching::kStrict);
     m.theirsToOurs.assign(theirs.size(), -1);
     for (size_t k = 0; k < added.size(); ++k)
         if (added[k] >= 0)
