@@ -63,12 +63,12 @@ void MatchBySignature(const std::vector<SceneElement>& a, const std::vector<Scen
     }
 }
 
-// Members alike out of all members either file writes (defaults on both sides say nothing);
-// fixtures count as members.
-int Likeness(const SceneElement& a, const SceneElement& b, int& total)
+// The share of members alike out of all members either file writes (defaults on both sides say
+// nothing); each fixture counts as one member, alike by its own share.
+double Likeness(const SceneElement& a, const SceneElement& b)
 {
-    int alike = 0;
-    total = 0;
+    double alike = 0.0;
+    int total = 0;
     for (const ElementMember& member : a.members)
         if (member.present && !b.Find(member.path))
             ++total;
@@ -78,20 +78,33 @@ int Likeness(const SceneElement& a, const SceneElement& b, int& total)
             continue;
         ++total;
         if (other && other->bits == member.bits)
-            ++alike;
+            alike += 1.0;
     }
-    std::multiset<std::string> fixtures;
+    std::multiset<std::string> unpaired;
     for (const SceneElement& fixture : a.fixtures)
-        fixtures.insert(ElementSignature(fixture, true));
+        unpaired.insert(ElementSignature(fixture, true));
+    std::vector<const SceneElement*> leftB;
     for (const SceneElement& fixture : b.fixtures) {
-        auto found = fixtures.find(ElementSignature(fixture, true));
-        if (found != fixtures.end()) {
-            ++alike;
-            fixtures.erase(found);
+        auto found = unpaired.find(ElementSignature(fixture, true));
+        if (found == unpaired.end()) {
+            leftB.push_back(&fixture);
+            continue;
         }
+        alike += 1.0;
+        unpaired.erase(found);
+    }
+    // Fixtures not identical pair up in order.
+    size_t next = 0;
+    for (const SceneElement& fixture : a.fixtures) {
+        auto found = unpaired.find(ElementSignature(fixture, true));
+        if (found == unpaired.end())
+            continue;
+        unpaired.erase(found);
+        if (next < leftB.size())
+            alike += Likeness(fixture, *leftB[next++]);
     }
     total += static_cast<int>(std::max(a.fixtures.size(), b.fixtures.size()));
-    return alike;
+    return total == 0 ? 1.0 : alike / total;
 }
 
 void MatchByLikeness(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b,
@@ -116,11 +129,10 @@ void MatchByLikeness(const std::vector<SceneElement>& a, const std::vector<Scene
             // members too are two elements.
             if (x.type != y.type || (x.named && y.named && x.name != y.name))
                 continue;
-            int total = 0;
-            const int alike = Likeness(x, y, total);
-            if (alike * 2 <= total)
+            const double likeness = Likeness(x, y);
+            if (likeness <= 0.5)
                 continue;
-            pairs.emplace_back(-static_cast<double>(alike) / total, std::abs(i - j), i, j);
+            pairs.emplace_back(-likeness, std::abs(i - j), i, j);
         }
     std::sort(pairs.begin(), pairs.end());
     for (const auto& pair : pairs) {
@@ -130,6 +142,23 @@ void MatchByLikeness(const std::vector<SceneElement>& a, const std::vector<Scene
         aToB[static_cast<size_t>(i)] = j;
         bToA[static_cast<size_t>(j)] = i;
     }
+}
+
+// Within one body, a fixture whose shape was replaced has nothing alike left but its place.
+void PairLeftovers(std::vector<int>& aToB, std::vector<int>& bToA)
+{
+    std::vector<int> leftB;
+    for (size_t j = 0; j < bToA.size(); ++j)
+        if (bToA[j] < 0)
+            leftB.push_back(static_cast<int>(j));
+    if (leftB.size() != static_cast<size_t>(std::count(aToB.begin(), aToB.end(), -1)))
+        return;
+    size_t next = 0;
+    for (size_t i = 0; i < aToB.size(); ++i)
+        if (aToB[i] < 0) {
+            aToB[i] = leftB[next++];
+            bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
+        }
 }
 
 } // namespace
@@ -144,6 +173,8 @@ std::vector<int> MatchElements(const std::vector<SceneElement>& a, const std::ve
         return aToB;
     MatchBySignature(a, b, false, aToB, bToA);
     MatchByLikeness(a, b, aToB, bToA);
+    if (matching == Matching::kFixtures)
+        PairLeftovers(aToB, bToA);
     return aToB;
 }
 

@@ -9,8 +9,9 @@
 
 enum class Matching
 {
-    kLoose, // also renamed elements and elements mostly alike
-    kStrict // only by unique name or identical members: elements two sides added
+    kLoose,   // also renamed elements and elements mostly alike
+    kStrict,  // only by unique name or identical members: elements two sides added
+    kFixtures // loose, then a body's fixtures left on both sides in equal numbers pair in order
 };
 
 // For each element of a, the index in b of its match, or -1.

@@ -139,7 +139,7 @@ private:
                                         const ElementChange& body)
     {
         std::vector<ElementChange> parts;
-        const std::vector<int> aToB = MatchElements(a.fixtures, b.fixtures);
+        const std::vector<int> aToB = MatchElements(a.fixtures, b.fixtures, Matching::kFixtures);
         std::vector<int> bToA(b.fixtures.size(), -1);
         for (size_t i = 0; i < a.fixtures.size(); ++i) {
             if (aToB[i] >= 0) {

@@ -42,11 +42,11 @@ std::vector<SceneElement> Pick(const std::vector<SceneElement>& elements, const 
 }
 
 ThreeWay MatchThree(const std::vector<SceneElement>& base, const std::vector<SceneElement>& ours,
-                    const std::vector<SceneElement>& theirs)
+                    const std::vector<SceneElement>& theirs, Matching matching = Matching::kLoose)
 {
     ThreeWay m;
-    m.baseToOurs = MatchElements(base, ours);
-    m.baseToTheirs = MatchElements(base, theirs);
+    m.baseToOurs = MatchElements(base, ours, matching);
+    m.baseToTheirs = MatchElements(base, theirs, matching);
     m.oursToBase = Inverse(m.baseToOurs, ours.size());
     m.theirsToBase = Inverse(m.baseToTheirs, theirs.size());
     std::vector<int> whichOurs, whichTheirs;
@@ -202,7 +202,7 @@ public:
     {
         static const std::vector<SceneElement> kNone;
         const std::vector<SceneElement>& baseFixtures = base ? base->fixtures : kNone;
-        const ThreeWay m = MatchThree(baseFixtures, ours.fixtures, theirs.fixtures);
+        const ThreeWay m = MatchThree(baseFixtures, ours.fixtures, theirs.fixtures, Matching::kFixtures);
         if (ours.fixtures.empty() && theirs.fixtures.empty())
             return;
         LayoutNode& oursArray = ArrayMember(oursNode, "fixture");
