@@ -146,6 +146,13 @@ TEST_F(LevelRepository, DiffAndLogShowLevelsThroughTheDriver)
         "allowSleep": true})";
     WriteFile(m_scratch.File("level.json"), reordered);
     EXPECT_EQ(Run("git diff").out, "diff --scene a/level.json b/level.json\n");
+    // Other JSON files the pattern takes in are still shown, line by line.
+    Commit("package.json", "{\"version\": 1}\n", "package");
+    WriteFile(m_scratch.File("package.json"), "{\"version\": 2}\n");
+    EXPECT_EQ(Run("git diff package.json").out,
+              "diff --scene a/package.json b/package.json\n"
+              "not compared as levels, package.json: not a scene document: it has none of a world's members\n"
+              "--- a/package.json\n+++ b/package.json\n@@ -1 +1 @@\n-{\"version\": 1}\n+{\"version\": 2}\n");
 }
 
 TEST_F(LevelRepository, EditsOfDifferentBodiesMerge)

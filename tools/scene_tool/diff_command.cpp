@@ -13,6 +13,9 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kHelp =
@@ -29,8 +32,8 @@ const char* const kHelp =
     "  --stat   print only the counts of elements added, removed and changed\n"
     "  --json   print the report (or with --stat the counts) as JSON\n"
     "  --git    the form git's external diff driver calls (see the README): OLD or NEW may be\n"
-    "           /dev/null; the exit status is 0 unless the arguments are wrong, since git stops\n"
-    "           at a driver that fails\n";
+    "           /dev/null; a file that is no level is shown as a line diff; the exit status is 0\n"
+    "           unless the arguments are wrong, since git stops at a driver that fails\n";
 
 const char* const kKinds[] = {"body", "fixture", "joint"};
 
@@ -145,6 +148,23 @@ void PrintJson(const std::string& a, const std::string& b, const SceneDifference
 #pragma GCC diagnostic pop
 }
 
+// A line diff, for a file that is no level.
+void PlainTextDiff(const std::string& path, const std::string& a, const std::string& b)
+{
+    std::cout.flush();
+    const std::string labelA = "a/" + path, labelB = "b/" + path;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char* argv[] = {"diff",         "-u",      "--label", labelA.c_str(), "--label",
+                              labelB.c_str(), a.c_str(), b.c_str(), nullptr};
+        ::execvp("diff", const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+}
+
 // git hands a driver seven arguments (nine for a rename); a side that does not exist is /dev/null.
 int GitDiff(const std::vector<std::string>& plain, size_t maxBytes)
 {
@@ -167,7 +187,8 @@ int GitDiff(const std::vector<std::string>& plain, size_t maxBytes)
             for (size_t at = text.find(ShownPath(temporary)); at != std::string::npos;
                  at = text.find(ShownPath(temporary), at + shownPath.size()))
                 text.replace(at, ShownPath(temporary).size(), shownPath);
-        std::cout << shownPath << ": not compared as scenes: " << text;
+        std::cout << "not compared as levels, " << text.substr(0, text.find('\n') + 1);
+        PlainTextDiff(path, plain[1], plain[4]);
         return kExitOk;
     }
     SceneDifferences differences = CompareScenes(a.elements, b.elements);
