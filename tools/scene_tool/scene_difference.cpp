@@ -188,13 +188,13 @@ std::vector<MemberChange> CompareMembers(const SceneElement& a, const SceneEleme
     for (const ElementMember& member : a.members) {
         const ElementMember* other = b.Find(member.path);
         if (!other)
-            changes.push_back({member.path, member.shown, "(absent)"});
+            changes.push_back({member.path, Shown(member), "(absent)"});
         else if (other->bits != member.bits)
-            changes.push_back({member.path, member.shown, other->shown});
+            changes.push_back({member.path, Shown(member), Shown(*other)});
     }
     for (const ElementMember& member : b.members)
         if (!a.Find(member.path))
-            changes.push_back({member.path, "(absent)", member.shown});
+            changes.push_back({member.path, "(absent)", Shown(member)});
     return changes;
 }
 

@@ -8,13 +8,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <string_view>
 
 namespace {
 
-std::string Bits(float value)
+// Eight hex digits of the float's bits, written without the cost of formatted output.
+void AppendBits(std::string& out, float value)
 {
-    return WorldSerializer::FloatBitsToHex(value);
+    static const char kDigits[] = "0123456789ABCDEF";
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int shift = 28; shift >= 0; shift -= 4)
+        out += kDigits[(bits >> shift) & 0xF];
+}
+
+float FloatFromBits(const std::string& bits, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = at; i < at + 8 && i < bits.size(); ++i)
+        value = value * 16 + static_cast<uint32_t>(bits[i] <= '9' ? bits[i] - '0' : bits[i] - 'A' + 10);
+    float out = 0.0f;
+    std::memcpy(&out, &value, sizeof(out));
+    return out;
 }
 
 std::string Pair(b2Vec2 v)
@@ -71,14 +86,15 @@ const Json::Value* RowMember(const Json::Value& object, const MemberRow& row)
 
 void SetFloat(ElementMember& out, float value)
 {
-    out.bits = Bits(value);
-    out.shown = ShortestFloat(value);
+    AppendBits(out.bits, value);
+    out.form = ElementMember::Form::kFloats;
 }
 
 void SetVector(ElementMember& out, b2Vec2 value)
 {
-    out.bits = Bits(value.x) + Bits(value.y);
-    out.shown = Pair(value);
+    AppendBits(out.bits, value.x);
+    AppendBits(out.bits, value.y);
+    out.form = ElementMember::Form::kVector;
 }
 
 void SetVertices(ElementMember& out, const Json::Value& object, const char* key)
@@ -86,13 +102,12 @@ void SetVertices(ElementMember& out, const Json::Value& object, const char* key)
     const Json::Value* vertices = FindMember(object, key);
     const Json::Value* xs = vertices && vertices->isObject() ? FindMember(*vertices, "x") : nullptr;
     const int count = xs && xs->isArray() ? static_cast<int>(xs->size()) : 0;
-    out.shown = "[";
     for (int i = 0; i < count; ++i) {
         const b2Vec2 vertex = WorldSerializer::DecodeVector(key, object, i);
-        out.bits += Bits(vertex.x) + Bits(vertex.y);
-        out.shown += (i ? ", " : "") + Pair(vertex);
+        AppendBits(out.bits, vertex.x);
+        AppendBits(out.bits, vertex.y);
     }
-    out.shown += "]";
+    out.form = ElementMember::Form::kVertices;
 }
 
 // One member by its row's kind, as the reader reads it.
@@ -154,25 +169,26 @@ bool Listed(const MemberRow& row)
 // Every member the tables know, then every other member as its JSON text (the reader ignores
 // those, but a file that says something else is not the same file).
 void ReadMembers(const Json::Value& object, std::initializer_list<const MemberTable*> tables,
-                 const std::string& prefix, std::set<std::string> skipped, SceneElement& element)
+                 const std::string& prefix, const char* skipped, SceneElement& element)
 {
     for (const MemberTable* table : tables)
-        for (const MemberRow& row : *table) {
-            if (row.kind != MemberKind::kCheck)
-                skipped.insert(row.name);
-            if (row.alias)
-                skipped.insert(row.alias);
-            if (Listed(row) && !element.Find(prefix + row.name))
+        for (const MemberRow& row : *table)
+            if (Listed(row))
                 element.members.push_back(RowValue(object, row, prefix + row.name));
-        }
     if (!object.isObject())
         return;
-    for (const std::string& key : object.getMemberNames()) {
-        if (skipped.count(key))
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* end = nullptr;
+        const char* begin = it.memberName(&end);
+        const std::string_view key(begin, static_cast<size_t>(end - begin));
+        bool known = skipped && key == skipped;
+        for (const MemberTable* table : tables)
+            known = known || table->Knows(key);
+        if (known)
             continue;
         ElementMember member;
-        member.path = prefix + key;
-        member.shown = Compact(object[key]);
+        member.path = prefix + std::string(key);
+        member.shown = Compact(*it);
         member.bits = "?" + member.shown;
         element.members.push_back(member);
     }
@@ -213,13 +229,10 @@ SceneElement ReadFixture(const Json::Value& object, int index)
     kind.path = "shape";
     kind.bits = kind.shown = fixture.type;
     fixture.members.push_back(kind);
-    std::set<std::string> skipped;
-    if (shape != ShapeKind::kNone) {
-        skipped.insert(ShapeTable(shape).name);
-        ReadMembers(object[ShapeTable(shape).name], {&ShapeTable(shape)},
-                    std::string(ShapeTable(shape).name) + ".", {}, fixture);
-    }
-    ReadMembers(object, {&FixtureTable()}, "", skipped, fixture);
+    const char* shapeKey = shape == ShapeKind::kNone ? nullptr : ShapeTable(shape).name;
+    if (shapeKey)
+        ReadMembers(object[shapeKey], {&ShapeTable(shape)}, std::string(shapeKey) + ".", nullptr, fixture);
+    ReadMembers(object, {&FixtureTable()}, "", shapeKey, fixture);
     return fixture;
 }
 
@@ -228,7 +241,7 @@ SceneElement ReadBody(const Json::Value& object, int index)
     SceneElement body;
     body.index = index;
     SetName(body, object);
-    ReadMembers(object, {&BodyTable()}, "", {}, body);
+    ReadMembers(object, {&BodyTable()}, "", nullptr, body);
     body.type = body.Find("type")->bits;
     ForEachElement(object, "fixture", [&](const Json::Value& fixture, int k) {
         body.fixtures.push_back(ReadFixture(fixture, k));
@@ -244,7 +257,7 @@ SceneElement ReadJoint(const Json::Value& object, int index)
     const Json::Value* type = FindMember(object, "type");
     const JointKind kind = type && type->isString() ? JointKindNamed(type->asString()) : JointKind::kNone;
     joint.type = type && type->isString() ? type->asString() : std::string();
-    ReadMembers(object, {&JointCommonTable(), &JointTable(kind)}, "", {}, joint);
+    ReadMembers(object, {&JointCommonTable(), &JointTable(kind)}, "", nullptr, joint);
     for (ElementMember& member : joint.members) {
         const MemberRow* row = JointCommonTable().Find(member.path);
         if (!row)
@@ -287,6 +300,26 @@ const ElementMember* SceneElement::Find(const std::string& path) const
     return nullptr;
 }
 
+std::string Shown(const ElementMember& member)
+{
+    const std::string& bits = member.bits;
+    switch (member.form) {
+    case ElementMember::Form::kText:
+        break;
+    case ElementMember::Form::kFloats:
+        return ShortestFloat(FloatFromBits(bits, 0));
+    case ElementMember::Form::kVector:
+        return Pair(b2Vec2(FloatFromBits(bits, 0), FloatFromBits(bits, 8)));
+    case ElementMember::Form::kVertices: {
+        std::string shown = "[";
+        for (size_t at = 0; at + 16 <= bits.size(); at += 16)
+            shown += (at ? ", " : "") + Pair(b2Vec2(FloatFromBits(bits, at), FloatFromBits(bits, at + 8)));
+        return shown + "]";
+    }
+    }
+    return member.shown;
+}
+
 ElementMember* SceneElement::Find(const std::string& path)
 {
     for (ElementMember& member : members)
@@ -299,7 +332,7 @@ SceneElements ReadSceneElements(const Json::Value& root)
 {
     SceneElements scene;
     if (root.isObject())
-        ReadMembers(root, {&WorldTable()}, "", {}, scene.world);
+        ReadMembers(root, {&WorldTable()}, "", nullptr, scene.world);
     ForEachElement(root, "body",
                    [&](const Json::Value& body, int i) { scene.bodies.push_back(ReadBody(body, i)); });
     ForEachElement(root, "joint",
@@ -336,6 +369,7 @@ void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<Scen
             const int target = member.target;
             const bool known = target >= 0 && target < static_cast<int>(ids.size());
             member.bits = known ? ids[static_cast<size_t>(target)] : "none";
+            member.form = ElementMember::Form::kText;
             if (!known) {
                 member.shown = "(none)";
             } else if (isBody) {

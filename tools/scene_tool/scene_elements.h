@@ -16,9 +16,17 @@ struct ElementMember
         kBody, // an index into the body array
         kJoint // a joint-table position
     };
-    std::string path;  // below the element: "angle", "circle.radius"
+    std::string path; // below the element: "angle", "circle.radius"
+    enum class Form
+    {
+        kText, // shown as it stands
+        kFloats,
+        kVector,
+        kVertices
+    };
     std::string bits;  // equal exactly when the reader reads the same value
-    std::string shown; // for people: floats as the shortest decimals that read back the same
+    std::string shown; // the text form's; the others are shown from their bits, when asked
+    Form form = Form::kText;
     Reference reference = Reference::kNone;
     bool present = true; // written in the file, not a default
     int target = -1;     // a reference's body array index or joint array index; -1 for none
@@ -36,6 +44,9 @@ struct SceneElement
     const ElementMember* Find(const std::string& path) const;
     ElementMember* Find(const std::string& path);
 };
+
+// For people: floats as the shortest decimals that read back the same, vectors as (x, y).
+std::string Shown(const ElementMember& member);
 
 struct SceneElements
 {

@@ -81,9 +81,9 @@ bool Same(const ElementMember* a, const ElementMember* b)
     return (!a && !b) || (a && b && a->bits == b->bits);
 }
 
-std::string Shown(const ElementMember* member)
+std::string ShownOrAbsent(const ElementMember* member)
 {
-    return member ? member->shown : "(absent)";
+    return member ? Shown(*member) : "(absent)";
 }
 
 const LayoutNode::Member* MemberOf(const LayoutNode* node, const std::string& key)
@@ -185,7 +185,7 @@ public:
             if (Same(o, t) || Same(b, t))
                 continue;
             if (!Same(b, o)) {
-                Conflict(label, path, Shown(b), Shown(o), Shown(t));
+                Conflict(label, path, ShownOrAbsent(b), ShownOrAbsent(o), ShownOrAbsent(t));
                 continue;
             }
             if (references && t && t->reference != ElementMember::Reference::kNone)
