@@ -37,22 +37,21 @@ void Relay(const std::string& text, const std::string& path, std::ostream& repor
     report << out;
 }
 
+// The program's reader has the last word, on the text itself, with its own message.
 bool CheckDocument(const SceneDocument& document, std::ostream& report)
 {
-    std::ostringstream problems;
-    if (!CheckSceneDocument(document, problems)) {
-        Relay(problems.str(), document.path, report);
+    WorldSerializer serializer;
+    serializer.m_printMessages = false;
+    std::unique_ptr<b2World> world(serializer.LoadFromText(document.text, document.path));
+    if (!world) {
+        std::string message = serializer.LastMessage();
+        if (message.empty() || message.back() != '\n')
+            message += '\n';
+        Relay(message, document.path, report);
         return false;
     }
     if (!LooksLikeScene(document.root)) {
         report << ShownPath(document.path) << ": not a scene document: it has none of a world's members\n";
-        return false;
-    }
-    WorldSerializer serializer;
-    std::string messages;
-    std::unique_ptr<b2World> world(BuildSceneWorld(document.root, serializer, messages));
-    if (!world) {
-        Relay(document.path + ": " + messages, document.path, report);
         return false;
     }
     return true;
