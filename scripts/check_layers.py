@@ -34,8 +34,11 @@ LAYERS = {
 # Loops known and not yet untied: reported, but they fail nothing as long as they stay as they are.
 # A loop that grows past one of these, or any other loop, fails.
 KNOWN_LOOPS = [
+    # The member tables hold the rules (checks, warnings) that report through the checker, which
+    # walks the tables; the tables write through the serializer, which reads and writes by them.
     {"serialization/rapid_scene_reading", "serialization/scene_checks", "serialization/scene_reading",
-     "serialization/scene_tables", "serialization/scene_validation", "serialization/world_serializer"},
+     "serialization/scene_tables", "serialization/scene_validation", "serialization/scene_warnings",
+     "serialization/world_serializer"},
 ]
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -11,3 +11,6 @@ int InfoCommand(int argc, char** argv);
 int ConvertCommand(int argc, char** argv);
 int RoundtripCommand(int argc, char** argv);
 int RunCommand(int argc, char** argv);
+int DiffCommand(int argc, char** argv);
+int MergeCommand(int argc, char** argv);
+int FormatCommand(int argc, char** argv);

@@ -14,6 +14,9 @@ const char* const kHelp =
     "  convert --hex|--decimal IN OUT     rewrite the floats in the other form\n"
     "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
     "  run FILE [--steps N] [--hz H]      step headless and print a hash of the result\n"
+    "  diff A B [--stat] [--json]         what differs between two files, element by element\n"
+    "  merge BASE OURS THEIRS             three-way merge into OURS (git's merge driver)\n"
+    "  format FILE...|-                   rewrite files in the writer's layout, keeping the rest\n"
     "Every command takes --max-bytes N: files larger than N bytes (default 128 MiB) are refused.\n"
     "'scenefile COMMAND --help' describes a command; 'scenefile --version' prints the version.\n"
     "Exit status: 0 success, 1 a problem was found, 2 bad usage.\n";
@@ -25,8 +28,9 @@ struct Command
 };
 
 const Command kCommands[] = {
-    {"validate", ValidateCommand},   {"info", InfoCommand}, {"convert", ConvertCommand},
-    {"roundtrip", RoundtripCommand}, {"run", RunCommand},
+    {"validate", ValidateCommand},   {"info", InfoCommand},     {"convert", ConvertCommand},
+    {"roundtrip", RoundtripCommand}, {"run", RunCommand},       {"diff", DiffCommand},
+    {"merge", MergeCommand},         {"format", FormatCommand},
 };
 
 } // namespace

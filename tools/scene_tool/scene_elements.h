@@ -1,0 +1,75 @@
+// A scene document as a level keeper sees it: the world, bodies with their fixtures, and joints,
+// each with its members as the reader reads them (a float is its bits, whatever its encoding;
+// an absent member is its default), for comparing documents element by element.
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+struct ElementMember
+{
+    enum class Reference
+    {
+        kNone,
+        kBody, // an index into the body array
+        kJoint // a joint-table position
+    };
+    std::string path; // below the element: "angle", "circle.radius"
+    enum class Form
+    {
+        kText, // shown as it stands
+        kFloats,
+        kVector,
+        kVertices
+    };
+    std::string bits;  // equal exactly when the reader reads the same value
+    std::string shown; // the text form's; the others are shown from their bits, when asked
+    Form form = Form::kText;
+    Reference reference = Reference::kNone;
+    bool present = true; // written in the file, not a default
+    int target = -1;     // a reference's body array index or joint array index; -1 for none
+};
+
+struct SceneElement
+{
+    int index = 0; // place in its array
+    std::string name;
+    bool named = false;
+    std::string type; // body type, shape or joint type: elements of different types never match
+    std::vector<ElementMember> members;
+    std::vector<SceneElement> fixtures;
+
+    const ElementMember* Find(const std::string& path) const;
+    ElementMember* Find(const std::string& path);
+};
+
+// For people: floats as the shortest decimals that read back the same, vectors as (x, y).
+std::string Shown(const ElementMember& member);
+
+struct SceneElements
+{
+    SceneElement world;
+    std::vector<SceneElement> bodies;
+    std::vector<SceneElement> joints; // in array order
+};
+
+// The elements of a document the reader accepted (or of an empty document: no members).
+SceneElements ReadSceneElements(const Json::Value& root);
+
+// Equal for elements that read the same, apart from their names and references (whose bits the
+// caller sets to identities comparable across documents) and, when withName, with them.
+std::string ElementSignature(const SceneElement& element, bool withName);
+
+// Sets every reference member's bits to the identity of its target (ids by array index; a target
+// without one gets the text "none") and its shown text to the target's label in its file.
+void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<SceneElement>& bodies,
+                       const std::vector<std::string>& bodyIds, const std::vector<std::string>& jointIds);
+
+// The shortest decimal text that reads back as the same float ("0.3", "-0", "1e+30").
+std::string ShortestFloat(float value);
+// A string as JSON writes it, with every control character escaped.
+std::string QuotedText(const std::string& text);
+// `body "barrel"`, `body`, `joint "hinge"`: what an element is, without its place.
+std::string ElementWhat(const char* kind, const SceneElement& element);
