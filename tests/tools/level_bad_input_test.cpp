@@ -56,7 +56,7 @@ std::string Shown(const std::string& path)
 {
     std::string shown;
     for (char c : path)
-        shown += c == '\n' ? std::string("\\x0A") : std::string(1, c);
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
     return shown;
 }
 

@@ -20,7 +20,6 @@ namespace {
 
 const char* const kHelp =
     "Usage: scenefile diff A B [--stat] [--json] [--max-bytes N]\n"
-    "       scenefile diff --git PATH OLD OLD-HEX OLD-MODE NEW NEW-HEX NEW-MODE\n"
     "Compares two scene files as the reader reads them and prints the bodies, fixtures and\n"
     "joints added, removed and changed, one line per change, e.g.\n"
     "  changed body \"barrel\" (body[3] -> body[5]): angle: 0 -> 0.5\n"
@@ -31,9 +30,10 @@ const char* const kHelp =
     "differ, 2 when a file cannot be read (with the reader's message) or on bad usage.\n"
     "  --stat   print only the counts of elements added, removed and changed\n"
     "  --json   print the report (or with --stat the counts) as JSON\n"
-    "  --git    the form git's external diff driver calls (see the README): OLD or NEW may be\n"
-    "           /dev/null; a file that is no level is shown as a line diff; the exit status is 0\n"
-    "           unless the arguments are wrong, since git stops at a driver that fails\n";
+    "  --git    the form git's external diff driver calls (see the README)\n"
+    "Git calls it as scenefile diff --git PATH OLD OLD-HEX OLD-MODE NEW NEW-HEX NEW-MODE:\n"
+    "OLD or NEW may be /dev/null, a file that is no level is shown as a line diff, and the exit\n"
+    "status is 0 unless the arguments are wrong, since git stops at a driver that fails.\n";
 
 const char* const kKinds[] = {"body", "fixture", "joint"};
 

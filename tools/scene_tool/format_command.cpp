@@ -15,8 +15,7 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: scenefile format FILE... [--max-bytes N]\n"
-    "       scenefile format - < IN > OUT\n"
+    "Usage: scenefile format FILE...|- [--max-bytes N]\n"
     "Rewrites each scene file in place in the writer's layout (three-space indentation, one\n"
     "member per line, short arrays on one line), keeping the order of members and elements,\n"
     "names, comments and every value as written (a hex float stays hex, a decimal one decimal).\n"

@@ -1,5 +1,6 @@
 #include "tools/scene_tool/level_document.h"
 
+#include "serialization/printable_text.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/world_serializer.h"
@@ -81,19 +82,7 @@ bool ParseDocument(SceneDocument& document, std::ostream& report)
 
 std::string ShownPath(const std::string& path)
 {
-    std::string out;
-    for (unsigned char c : path) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-            out += escaped;
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return PrintableText(path);
 }
 
 bool ReadLevel(const std::string& path, size_t maxBytes, EmptyFile empty, bool withLayout, LevelDocument& out,
