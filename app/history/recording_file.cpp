@@ -188,6 +188,9 @@ bool ParseSetting(const std::vector<std::string>& words, size_t first, int* row,
         *what = "bad value '" + words[first + 1] + "' for " + setting.name;
         return false;
     }
+    // A whole number is written without its sign bit: "-0" would come back as 0.
+    if (setting.integral && *value == 0.0f)
+        *value = 0.0f;
     return true;
 }
 
