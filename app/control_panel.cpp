@@ -5,17 +5,24 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
-#include "app/files_panel.h"
-#include "app/frame_loop.h"
-#include "app/inspector_panel.h"
+#include "app/callback_guard.h"
+#include "app/level/scene_file.h"
 #include "app/message_box.h"
+#include "app/panel_buttons.h"
 #include "app/panel_layout.h"
+#include "app/panels/files_panel.h"
+#include "app/panels/inspector_panel.h"
+#include "app/panels/section_context.h"
+#include "app/scene_file_loading.h"
+#include "app/scene_input.h"
 #include "app/shell_state.h"
-#include "app/window_text.h"
+#include "app/panels/window_text.h"
 
 namespace {
 
 bool g_panelReady = false;
+// What the Files and Body sections remember between frames.
+SectionState g_sections;
 // A press that began over the panel keeps its drag and release there too.
 bool g_panelHoldsMouse = false;
 
@@ -110,7 +117,32 @@ void DrawButtons()
         QuitCallback(0);
 }
 
+bool LoadGuarded(const char* path)
+{
+    bool loaded = false;
+    // Caught here, inside the panel's frame, so that the frame still ends properly.
+    RunGuarded([&] { loaded = LoadSceneFile(path); });
+    return loaded;
+}
+
+// What the Files and Body sections see of the shell this frame.
+SectionContext Sections()
+{
+    SectionContext context;
+    context.state = &g_sections;
+    context.scene = currentScene;
+    context.fileRowRuns = sceneIndex == FindRegistryRow(dovran_SceneFile::Create);
+    context.loadSceneFile = LoadGuarded;
+    context.edit = SceneEdit;
+    return context;
+}
+
 } // namespace
+
+SectionState& PanelSections()
+{
+    return g_sections;
+}
 
 void PanelInit()
 {
@@ -138,6 +170,8 @@ void PanelDraw()
 {
     if (!g_panelReady)
         return;
+    // The window's size as the last reshape left it.
+    ImGui_ImplGLUT_ReshapeFunc(windowWidth, windowHeight);
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
 
@@ -153,20 +187,15 @@ void PanelDraw()
         DrawSolverControls();
         DrawDrawSwitches();
         DrawButtons();
-        DrawFilesSection();
-        DrawInspectorSection();
+        const SectionContext sections = Sections();
+        DrawFilesSection(sections);
+        DrawInspectorSection(sections);
         ImGui::End();
     }
     DrawMessageBox();
 
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-}
-
-void PanelNotifyReshape(int width, int height)
-{
-    if (g_panelReady)
-        ImGui_ImplGLUT_ReshapeFunc(width, height);
 }
 
 bool PanelTakesMouse(int button, int state, int x, int y)

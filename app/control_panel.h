@@ -5,8 +5,9 @@
 void PanelInit();
 // Draws the panel for this frame; its controls write their bound variables in place.
 void PanelDraw();
-
-void PanelNotifyReshape(int width, int height);
+// What the panel's sections remember between frames, and ask for once the frame is drawn.
+struct SectionState;
+SectionState& PanelSections();
 
 // Event routing: events the panel takes never reach the scene or the shell.
 bool PanelTakesMouse(int button, int state, int x, int y);

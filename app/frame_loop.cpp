@@ -5,14 +5,18 @@
 #include <cstdlib>
 
 #include "app/control_panel.h"
-#include "app/files_panel.h"
-#include "app/recording.h"
-#include "app/replay.h"
-#include "app/scene_file_loading.h"
-#include "app/scene_file_reload.h"
+#include "app/file_row.h"
+#include "app/history/recording.h"
+#include "app/history/replay.h"
+#include "app/history/step_back.h"
+#include "app/level/scene_file.h"
+#include "app/level/scene_file_reload.h"
+#include "app/panel_layout.h"
+#include "app/panels/files_panel.h"
+#include "app/panels/section_context.h"
+#include "app/run_history.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
-#include "app/step_back.h"
 #include "app/view.h"
 #include "engine/world_health.h"
 #include "framework/random_source.h"
@@ -28,7 +32,7 @@ void SwitchToSelectedScene()
     ReadSceneFileForBuild(sceneIndex);
     const RandomState before = SaveRandomState();
     RecreateScene();
-    RecordSceneBuilt(before);
+    RecordSceneBuilt(sceneIndex, before);
     viewZoom = 1.0f;
     settings.viewCenter.Set(0.0f, 20.0f);
     ReshapeCallback(windowWidth, windowHeight);
@@ -60,27 +64,12 @@ void ReportFrame(const char* sceneName)
 
 } // namespace
 
-void ChooseStartScene()
-{
-    sceneCount = 0;
-    while (sceneRegistry[sceneCount].factory != nullptr)
-        ++sceneCount;
-    sceneIndex = b2Min(sceneIndex, sceneCount - 1);
-    sceneIndex = b2Max(sceneIndex, 0);
-    sceneSelection = sceneIndex;
-    currentEntry = sceneRegistry + sceneIndex;
-    currentScene = currentEntry->factory();
-}
-
 namespace {
 
 // Spare time per frame for the parked scenes of stepping back: more while paused, when the frame
 // itself costs little.
 constexpr double kParkingSeconds = 0.004;
 constexpr double kPausedParkingSeconds = 0.012;
-
-bool g_restartRequested = false;
-void (*g_afterRestart)() = nullptr;
 
 // The running scene's step at the panel's rate; a world that went non-finite is not stepped
 // again, only drawn.
@@ -97,10 +86,10 @@ void StepRunningScene()
 // The simulation's part of a frame: the recorded input and settings, the scene's step.
 void StepFrame()
 {
-    BeginRecordedFrame();
+    BeginHistoryFrame();
     const b2Vec2 oldCenter = settings.viewCenter;
     StepRunningScene();
-    AfterRecordedStep();
+    AfterHistoryStep();
     // A scene following a body that went non-finite keeps the last sound view.
     if (!IsFiniteVector(settings.viewCenter))
         settings.viewCenter = oldCenter;
@@ -111,13 +100,27 @@ void StepFrame()
 }
 
 // The end of a frame: the scene switch the list or the keys asked for, then the frame's hash.
+void ReselectAfterReload()
+{
+    SelectAgainAfterReload(currentScene);
+}
+
+// A save of the file shown rebuilds its scene as a restart does, before the next frame steps,
+// where a replay rebuilds it.
+void PollSceneFile()
+{
+    const bool shown = currentEntry && currentEntry->factory == dovran_SceneFile::Create;
+    if (PollSceneFileWatch(currentScene, shown))
+        RequestRestart(ReselectAfterReload);
+}
+
 void EndFrame()
 {
-    RecordSceneSelection();
+    RecordSelectionChange();
     if (sceneSelection != sceneIndex)
         SwitchToSelectedScene();
-    PollSceneFileWatch();
-    EndRecordedFrame();
+    PollSceneFile();
+    EndHistoryFrame();
 }
 
 void DrawTitleAndPanel()
@@ -126,7 +129,9 @@ void DrawTitleAndPanel()
     DebugDraw::EndFrame();
 
     PanelDraw();
-    CaptureRequestedScreenshot();
+    int x, y, width, height;
+    GetViewportArea(&x, &y, &width, &height);
+    CaptureRequestedScreenshot(PanelSections(), x, y, width, height);
     glutSwapBuffers();
     ReportFrame(currentEntry->name);
 }
@@ -139,19 +144,12 @@ void DrawEarlierFrame()
     currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownFrame(), RecordedFrames());
     DrawTitleAndPanel();
     // The saved recording is the run's, up to its newest frame.
-    SaveRequestedRecording();
+    SaveRequestedRecording(PanelSections());
     ApplyQueuedEdits();
     MaintainStepBack(kPausedParkingSeconds);
 }
 
 } // namespace
-
-void RequestRestart(void (*afterwards)())
-{
-    g_restartRequested = true;
-    if (afterwards)
-        g_afterRestart = afterwards;
-}
 
 void DisplayCallback()
 {
@@ -163,11 +161,9 @@ void DisplayCallback()
         DebugDraw::SetMuted(false);
     }
     StepBackFrameBegins();
-    if (g_restartRequested) {
-        g_restartRequested = false;
+    void (*afterwards)() = nullptr;
+    if (TakeRestartRequest(&afterwards)) {
         RestartCallback(0);
-        void (*afterwards)() = g_afterRestart;
-        g_afterRestart = nullptr;
         if (afterwards)
             afterwards();
     }
@@ -195,7 +191,7 @@ void DisplayCallback()
     StepFrame();
     DrawTitleAndPanel();
     EndFrame();
-    SaveRequestedRecording();
+    SaveRequestedRecording(PanelSections());
     // After the frame's hash, before any input of the next frame: where a replay makes them.
     ApplyQueuedEdits();
     MaintainStepBack(settings.pause ? kPausedParkingSeconds : kParkingSeconds);
@@ -206,45 +202,4 @@ void TimerCallback(int)
     glutSetWindow(mainWindow);
     glutPostRedisplay();
     glutTimerFunc(kTimerPeriodMs, TimerCallback, 0);
-}
-
-void PauseCallback(int)
-{
-    settings.pause = settings.pause ? 0 : 1;
-}
-
-void SingleStepCallback(int)
-{
-    settings.pause = 1;
-    settings.singleStep = 1;
-}
-
-void RecreateScene()
-{
-    ClearSceneMessages();
-    delete currentScene;
-    // Null, not dangling, should the new scene fail to build.
-    currentScene = nullptr;
-    currentScene = currentEntry->factory();
-}
-
-void RestartCallback(int)
-{
-    currentEntry = sceneRegistry + sceneIndex;
-    SceneRestart();
-    ReshapeCallback(windowWidth, windowHeight);
-}
-
-void QuitCallback(int id)
-{
-    QuitProgram(id);
-}
-
-void QuitProgram(int status)
-{
-    // Let the GL driver's worker threads finish before exit handlers tear them down.
-    glFinish();
-    glutLeaveMainLoop();
-    std::fflush(stdout);
-    std::exit(status);
 }

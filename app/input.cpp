@@ -7,11 +7,11 @@
 
 #include "app/control_panel.h"
 #include "app/frame_loop.h"
-#include "app/inspector_panel.h"
+#include "app/panels/inspector_panel.h"
 #include "app/panel_layout.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
-#include "app/step_back.h"
+#include "app/history/step_back.h"
 #include "app/view.h"
 #include "app/view_framing.h"
 #include "engine/world_health.h"
@@ -187,7 +187,7 @@ void MouseCallback(int button, int state, int x, int y)
             SceneMouseUp(p);
     } else if (button == GLUT_MIDDLE_BUTTON && state == GLUT_DOWN && SceneTakesInput()) {
         // The left button stays with dragging; the middle one picks the body to inspect.
-        SelectBodyAtPixel(x, y);
+        SelectBodyAtPixel(PanelSections(), currentScene, ScreenToWorld, x, y);
     } else if (button == GLUT_RIGHT_BUTTON) {
         if (state == GLUT_DOWN) {
             rightDragAnchor = ScreenToWorld(x, y);

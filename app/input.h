@@ -1,10 +1,7 @@
 // Keyboard and mouse routing: the shell takes its own keys and forwards the rest to the scene.
 #pragma once
 
-constexpr float kZoomStep = 1.1f;
-constexpr float kMaxKeyZoom = 20.0f;
-constexpr float kMinKeyZoom = 0.02f;
-constexpr float kPanStep = 0.5f;
+#include "app/zoom_limits.h"
 
 void KeyboardCallback(unsigned char key, int x, int y);
 void KeyboardUpCallback(unsigned char key, int x, int y);

@@ -11,9 +11,10 @@
 #include "app/heap_retention.h"
 #include "app/help_text.h"
 #include "app/input.h"
-#include "app/recording.h"
-#include "app/replay.h"
-#include "app/scene_file_loading.h"
+#include "app/file_row.h"
+#include "app/history/recording.h"
+#include "app/history/replay.h"
+#include "app/run_history.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/user_messages.h"
@@ -45,12 +46,10 @@ bool OpenCommandLineFiles(const CommandLine& line)
     return allLoaded;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What the arguments ask before any scene exists: help, the version, or a mistake. Answers the
+// exit status when the program ends here, or -1.
+int AnswerWithoutRunning(const char* program, const CommandLine& line)
 {
-    const char* program = argv[0];
-    const CommandLine line = ParseCommandLine(&argc, argv);
     if (!line.error.empty()) {
         std::fprintf(stderr, "%s: %s (see --help)\n", program, line.error.c_str());
         return 2;
@@ -63,9 +62,15 @@ int main(int argc, char** argv)
         PrintVersion(stdout);
         return 0;
     }
-    ChooseDataFolders(line.dataFolder);
+    return -1;
+}
+
+// The replay to play and the recording to write, as the arguments name them. Answers the exit
+// status when the program ends here, or -1.
+int OpenRecordings(const char* program, const CommandLine& line)
+{
+    std::string error;
     if (!line.replayFile.empty()) {
-        std::string error;
         if (!LoadReplay(line.replayFile, &error) || !PrepareReplayStart(&error)) {
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             return 2;
@@ -74,13 +79,65 @@ int main(int argc, char** argv)
         if (line.check && line.recordFile.empty() && ReplayChecksNothing())
             return ReportNothingToCheck();
     }
-    if (!line.recordFile.empty()) {
-        std::string error;
-        if (!OpenRecording(line.recordFile, &error)) {
-            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-            return 2;
-        }
+    if (!line.recordFile.empty() && !OpenRecording(line.recordFile, &error)) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 2;
     }
+    return -1;
+}
+
+// The window, titled with the engine's version; GLUT takes its own options from argv.
+void CreateMainWindow(int* argc, char** argv)
+{
+    RetainFreedHeap();
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(windowWidth, windowHeight);
+    char title[64];
+    snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
+             b2_version.revision);
+    mainWindow = glutCreateWindow(title);
+}
+
+// --check: the scenes draw as they step, so a GL context is needed; the window is never shown.
+// Recorded anew (--record beside it), the whole run is played.
+int CheckReplay(bool wholeRun)
+{
+    glutDisplayFunc([] {});
+    ReshapeCallback(windowWidth, windowHeight);
+    glutSetWindow(mainWindow);
+    glutHideWindow();
+    return RunReplayCheck(wholeRun, DisplayCallback);
+}
+
+void RegisterCallbacks()
+{
+    glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);
+    glutReshapeFunc(GuardedCallback<ReshapeCallback>::Call);
+    glutKeyboardFunc(GuardedCallback<KeyboardCallback>::Call);
+    glutSpecialFunc(GuardedCallback<SpecialKeyCallback>::Call);
+    glutSpecialUpFunc(GuardedCallback<SpecialKeyUpCallback>::Call);
+    glutMouseFunc(GuardedCallback<MouseCallback>::Call);
+    glutMouseWheelFunc(GuardedCallback<MouseWheelCallback>::Call);
+    glutMotionFunc(GuardedCallback<MotionCallback>::Call);
+    // The panel tracks the pointer for hovering; scenes still see it only while a button is down.
+    glutPassiveMotionFunc([](int x, int y) { PanelTakesMotion(x, y); });
+    glutKeyboardUpFunc(GuardedCallback<KeyboardUpCallback>::Call);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* program = argv[0];
+    const CommandLine line = ParseCommandLine(&argc, argv);
+    const int answered = AnswerWithoutRunning(program, line);
+    if (answered >= 0)
+        return answered;
+    ChooseDataFolders(line.dataFolder);
+    const int opened = OpenRecordings(program, line);
+    if (opened >= 0)
+        return opened;
     bool loaded = true;
     RunGuarded([&] { loaded = OpenCommandLineFiles(line); });
     std::fflush(stdout);
@@ -102,35 +159,11 @@ int main(int argc, char** argv)
     EnsureRunningScene();
     BeginRecording();
 
-    RetainFreedHeap();
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
-
-    char title[64];
-    snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
-             b2_version.revision);
-    mainWindow = glutCreateWindow(title);
-    if (line.check) {
-        glutDisplayFunc([] {});
-        ReshapeCallback(windowWidth, windowHeight);
-        return RunReplayCheck(!line.recordFile.empty());
-    }
-
-    glutDisplayFunc(GuardedCallback<DisplayCallback>::Call);
-    glutReshapeFunc(GuardedCallback<ReshapeCallback>::Call);
-    glutKeyboardFunc(GuardedCallback<KeyboardCallback>::Call);
-    glutSpecialFunc(GuardedCallback<SpecialKeyCallback>::Call);
-    glutSpecialUpFunc(GuardedCallback<SpecialKeyUpCallback>::Call);
-    glutMouseFunc(GuardedCallback<MouseCallback>::Call);
-    glutMouseWheelFunc(GuardedCallback<MouseWheelCallback>::Call);
-    glutMotionFunc(GuardedCallback<MotionCallback>::Call);
-    // The panel tracks the pointer for hovering; scenes still see it only while a button is down.
-    glutPassiveMotionFunc([](int x, int y) { PanelTakesMotion(x, y); });
-    glutKeyboardUpFunc(GuardedCallback<KeyboardUpCallback>::Call);
-
+    CreateMainWindow(&argc, argv);
+    if (line.check)
+        return CheckReplay(!line.recordFile.empty());
+    RegisterCallbacks();
     PanelInit();
-
     glutTimerFunc(kTimerPeriodMs, TimerCallback, 0);
     glutMainLoop();
     return 0;

@@ -5,7 +5,7 @@
 
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
-#include "app/window_text.h"
+#include "app/panels/window_text.h"
 #include "framework/user_messages.h"
 
 namespace {

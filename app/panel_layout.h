@@ -2,8 +2,7 @@
 // while the user has hidden it.
 #pragma once
 
-// Width of the panel in pixels; the drawing viewport is the rest of the window.
-constexpr int kPanelWidth = 200;
+#include "app/panels/panel_width.h"
 
 bool PanelShown();
 void SetPanelShown(bool shown);

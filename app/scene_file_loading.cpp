@@ -1,48 +1,11 @@
 #include "app/scene_file_loading.h"
 
-#include "app/frame_loop.h"
-#include "app/recording.h"
-#include "app/replay.h"
-#include "app/scene_file_reload.h"
+#include "app/history/replay.h"
+#include "app/level/scene_file.h"
+#include "app/panel_buttons.h"
 #include "app/scene_registry.h"
 #include "app/shell_state.h"
 #include "framework/user_messages.h"
-#include "scenes/scene_file.h"
-
-namespace {
-
-// Gives the file row the scene file's current name, adding the row the first time. False when
-// the list has no room for it.
-bool NameFileRow()
-{
-    const int row = FindRegistryRow(dovran_SceneFile::Create);
-    if (row >= 0) {
-        // The name's text moved with the new file.
-        sceneRegistry[row].name = dovran_SceneFile::RowName();
-        return true;
-    }
-    if (!AddRegistryRow(dovran_SceneFile::RowName(), dovran_SceneFile::Create,
-                        dovran_SceneFile::Description()))
-        return false;
-    // Counted already when the program runs; at start-up the count comes later.
-    if (sceneCount > 0)
-        ++sceneCount;
-    return true;
-}
-
-} // namespace
-
-bool OpenSceneFile(const char* path, std::string* message)
-{
-    if (!dovran_SceneFile::Open(path, message))
-        return false;
-    WatchSceneFile(path);
-    if (!NameFileRow()) {
-        *message = "No room in the scene list for another file";
-        return false;
-    }
-    return true;
-}
 
 bool LoadSceneFile(const char* path)
 {
@@ -65,20 +28,4 @@ bool LoadSceneFile(const char* path)
         sceneSelection = row;
     }
     return true;
-}
-
-void ReadSceneFileForBuild(int row)
-{
-    if (ReplayRunning() || row < 0 || row >= sceneCount ||
-        sceneRegistry[row].factory != dovran_SceneFile::Create)
-        return;
-    dovran_SceneFile::ReadAgain();
-    RecordSceneDocument(dovran_SceneFile::Document());
-}
-
-void UseRecordedDocument(const SceneDocumentPtr& document)
-{
-    dovran_SceneFile::UseDocument(document);
-    NameFileRow();
-    RecordSceneDocument(document);
 }

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/body_edits.h"
-#include "app/frame_loop.h"
-#include "app/recording.h"
-#include "app/recording_file.h"
-#include "app/replay.h"
-#include "app/scene_file_loading.h"
+#include "app/file_row.h"
+#include "app/history/recording.h"
+#include "app/history/recording_file.h"
+#include "app/history/replay.h"
+#include "app/history/step_back.h"
+#include "app/level/body_edits.h"
+#include "app/scene_lifecycle.h"
 #include "app/shell_state.h"
-#include "app/step_back.h"
 #include "framework/random_source.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
@@ -30,7 +30,7 @@ void Apply(const RecordedEvent& e)
         RecordSceneInput(e);
         const RandomState before = SaveRandomState();
         RecreateScene();
-        RecordSceneBuilt(before);
+        RecordSceneBuilt(sceneIndex, before);
         return;
     }
     RecordSceneInput(e);

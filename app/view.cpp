@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/control_panel.h"
 #include "app/panel_layout.h"
 #include "app/shell_state.h"
 #include "render/debug_draw.h"
@@ -36,7 +35,6 @@ void ReshapeCallback(int width, int height)
     windowWidth = width;
     windowHeight = height;
     DebugDraw::SetWindowSize(width, height);
-    PanelNotifyReshape(width, height);
     GetViewportArea(&viewportX, &viewportY, &viewportWidth, &viewportHeight);
     glViewport(viewportX, viewportY, viewportWidth, viewportHeight);
 

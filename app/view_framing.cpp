@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/input.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "app/zoom_limits.h"
 #include "engine/world_health.h"
 #include "framework/test.h"
 #include "framework/world_extent.h"

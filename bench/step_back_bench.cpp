@@ -19,13 +19,14 @@
 
 #include "app/frame_loop.h"
 #include "app/recorded_state.h"
-#include "app/recording.h"
-#include "app/recording_file.h"
+#include "app/history/recording.h"
+#include "app/run_history.h"
+#include "app/history/recording_file.h"
 #include "app/scene_input.h"
+#include "app/history/scene_rerun.h"
 #include "app/scene_registry.h"
-#include "app/scene_rerun.h"
 #include "app/shell_state.h"
-#include "app/step_back.h"
+#include "app/history/step_back.h"
 #include "app/view.h"
 #include "framework/random_source.h"
 
@@ -154,7 +155,7 @@ void StepBackAfterTwoMinutes(benchmark::State& state, std::string recording)
 
     // The far end: the newest frame rebuilt from the start, with no parked scene to begin from.
     const Clock::time_point start = Clock::now();
-    SceneRerun rerun(history.starts.front());
+    SceneRerun rerun(ShellSceneMaker(), history.starts.front());
     rerun.AdvanceTo(kPlayFrames);
     state.counters["rebuild_all_ms"] = MillisecondsSince(start);
     state.counters["rebuild_ok"] = rerun.Failed() ? 0 : 1;

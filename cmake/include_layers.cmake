@@ -1,36 +1,16 @@
-# Includes run only down the layers: a project header included from a folder not allowed to
-# see it stops the configure step with the file and the line.
-set(INCLUDE_LAYERS
-  "app:app scenes framework render engine serialization io"
-  "scenes:scenes framework render engine serialization io"
-  "framework:framework render engine"
-  "render:render engine"
-  "engine:engine"
-  "serialization:serialization engine io"
-  "io:io"
-  "tools:tools serialization engine io")
+# Includes and calls run only down the layers, and no files use each other in a loop:
+# scripts/check_layers.py reads the includes when CMake configures, stopping it with the file and
+# the line, and the test layer_check reads the calls between the built object files as well.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 function(check_include_layers root)
-  set(problems "")
-  foreach(row ${INCLUDE_LAYERS})
-    string(REPLACE ":" ";" parts "${row}")
-    list(GET parts 0 folder)
-    list(GET parts 1 allowed)
-    string(REPLACE " " ";" allowed "${allowed}")
+  # Configured again when a source is added or removed, so that its includes are read.
+  foreach(folder app scenes framework render engine serialization io tools)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
-    foreach(source ${sources})
-      file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
-      foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" target "${line}")
-        list(FIND allowed "${target}" found)
-        if(found EQUAL -1)
-          file(RELATIVE_PATH shown "${root}" "${source}")
-          string(APPEND problems "\n  ${shown}: ${folder}/ may not include ${target}/ (${line})")
-        endif()
-      endforeach()
-    endforeach()
   endforeach()
-  if(problems)
-    message(FATAL_ERROR "Includes that point up the layers:${problems}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${root}/scripts/check_layers.py ${root}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Includes that point up the layers or tie files in a loop:\n${output}")
   endif()
 endfunction()

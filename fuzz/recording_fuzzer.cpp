@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the recording reader. Whatever it accepts must write out and read
 // back to the same recording.
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/body_edits.h"
-#include "app/recording_file.h"
+#include "app/level/body_edits.h"
+#include "app/history/recording_file.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_tables.h"
 #include "serialization/world_serializer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/file_watch.h"
+#include "app/level/file_watch.h"
 
 namespace {
 

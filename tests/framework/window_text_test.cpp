@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/window_text.h"
+#include "app/panels/window_text.h"
 
 namespace {
 

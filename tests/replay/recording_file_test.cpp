@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 #include "serialization/scene_tables.h"
 
 namespace {

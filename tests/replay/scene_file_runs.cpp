@@ -13,19 +13,20 @@
 #include <string>
 
 #include "app/frame_loop.h"
-#include "app/recording.h"
-#include "app/recording_file.h"
-#include "app/replay.h"
+#include "app/history/recording.h"
+#include "app/run_history.h"
+#include "app/history/recording_file.h"
+#include "app/history/replay.h"
 #include "app/scene_file_loading.h"
-#include "app/scene_file_reload.h"
+#include "app/level/scene_file_reload.h"
 #include "app/scene_input.h"
 #include "app/scene_registry.h"
 #include "app/shell_state.h"
-#include "app/step_back.h"
+#include "app/history/step_back.h"
 #include "app/view.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
-#include "scenes/scene_file.h"
+#include "app/level/scene_file.h"
 #include "tests/replay/program_run.h"
 
 namespace {

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/recording.h"
-#include "app/recording_file.h"
-#include "app/replay.h"
+#include "app/history/recording.h"
+#include "app/run_history.h"
+#include "app/history/recording_file.h"
+#include "app/history/replay.h"
 #include "app/scene_registry.h"
 #include "app/scene_input.h"
 #include "app/shell_state.h"
-#include "app/step_back.h"
+#include "app/history/step_back.h"
 #include "app/view.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
@@ -266,12 +267,12 @@ TEST_P(StepBack, InputDuringAFrameIsRecordedAfterThatFramesHash)
     settings.pause = 0;
     while ((RecordedFrames() + 1) % kDefaultHashInterval != 0)
         DisplayCallback();
-    BeginRecordedFrame();
+    BeginHistoryFrame();
     RecordedEvent key;
     key.kind = RecordedKind::KeyDown;
     key.code = 'w';
     RecordSceneInput(key);
-    EndRecordedFrame();
+    EndHistoryFrame();
     Recording run;
     std::string error;
     ASSERT_TRUE(ParseRecording(RecordingSoFar(), "run", &run, &error)) << error;

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "scenes/scene_file.h"
+#include "app/level/scene_file.h"
 
 namespace {
 

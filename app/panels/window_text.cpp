@@ -1,4 +1,4 @@
-#include "app/window_text.h"
+#include "app/panels/window_text.h"
 
 namespace {
 

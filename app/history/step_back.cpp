@@ -1,13 +1,12 @@
-#include "app/step_back.h"
+#include "app/history/step_back.h"
 
 #include <memory>
 #include <string>
 
-#include "app/recording.h"
-#include "app/replay.h"
-#include "app/scene_rerun.h"
-#include "app/shell_state.h"
-#include "app/view.h"
+#include "app/history/recording.h"
+#include "app/history/replay.h"
+#include "app/history/scene_rerun.h"
+#include "framework/settings.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
 
@@ -16,27 +15,43 @@ namespace {
 using Clock = SceneRerun::Clock;
 using Parked = std::unique_ptr<SceneRerun>;
 
-Parked g_levels[kStepBackLevels];
-// The live scene of the newest frame, parked when stepping back began.
-Parked g_newest;
-bool g_stepping = false;
-long g_shown = 0;
-// The live scene is still exactly the shown frame's: no paused frame has run on it since.
-bool g_liveExact = true;
-// Wall time the frame loop has given the parked scenes, for the benchmark.
-double g_parkingSeconds = 0.0;
-// The tracked values after the shown frame, as a replay holds them.
-RecordedState g_shownState;
+// The parked scenes and the frame shown.
+struct StepBack
+{
+    StepBackHost host;
+    Parked levels[kStepBackLevels];
+    // The live scene of the newest frame, parked when stepping back began.
+    Parked newest;
+    bool stepping = false;
+    long shown = 0;
+    // The live scene is still exactly the shown frame's: no paused frame has run on it since.
+    bool liveExact = true;
+    // Wall time the frame loop has given the parked scenes, for the benchmark.
+    double parkingSeconds = 0.0;
+    // The tracked values after the shown frame, as a replay holds them.
+    RecordedState shownState;
+    // Presses after the first one of a frame (a held key's repeats that queued while a slow
+    // rebuild ran) move only the frame asked for; the next frame builds it once.
+    bool pressedThisFrame = false;
+    long pending = -1;
+};
+
+StepBack g;
+
+Settings& LiveSettings()
+{
+    return *g.host.settings;
+}
 
 // The run is recorded (the program always records it; tests that drive the frame loop alone may not).
 bool Recorded()
 {
-    return !History().starts.empty() && currentScene != nullptr && !ReplayRunning();
+    return !History().starts.empty() && g.host.scene && g.host.scene() != nullptr && !ReplayRunning();
 }
 
 long Position()
 {
-    return g_stepping ? g_shown : RecordedFrames();
+    return g.stepping ? g.shown : RecordedFrames();
 }
 
 const std::vector<uint64_t>& Hashes()
@@ -87,9 +102,9 @@ Parked TakeNearest(long frame, bool showable)
         if (!best || p->Frame() > (*best)->Frame())
             best = &p;
     };
-    for (Parked& p : g_levels)
+    for (Parked& p : g.levels)
         consider(p);
-    consider(g_newest);
+    consider(g.newest);
     return best ? std::move(*best) : nullptr;
 }
 
@@ -97,7 +112,7 @@ Parked Reach(long frame)
 {
     Parked scene = TakeNearest(frame, true);
     if (!scene)
-        scene = std::make_unique<SceneRerun>(StartBefore(frame));
+        scene = std::make_unique<SceneRerun>(g.host.maker, StartBefore(frame));
     scene->AdvanceTo(frame);
     if (scene->Failed() || !scene->Shows(frame))
         return nullptr;
@@ -127,36 +142,39 @@ bool Show(long frame)
     const long newest = RecordedFrames();
     if (frame == newest)
         scene->TakeWaitingInput();
-    if (!g_stepping) {
+    Settings& settings = LiveSettings();
+    if (!g.stepping) {
         // The live scene is the newest frame's, exactly: parked, it takes a step forward back there.
-        g_newest = std::make_unique<SceneRerun>(
-            currentScene, sceneIndex, newest, History().recording.events.size(), RecordedStateNow(),
-            SaveRandomState(), RecordedDocumentNow(), settings.viewCenter);
+        g.newest = std::make_unique<SceneRerun>(
+            g.host.maker, g.host.scene(), g.host.row(), newest, History().recording.events.size(),
+            RecordedStateNow(), SaveRandomState(), RecordedDocumentNow(), settings.viewCenter);
     } else {
-        delete currentScene;
+        delete g.host.scene();
     }
-    sceneIndex = scene->Row();
-    sceneSelection = sceneIndex;
-    currentEntry = sceneRegistry + sceneIndex;
-    if (scene->MovesView()) {
+    if (scene->MovesView())
         settings.viewCenter = scene->View();
-        ReshapeCallback(windowWidth, windowHeight);
-    }
-    g_shownState = scene->State();
+    g.shownState = scene->State();
     // What is drawn next (a bomb, a rebuilt scene) draws as it did after that frame.
     RestoreRandomState(scene->Random());
-    currentScene = scene->Release();
-    g_stepping = frame < newest;
-    g_shown = frame;
-    g_liveExact = true;
+    const int row = scene->Row();
+    const bool viewMoved = scene->MovesView();
+    g.host.show(scene->Release(), row, viewMoved);
+    g.stepping = frame < newest;
+    g.shown = frame;
+    g.liveExact = true;
     return true;
 }
 
 } // namespace
 
+void SetStepBackHost(const StepBackHost& host)
+{
+    g.host = host;
+}
+
 bool SteppingBack()
 {
-    return g_stepping;
+    return g.stepping;
 }
 
 long ShownFrame()
@@ -166,23 +184,18 @@ long ShownFrame()
 
 namespace {
 
-// Presses after the first one of a frame (a held key's repeats that queued while a slow rebuild
-// ran) move only the frame asked for; the next frame builds it once.
-bool g_pressedThisFrame = false;
-long g_pending = -1;
-
 long Target()
 {
-    return g_pending >= 0 ? g_pending : Position();
+    return g.pending >= 0 ? g.pending : Position();
 }
 
 void Go(long frame)
 {
-    if (!g_pressedThisFrame) {
-        g_pressedThisFrame = true;
+    if (!g.pressedThisFrame) {
+        g.pressedThisFrame = true;
         Show(frame);
     } else {
-        g_pending = frame;
+        g.pending = frame;
     }
 }
 
@@ -190,7 +203,7 @@ void Go(long frame)
 
 void StepBackOneFrame()
 {
-    if (!Recorded() || !settings.pause)
+    if (!Recorded() || !LiveSettings().pause)
         return;
     long s = Target();
     while (s > 0 && !Changed(s))
@@ -202,12 +215,12 @@ void StepBackOneFrame()
 
 void StepForwardOneFrame()
 {
-    if (!Recorded() || !settings.pause)
+    if (!Recorded() || !LiveSettings().pause)
         return;
     const long newest = RecordedFrames();
     const long from = Target();
     if (from >= newest) {
-        settings.singleStep = 1;
+        LiveSettings().singleStep = 1;
         return;
     }
     long q = from + 1;
@@ -222,11 +235,11 @@ void StepForwardOneFrame()
 
 void StepBackFrameBegins()
 {
-    g_pressedThisFrame = false;
-    if (g_pending < 0)
+    g.pressedThisFrame = false;
+    if (g.pending < 0)
         return;
-    const long frame = g_pending;
-    g_pending = -1;
+    const long frame = g.pending;
+    g.pending = -1;
     if (frame != Position())
         Show(frame);
 }
@@ -235,24 +248,24 @@ void LeaveStepBack()
 {
     // The frame asked for last is the one play goes on from.
     StepBackFrameBegins();
-    if (!g_stepping)
+    if (!g.stepping)
         return;
-    const long frame = g_shown;
+    const long frame = g.shown;
     // Paused frames have run on the scene shown: it is built once more, exactly.
-    if (!g_liveExact && !Show(frame))
+    if (!g.liveExact && !Show(frame))
         NoteUnrecordedChange();
-    g_stepping = false;
-    g_liveExact = true;
-    TruncateRecording(frame, g_shownState);
-    for (Parked& p : g_levels)
+    g.stepping = false;
+    g.liveExact = true;
+    TruncateRecording(frame, g.shownState, g.host.row());
+    for (Parked& p : g.levels)
         if (p && p->Frame() > frame)
             p.reset();
-    g_newest.reset();
+    g.newest.reset();
 }
 
 void NoteStepBackFrameDrawn()
 {
-    g_liveExact = false;
+    g.liveExact = false;
 }
 
 void MaintainStepBack(double seconds)
@@ -265,25 +278,25 @@ void MaintainStepBack(double seconds)
     struct Account
     {
         Clock::time_point begin;
-        ~Account() { g_parkingSeconds += std::chrono::duration<double>(Clock::now() - begin).count(); }
+        ~Account() { g.parkingSeconds += std::chrono::duration<double>(Clock::now() - begin).count(); }
     } account{begin};
     const long position = Position();
     if (position < History().rebuildableFrom)
         return;
     for (int level = 0; level < kStepBackLevels; ++level) {
         const long wanted = Wanted(level, position);
-        Parked& p = g_levels[level];
+        Parked& p = g.levels[level];
         if (p && (p->Failed() || p->Frame() > wanted))
             p.reset();
         if (!p) {
             // From a level further back, which one further still refills, down to a new build.
             for (int further = level + 1; further < kStepBackLevels && !p; ++further) {
-                Parked& q = g_levels[further];
+                Parked& q = g.levels[further];
                 if (q && !q->Failed() && q->Frame() <= wanted)
                     p = std::move(q);
             }
             if (!p)
-                p = std::make_unique<SceneRerun>(StartBefore(wanted));
+                p = std::make_unique<SceneRerun>(g.host.maker, StartBefore(wanted));
         }
         if (p->Frame() < wanted)
             p->AdvanceTo(wanted, deadline);
@@ -294,21 +307,20 @@ void MaintainStepBack(double seconds)
 
 double ParkingSeconds()
 {
-    return g_parkingSeconds;
+    return g.parkingSeconds;
 }
 
 int ParkedScenes()
 {
-
-    int count = g_newest ? 1 : 0;
-    for (const Parked& p : g_levels)
+    int count = g.newest ? 1 : 0;
+    for (const Parked& p : g.levels)
         count += p ? 1 : 0;
     return count;
 }
 
 void ForgetParkedScenes()
 {
-    for (Parked& p : g_levels)
+    for (Parked& p : g.levels)
         p.reset();
-    g_newest.reset();
+    g.newest.reset();
 }

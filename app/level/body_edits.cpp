@@ -1,10 +1,10 @@
-#include "app/body_edits.h"
+#include "app/level/body_edits.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 #include "framework/user_messages.h"
 #include "serialization/scene_tables.h"
 #include "serialization/world_serializer.h"

@@ -6,10 +6,29 @@
 
 #include <cstddef>
 
+#include "app/history/scene_rerun.h"
+
+struct Settings;
+
 // Spacing of the parked scenes: the nearest every kStepBackSpacing frames, each further one
 // twice as far apart, kStepBackLevels in all.
 constexpr long kStepBackSpacing = 64;
 constexpr int kStepBackLevels = 8;
+
+// The running program as stepping back sees it, handed in by the shell before the first frame.
+struct StepBackHost
+{
+    SceneMaker maker;
+    // The running scene and its registry row.
+    Test* (*scene)() = nullptr;
+    int (*row)() = nullptr;
+    // The shell's settings: the pause and single-step switches, the view centre.
+    Settings* settings = nullptr;
+    // Runs `scene`, of registry row `row`, in the place of the running one, which stepping back
+    // has taken over or deleted; `viewMoved` when the settings' view centre was changed for it.
+    void (*show)(Test* scene, int row, bool viewMoved) = nullptr;
+};
+void SetStepBackHost(const StepBackHost& host);
 
 // True while an earlier frame than the newest is shown.
 bool SteppingBack();

@@ -1,4 +1,4 @@
-#include "app/file_watch.h"
+#include "app/level/file_watch.h"
 
 #include <cerrno>
 #include <climits>

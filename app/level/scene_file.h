@@ -16,6 +16,9 @@ class dovran_SceneFile : public Test
 public:
     dovran_SceneFile();
     static Test* Create() { return new dovran_SceneFile; }
+    // A scene built out of sight (a re-simulation of the run) from `document`: it leaves alone
+    // what the running scene uses, a world waiting for it, the warnings, the messages.
+    static Test* CreateOutOfSight(const SceneDocumentPtr& document);
 
     // Chooses the file the scene shows. Reads it once: false when it does not load, with the
     // reader's message in `message`; otherwise its bytes are the document the scene is built
@@ -40,10 +43,6 @@ public:
     static const SceneDocumentPtr& Document();
     // A replay's: the scene is built from `document` from now on, without the file.
     static void UseDocument(SceneDocumentPtr document);
-    // Scenes built out of sight (re-simulations of the run) are built from `*document` while it
-    // is set, and leave alone what the running scene uses: a world waiting for it, the
-    // warnings, the messages. Null again for the running scene's own builds.
-    static void BuildOutOfSight(const SceneDocumentPtr* document);
     // What the reader skipped or changed in the world the scene shows, one line each with its
     // place; empty before the first load.
     static const std::vector<std::string>& Warnings();
@@ -56,6 +55,8 @@ public:
     bool m_viewPlaced;
 
 private:
+    // Out of sight when `outOfSight` is given: built from it.
+    explicit dovran_SceneFile(const SceneDocumentPtr* outOfSight);
     void Adopt(b2World* loaded, const WorldSerializer& serializer, bool inSight);
     void Draw();
 

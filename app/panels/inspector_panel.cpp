@@ -1,17 +1,15 @@
-#include "app/inspector_panel.h"
+#include "app/panels/inspector_panel.h"
 
 #include <cmath>
 #include <cstdio>
 #include <imgui.h>
 #include <string>
 
-#include "app/body_edits.h"
-#include "app/files_panel.h"
-#include "app/recording_file.h"
-#include "app/scene_input.h"
-#include "app/shell_state.h"
-#include "app/view.h"
-#include "app/window_text.h"
+#include "app/history/recording_file.h"
+#include "app/level/body_edits.h"
+#include "app/panels/files_panel.h"
+#include "app/panels/section_context.h"
+#include "app/panels/window_text.h"
 #include "framework/test.h"
 #include "serialization/scene_tables.h"
 
@@ -27,41 +25,37 @@ constexpr const char* kNumberFormat = "%.6g";
 // can always write them back. Values that mean nothing when negative (damping, density, friction,
 // restitution) start at 0; the engine aborts on some of them.
 
-// The selection changed: open the section and bring it into view.
-bool g_reveal = false;
-
-// What the field being typed in holds, parsed at each keystroke. It applies when the user leaves
-// the field (Return, Tab or a click elsewhere), so that "120" does not fling the body to 1, then
-// 12 on the way.
-float g_typed = 0.0f;
+// The field being typed in applies what it holds when the user leaves it (Return, Tab or a click
+// elsewhere), so that "120" does not fling the body to 1, then 12 on the way.
 
 // True when the user left the field with a finite value; it is clamped to [lower, upper].
-bool TypedFloat(const char* label, float* value, float lower, float upper)
+// `typed` keeps what the field holds between frames.
+bool TypedFloat(float* typed, const char* label, float* value, float lower, float upper)
 {
     float shown = *value;
     if (ImGui::InputFloat(label, &shown, 0.0f, 0.0f, kNumberFormat))
-        g_typed = shown;
-    return ImGui::IsItemDeactivatedAfterEdit() && AcceptEdit(g_typed, lower, upper, value);
+        *typed = shown;
+    return ImGui::IsItemDeactivatedAfterEdit() && AcceptEdit(*typed, lower, upper, value);
 }
 
-bool EditFloat(const char* label, float* value, float lower, float upper)
+bool EditFloat(float* typed, const char* label, float* value, float lower, float upper)
 {
     ImGui::SetNextItemWidth(kFieldWidth);
-    return TypedFloat(label, value, lower, upper);
+    return TypedFloat(typed, label, value, lower, upper);
 }
 
 // A vector on its own line under its label, so both parts have room.
-bool EditVector(const char* label, const char* id, b2Vec2* value, const EditableMember& member)
+bool EditVector(float* typed, const char* label, const char* id, b2Vec2* value, const EditableMember& member)
 {
     ImGui::TextUnformatted(label);
     ImGui::PushID(id);
     const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
     const float half = (ImGui::GetContentRegionAvail().x - spacing) / 2.0f;
     ImGui::SetNextItemWidth(half);
-    const bool x = TypedFloat("##x", &value->x, member.lower, member.upper);
+    const bool x = TypedFloat(typed, "##x", &value->x, member.lower, member.upper);
     ImGui::SameLine(0.0f, spacing);
     ImGui::SetNextItemWidth(half);
-    const bool y = TypedFloat("##y", &value->y, member.lower, member.upper);
+    const bool y = TypedFloat(typed, "##y", &value->y, member.lower, member.upper);
     ImGui::PopID();
     return x || y;
 }
@@ -109,16 +103,26 @@ int ListIndex(const Test& scene, const b2Body* body)
     return i;
 }
 
+// Where the fields of one body or fixture edit it: the section's context, the body, its
+// fixture's place (-1 for the body's own fields) and the object whose members are shown.
+struct FieldTarget
+{
+    const SectionContext& context;
+    const b2Body* body;
+    int fixture;
+    const void* object;
+};
+
 // The edit is made, and recorded, before the next frame steps, as a replay makes it.
-void Edit(const b2Body* body, int fixture, int member, float value)
+void Edit(const FieldTarget& target, int member, float value)
 {
     RecordedEvent e;
     e.kind = RecordedKind::Edit;
-    e.body = ListIndex(*currentScene, body);
-    e.fixture = fixture;
+    e.body = ListIndex(*target.context.scene, target.body);
+    e.fixture = target.fixture;
     e.code = member;
     e.x = value;
-    SceneEdit(e);
+    target.context.edit(e);
 }
 
 int FixtureIndex(const b2Fixture* fixture)
@@ -129,15 +133,6 @@ int FixtureIndex(const b2Fixture* fixture)
     return i;
 }
 
-// Where the fields of one body or fixture edit it: the body, its fixture's place (-1 for the
-// body's own fields) and the object whose members are shown.
-struct FieldTarget
-{
-    const b2Body* body;
-    int fixture;
-    const void* object;
-};
-
 // A vector member's two parts, `code` and `code + 1`, each edited and recorded on its own.
 void DrawVectorField(const FieldTarget& target, int code)
 {
@@ -146,11 +141,11 @@ void DrawVectorField(const FieldTarget& target, int code)
     const b2Vec2 was(edit.get(target.object, 0), edit.get(target.object, 1));
     b2Vec2 value = was;
     const std::string id = std::string("##") + x.row->name;
-    if (EditVector(edit.label, id.c_str(), &value, x)) {
+    if (EditVector(&target.context.state->typed, edit.label, id.c_str(), &value, x)) {
         if (value.x != was.x)
-            Edit(target.body, target.fixture, code, value.x);
+            Edit(target, code, value.x);
         if (value.y != was.y)
-            Edit(target.body, target.fixture, code + 1, value.y);
+            Edit(target, code + 1, value.y);
     }
 }
 
@@ -173,7 +168,7 @@ void DrawIntegerField(const FieldTarget& target, int code)
         value = number;
     }
     if (value != was)
-        Edit(target.body, target.fixture, code, value);
+        Edit(target, code, value);
 }
 
 void DrawField(const FieldTarget& target, int code, bool afterSwitch)
@@ -196,7 +191,7 @@ void DrawField(const FieldTarget& target, int code, bool afterSwitch)
             ImGui::SameLine();
         bool on = edit.get(target.object, 0) != 0.0f;
         if (ImGui::Checkbox(edit.label, &on))
-            Edit(target.body, target.fixture, code, on ? 1.0f : 0.0f);
+            Edit(target, code, on ? 1.0f : 0.0f);
         break;
     }
     case MemberKind::kInteger:
@@ -204,8 +199,8 @@ void DrawField(const FieldTarget& target, int code, bool afterSwitch)
         break;
     default: {
         float value = edit.get(target.object, 0);
-        if (EditFloat(edit.label, &value, member.lower, member.upper))
-            Edit(target.body, target.fixture, code, value);
+        if (EditFloat(&target.context.state->typed, edit.label, &value, member.lower, member.upper))
+            Edit(target, code, value);
     }
     }
     ImGui::EndDisabled();
@@ -224,13 +219,13 @@ void DrawFields(const FieldTarget& target)
     }
 }
 
-void DrawFixtureFields(b2Fixture* fixture)
+void DrawFixtureFields(const SectionContext& context, b2Fixture* fixture)
 {
     ImGui::Text("%s%s", ShapeName(fixture->GetType()), fixture->IsSensor() ? ", sensor" : "");
-    DrawFields({fixture->GetBody(), FixtureIndex(fixture), fixture});
+    DrawFields({context, fixture->GetBody(), FixtureIndex(fixture), fixture});
 }
 
-void DrawSelected(Test& scene)
+void DrawSelected(const SectionContext& context, Test& scene)
 {
     b2Body* body = scene.m_selectedBody;
     const auto name = scene.m_bodyNames.find(body);
@@ -247,7 +242,7 @@ void DrawSelected(Test& scene)
     // A stopped world is shown as it broke; changing it would hide why.
     ImGui::BeginDisabled(scene.IsStopped());
     ImGui::PushID(body);
-    DrawFields({body, -1, body});
+    DrawFields({context, body, -1, body});
     int i = 0;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext(), ++i) {
         const auto part = scene.m_fixtureNames.find(fixture);
@@ -256,7 +251,7 @@ void DrawSelected(Test& scene)
             (part == scene.m_fixtureNames.end() ? "" : ": " + WindowText(part->second, kWindowLineBytes));
         ImGui::PushID(fixture);
         if (ImGui::TreeNode("fixture", "%s", label.c_str())) {
-            DrawFixtureFields(fixture);
+            DrawFixtureFields(context, fixture);
             ImGui::TreePop();
         }
         ImGui::PopID();
@@ -265,53 +260,54 @@ void DrawSelected(Test& scene)
     ImGui::EndDisabled();
 
     if (ImGui::Button("Save"))
-        SaveRunningWorld();
-    ImGui::TextWrapped("%s", FilesStatus());
+        SaveRunningWorld(*context.state, scene);
+    ImGui::TextWrapped("%s", FilesStatus(*context.state));
 }
 
 } // namespace
 
-void SelectBodyAtPixel(int x, int y)
+void SelectBodyAtPixel(SectionState& state, Test* scene, b2Vec2 (*screenToWorld)(int x, int y), int x, int y)
 {
-    if (!currentScene)
+    if (!scene)
         return;
-    const b2Vec2 p = ScreenToWorld(x, y);
-    const float reach = b2Distance(p, ScreenToWorld(x + kReachPixels, y));
-    currentScene->SelectBodyAt(p, reach);
-    g_reveal = currentScene->m_selectedBody != nullptr;
-    if (b2Body* body = currentScene->m_selectedBody) {
-        const auto name = currentScene->m_bodyNames.find(body);
-        const auto fileIndex = currentScene->m_bodyFileIndices.find(body);
+    const b2Vec2 p = screenToWorld(x, y);
+    const float reach = b2Distance(p, screenToWorld(x + kReachPixels, y));
+    scene->SelectBodyAt(p, reach);
+    state.reveal = scene->m_selectedBody != nullptr;
+    if (b2Body* body = scene->m_selectedBody) {
+        const auto name = scene->m_bodyNames.find(body);
+        const auto fileIndex = scene->m_bodyFileIndices.find(body);
         // Also on standard output, for whoever runs the program from a script.
         std::printf("Selected %s body", TypeName(body->GetType()));
-        if (fileIndex != currentScene->m_bodyFileIndices.end())
+        if (fileIndex != scene->m_bodyFileIndices.end())
             std::printf(" body[%d]", fileIndex->second);
-        if (name != currentScene->m_bodyNames.end())
+        if (name != scene->m_bodyNames.end())
             std::printf(" \"%s\"", name->second.c_str());
         std::printf("\n");
         std::fflush(stdout);
     }
 }
 
-void DrawInspectorSection()
+void DrawInspectorSection(const SectionContext& context)
 {
-    Test* scene = currentScene;
+    Test* scene = context.scene;
     if (scene && scene->m_selectedBody && !InWorld(*scene, scene->m_selectedBody))
         scene->m_selectedBody = nullptr;
 
+    bool& reveal = context.state->reveal;
     PushSectionHeaderColours();
-    if (g_reveal)
+    if (reveal)
         ImGui::SetNextItemOpen(true);
     const bool open = ImGui::CollapsingHeader("Body");
     ImGui::PopStyleColor(3);
     if (open) {
         if (scene && scene->m_selectedBody)
-            DrawSelected(*scene);
+            DrawSelected(context, *scene);
         else
             ImGui::TextWrapped("Click a body with the middle button to see it here.");
     }
-    if (g_reveal) {
+    if (reveal) {
         ImGui::SetScrollHereY(1.0f);
-        g_reveal = false;
+        reveal = false;
     }
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 #include "framework/random_source.h"
 
 // Where the running scene was built anew by recorded input (the start, a restart, a switch), so
@@ -37,14 +37,16 @@ struct RunHistory
 
 // Opens the file; false with the reason if it cannot be written.
 bool OpenRecording(const std::string& path, std::string* error);
-// Writes the header from the running scene, the seed and the settings; call once the start scene exists.
-void BeginRecording();
+// Starts the history with the start scene just built: its name and registry row, the tracked
+// values, the scene file's document when the list shows one, and the world's hash.
+void StartRecording(const char* scene, int row, const RecordedState& state, const SceneDocumentPtr& document,
+                    uint64_t hash);
 
 // An input the scene took, on the frame about to be stepped.
 void RecordSceneInput(const RecordedEvent& event);
-// The running scene was just built by recorded input; `before` is the random source's state
-// before it was built.
-void RecordSceneBuilt(const RandomState& before);
+// The running scene, of registry row `row`, was just built by recorded input; `before` is the
+// random source's state before it was built.
+void RecordSceneBuilt(int row, const RandomState& before);
 // The scene file's row is about to be built from `document` (a restart of it, a switch to it):
 // recorded when it is another than the last one recorded.
 void RecordSceneDocument(const SceneDocumentPtr& document);
@@ -52,13 +54,13 @@ void RecordSceneDocument(const SceneDocumentPtr& document);
 // rebuilt exactly.
 void NoteUnrecordedChange();
 
-// The frame loop's hooks: before a frame steps (settings changes), after its step (what the step
-// itself changed, which a replay's step changes alike), before the end-of-frame scene switch, and
-// after the frame has run (hash).
-void BeginRecordedFrame();
-void AfterRecordedStep();
-void RecordSceneSelection();
-void EndRecordedFrame();
+// The frame loop's hooks, each with the tracked values as they stand: before a frame steps
+// (settings changes), after its step (what the step itself changed, which a replay's step changes
+// alike), before the end-of-frame scene switch, and after the frame has run (its world's hash).
+void BeginRecordedFrame(const RecordedState& live);
+void AfterRecordedStep(const RecordedState& live);
+void RecordSceneSelection(const RecordedState& live);
+void EndRecordedFrame(uint64_t hash);
 
 const RunHistory& History();
 // The tracked values as a replay of the run so far holds them.
@@ -68,8 +70,9 @@ const SceneDocumentPtr& RecordedDocumentNow();
 // Frames the run has drawn so far.
 long RecordedFrames();
 // Drops the frames after `frame` (stepping back, then carrying on from there); `state` is the
-// tracked values after that frame. The --record file is written anew to match.
-void TruncateRecording(long frame, const RecordedState& state);
+// tracked values after that frame and `row` the registry row shown there. The --record file is
+// written anew to match.
+void TruncateRecording(long frame, const RecordedState& state, int row);
 
 // The run so far as a complete recording (the panel's "Save recording"); call between frames.
 // With `lastFrames` above 0 only the last frames are shown when played: the input from the start

@@ -1,6 +1,6 @@
 // A scene file named on the command line or loaded from the panel, shown as it is, with picking
 // and bombs; restarting reads the file again, as does saving it while watched. Keys: the shell's.
-#include "scenes/scene_file.h"
+#include "app/level/scene_file.h"
 
 #include <iostream>
 #include <memory>
@@ -39,32 +39,36 @@ bool Stamp(const std::string& path, FileStamp& stamp)
     return true;
 }
 
-// Changed only between scenes, on the GUI thread.
-std::string g_path;
-std::string g_rowName;
-// What the next scene is built from.
-SceneDocumentPtr g_document;
-// A world read from g_document and waiting for the scene that shows it, with the names of its
-// objects: from a reload (the view stays), a ReadAgain, or from Open, so that opening a file
-// reads it once; ReadAgain keeps Open's only while the file is as it was read.
-std::unique_ptr<b2World> g_pending;
-std::unique_ptr<WorldSerializer> g_pendingNames;
-SceneDocumentPtr g_pendingDocument;
-bool g_pendingKeepsView = false;
-bool g_pendingFromOpen = false;
-FileStamp g_pendingStamp;
-// Set while scenes are built out of sight.
-const SceneDocumentPtr* g_outOfSight = nullptr;
-// The warnings of the world shown last.
-std::vector<std::string> g_warnings;
+// The file shown and what the next scene is built from; changed only between scenes, on the GUI
+// thread.
+struct Level
+{
+    std::string path;
+    std::string rowName;
+    // What the next scene is built from.
+    SceneDocumentPtr document;
+    // A world read from `document` and waiting for the scene that shows it, with the names of
+    // its objects: from a reload (the view stays), a ReadAgain, or from Open, so that opening a
+    // file reads it once; ReadAgain keeps Open's only while the file is as it was read.
+    std::unique_ptr<b2World> pending;
+    std::unique_ptr<WorldSerializer> pendingNames;
+    SceneDocumentPtr pendingDocument;
+    bool pendingKeepsView = false;
+    bool pendingFromOpen = false;
+    FileStamp pendingStamp;
+    // The warnings of the world shown last.
+    std::vector<std::string> warnings;
+};
+
+Level g;
 
 void DropPending()
 {
-    g_pending.reset();
-    g_pendingNames.reset();
-    g_pendingDocument.reset();
-    g_pendingKeepsView = false;
-    g_pendingFromOpen = false;
+    g.pending.reset();
+    g.pendingNames.reset();
+    g.pendingDocument.reset();
+    g.pendingKeepsView = false;
+    g.pendingFromOpen = false;
 }
 
 std::string FileName(const std::string& path)
@@ -85,16 +89,16 @@ SceneDocumentPtr DocumentRead(const std::string& path, std::string&& bytes, bool
     document->readable = read;
     if (!world)
         document->failure = serializer.LastMessage();
-    if (g_document && g_document->path == path && g_document->SameContent(*document))
-        return g_document;
+    if (g.document && g.document->path == path && g.document->SameContent(*document))
+        return g.document;
     return document;
 }
 
 void KeepForTheNextScene(b2World* world, std::unique_ptr<WorldSerializer> names)
 {
-    g_pending.reset(world);
-    g_pendingNames = std::move(names);
-    g_pendingDocument = g_document;
+    g.pending.reset(world);
+    g.pendingNames = std::move(names);
+    g.pendingDocument = g.document;
 }
 
 } // namespace
@@ -114,27 +118,27 @@ bool dovran_SceneFile::Open(const char* path, std::string* message)
     }
     // A reload of the file shown before is no longer wanted.
     DropPending();
-    g_document = DocumentRead(path, std::move(bytes), read, world, *serializer);
+    g.document = DocumentRead(path, std::move(bytes), read, world, *serializer);
     if (stamped) {
         KeepForTheNextScene(world, std::move(serializer));
-        g_pendingFromOpen = true;
-        g_pendingStamp = stamp;
+        g.pendingFromOpen = true;
+        g.pendingStamp = stamp;
     } else {
         delete world;
     }
-    g_path = path;
-    g_rowName = "File: " + FileName(g_path);
+    g.path = path;
+    g.rowName = "File: " + FileName(g.path);
     return true;
 }
 
 const char* dovran_SceneFile::RowName()
 {
-    return g_rowName.c_str();
+    return g.rowName.c_str();
 }
 
 const std::string& dovran_SceneFile::Path()
 {
-    return g_path;
+    return g.path;
 }
 
 bool dovran_SceneFile::Reload(std::string* message)
@@ -142,59 +146,54 @@ bool dovran_SceneFile::Reload(std::string* message)
     auto serializer = std::make_unique<WorldSerializer>();
     std::string bytes;
     bool read = false;
-    b2World* world = serializer->LoadFromFile(g_path.c_str(), bytes, read);
+    b2World* world = serializer->LoadFromFile(g.path.c_str(), bytes, read);
     // Whatever waited was read before the file changed.
     DropPending();
     if (!world) {
         *message = serializer->LastMessage();
         return false;
     }
-    g_document = DocumentRead(g_path, std::move(bytes), read, world, *serializer);
+    g.document = DocumentRead(g.path, std::move(bytes), read, world, *serializer);
     KeepForTheNextScene(world, std::move(serializer));
-    g_pendingKeepsView = true;
+    g.pendingKeepsView = true;
     return true;
 }
 
 void dovran_SceneFile::ReadAgain()
 {
-    if (g_path.empty())
+    if (g.path.empty())
         return;
-    if (g_pending && !g_pendingFromOpen)
+    if (g.pending && !g.pendingFromOpen)
         return;
     FileStamp stamp;
-    if (g_pending && Stamp(g_path, stamp) && stamp == g_pendingStamp)
+    if (g.pending && Stamp(g.path, stamp) && stamp == g.pendingStamp)
         return;
     DropPending();
     auto serializer = std::make_unique<WorldSerializer>();
     std::string bytes;
     bool read = false;
-    b2World* world = serializer->LoadFromFile(g_path.c_str(), bytes, read);
-    g_document = DocumentRead(g_path, std::move(bytes), read, world, *serializer);
+    b2World* world = serializer->LoadFromFile(g.path.c_str(), bytes, read);
+    g.document = DocumentRead(g.path, std::move(bytes), read, world, *serializer);
     if (world)
         KeepForTheNextScene(world, std::move(serializer));
 }
 
 const SceneDocumentPtr& dovran_SceneFile::Document()
 {
-    return g_document;
+    return g.document;
 }
 
 void dovran_SceneFile::UseDocument(SceneDocumentPtr document)
 {
     DropPending();
-    g_document = std::move(document);
-    g_path = g_document ? g_document->path : std::string();
-    g_rowName = "File: " + (g_document ? g_document->name : std::string());
-}
-
-void dovran_SceneFile::BuildOutOfSight(const SceneDocumentPtr* document)
-{
-    g_outOfSight = document;
+    g.document = std::move(document);
+    g.path = g.document ? g.document->path : std::string();
+    g.rowName = "File: " + (g.document ? g.document->name : std::string());
 }
 
 const std::vector<std::string>& dovran_SceneFile::Warnings()
 {
-    return g_warnings;
+    return g.warnings;
 }
 
 const char* dovran_SceneFile::Description()
@@ -202,20 +201,27 @@ const char* dovran_SceneFile::Description()
     return "The scene file's world as it stands: saving the file or r reads it again.";
 }
 
-dovran_SceneFile::dovran_SceneFile()
+Test* dovran_SceneFile::CreateOutOfSight(const SceneDocumentPtr& document)
+{
+    return new dovran_SceneFile(&document);
+}
+
+dovran_SceneFile::dovran_SceneFile() : dovran_SceneFile(nullptr) {}
+
+dovran_SceneFile::dovran_SceneFile(const SceneDocumentPtr* outOfSight)
 {
     m_loaded = false;
     m_viewPlaced = false;
     m_center.Set(0.0f, 20.0f);
-    const bool inSight = g_outOfSight == nullptr;
-    m_document = inSight ? g_document : *g_outOfSight;
+    const bool inSight = outOfSight == nullptr;
+    m_document = inSight ? g.document : *outOfSight;
     if (!m_document)
         return;
-    if (inSight && g_pending && g_pendingDocument == m_document) {
+    if (inSight && g.pending && g.pendingDocument == m_document) {
         // After a reload, the file changed under a running scene: the user's view stays.
-        m_viewPlaced = g_pendingKeepsView;
-        std::unique_ptr<WorldSerializer> names = std::move(g_pendingNames);
-        Adopt(g_pending.release(), *names, true);
+        m_viewPlaced = g.pendingKeepsView;
+        std::unique_ptr<WorldSerializer> names = std::move(g.pendingNames);
+        Adopt(g.pending.release(), *names, true);
         DropPending();
         return;
     }
@@ -250,9 +256,9 @@ void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer,
         serializer.m_loadedBodies, [&](b2Body* body) { return serializer.BodyName(body); },
         [&](b2Fixture* fixture) { return serializer.FixtureName(fixture); });
     if (inSight) {
-        g_warnings = serializer.Warnings();
+        g.warnings = serializer.Warnings();
         // Also on standard output, where the reader's other messages go.
-        for (const std::string& warning : g_warnings)
+        for (const std::string& warning : g.warnings)
             std::cout << warning << "\n";
         std::cout << std::flush;
     }

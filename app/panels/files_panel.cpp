@@ -1,4 +1,4 @@
-#include "app/files_panel.h"
+#include "app/panels/files_panel.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,19 +9,16 @@
 #include <vector>
 #include <unistd.h>
 
-#include "app/callback_guard.h"
-#include "app/numbered_file.h"
-#include "app/panel_layout.h"
-#include "app/recording.h"
-#include "app/scene_file_loading.h"
-#include "app/scene_file_reload.h"
-#include "app/scene_registry.h"
-#include "app/screenshot.h"
-#include "app/shell_state.h"
-#include "app/window_text.h"
+#include "app/history/recording.h"
+#include "app/level/scene_file.h"
+#include "app/level/scene_file_reload.h"
+#include "app/panels/numbered_file.h"
+#include "app/panels/panel_width.h"
+#include "app/panels/screenshot.h"
+#include "app/panels/section_context.h"
+#include "app/panels/window_text.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
-#include "scenes/scene_file.h"
 #include "io/file_writer.h"
 #include "serialization/world_serializer.h"
 
@@ -32,41 +29,32 @@ constexpr double kStatusSeconds = 4.0;
 // Amber: not the red of refusals, not the panel's white.
 const ImVec4 kWarningColour(1.0f, 0.8f, 0.3f, 1.0f);
 
-std::string g_status;
-double g_statusUntil = 0.0;
-bool g_screenshotRequested = false;
-bool g_recordingRequested = false;
-// How much of the run "Save recording" keeps in view, in minutes of frames at 60 a second.
-float g_recordingMinutes = 2.0f;
 constexpr float kMinRecordingMinutes = 0.1f;
 constexpr float kMaxRecordingMinutes = 600.0f;
-// The status just changed, or the section just opened: scroll the panel so it shows at any size.
-bool g_scrollToEnd = false;
-char g_loadPath[512] = "";
 
 // What was written or loaded, or why not, for a few seconds; a typed path may be long.
-void SetStatus(const std::string& status)
+void SetStatus(SectionState& s, const std::string& status)
 {
-    g_status = WindowText(status, kWindowLineBytes);
-    g_statusUntil = ImGui::GetTime() + kStatusSeconds;
-    g_scrollToEnd = true;
+    s.status = WindowText(status, kWindowLineBytes);
+    s.statusUntil = ImGui::GetTime() + kStatusSeconds;
+    s.scrollToEnd = true;
 }
 
-void ShowStatus(const char* name, bool written, int error)
+void ShowStatus(SectionState& s, const char* name, bool written, int error)
 {
-    SetStatus(written ? std::string("Wrote ") + name
-                      : std::string("Could not write ") + name + ": " + std::strerror(error));
+    SetStatus(s, written ? std::string("Wrote ") + name
+                         : std::string("Could not write ") + name + ": " + std::strerror(error));
 }
 
-void LoadTypedPath()
+void LoadTypedPath(const SectionContext& context)
 {
-    if (g_loadPath[0] == '\0')
+    SectionState& s = *context.state;
+    if (s.loadPath[0] == '\0')
         return;
-    bool loaded = false;
-    // Caught here, inside the panel's frame, so that the frame still ends properly.
-    RunGuarded([&] { loaded = LoadSceneFile(g_loadPath); });
+    // The shell catches what the load throws inside the panel's frame, so the frame still ends.
+    const bool loaded = context.loadSceneFile(s.loadPath);
     // The reader's message itself is in the window's message box.
-    SetStatus((loaded ? "Loaded " : "Could not load ") + std::string(g_loadPath));
+    SetStatus(s, (loaded ? "Loaded " : "Could not load ") + std::string(s.loadPath));
 }
 
 // The world's text with the names its file gave, so a level saved after editing keeps them.
@@ -87,14 +75,15 @@ std::string SavedText(const Test& scene, WorldSerializer& serializer)
 }
 
 // Writes the first free PREFIX-N.SUFFIX through write(fd) and says in the section how it went.
-void WriteNumberedFile(const char* prefix, const char* suffix, const std::function<bool(int)>& write)
+void WriteNumberedFile(SectionState& s, const char* prefix, const char* suffix,
+                       const std::function<bool(int)>& write)
 {
     char name[64];
     int fd = CreateNumberedFile(prefix, suffix, name, sizeof(name));
     if (fd < 0) {
         const int error = errno;
         std::snprintf(name, sizeof(name), "%s-N.%s", prefix, suffix);
-        ShowStatus(name, false, error);
+        ShowStatus(s, name, false, error);
         return;
     }
     bool written = write(fd);
@@ -106,18 +95,18 @@ void WriteNumberedFile(const char* prefix, const char* suffix, const std::functi
     // A half-written file is worse than none.
     if (!written)
         ::unlink(name);
-    ShowStatus(name, written, error);
+    ShowStatus(s, name, written, error);
 }
 
-void WriteNumberedFile(const char* prefix, const char* suffix, const std::string& text)
+void WriteNumberedFile(SectionState& s, const char* prefix, const char* suffix, const std::string& text)
 {
-    WriteNumberedFile(prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
+    WriteNumberedFile(s, prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
 }
 
 // What the reader skipped or changed in the file shown, while its row runs.
-void DrawLoadWarnings()
+void DrawLoadWarnings(const SectionContext& context)
 {
-    if (sceneIndex != FindRegistryRow(dovran_SceneFile::Create))
+    if (!context.fileRowRuns)
         return;
     const std::vector<std::string>& warnings = dovran_SceneFile::Warnings();
     if (warnings.empty())
@@ -138,28 +127,28 @@ void DrawLoadWarnings()
 
 } // namespace
 
-void SaveRunningWorld()
+void SaveRunningWorld(SectionState& s, const Test& scene)
 {
     // Its bodies are not finite: the file could not be read back.
-    if (currentScene->IsStopped()) {
-        SetStatus("Not saved: the world is stopped");
+    if (scene.IsStopped()) {
+        SetStatus(s, "Not saved: the world is stopped");
         return;
     }
     WorldSerializer serializer;
-    const std::string text = SavedText(*currentScene, serializer);
+    const std::string text = SavedText(scene, serializer);
     if (text.empty()) {
         // A world the reader would not take back (stepped out of bounds, say) is not written.
-        SetStatus("Could not write world-N.json: " + TrimmedMessage(serializer.LastMessage()));
+        SetStatus(s, "Could not write world-N.json: " + TrimmedMessage(serializer.LastMessage()));
         return;
     }
-    WriteNumberedFile("world", "json", text);
+    WriteNumberedFile(s, "world", "json", text);
 }
 
 // Between frames, so that the recording ends on a whole frame.
-static void SaveRecording()
+static void SaveRecording(SectionState& s)
 {
-    const long frames = static_cast<long>(g_recordingMinutes * 60.0f * 60.0f + 0.5f);
-    WriteNumberedFile("recording", "rec", RecordingSoFar(frames));
+    const long frames = static_cast<long>(s.recordingMinutes * 60.0f * 60.0f + 0.5f);
+    WriteNumberedFile(s, "recording", "rec", RecordingSoFar(frames));
 }
 
 void PushSectionHeaderColours()
@@ -170,71 +159,69 @@ void PushSectionHeaderColours()
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, ImVec4(0.45f, 0.45f, 0.45f, 1.0f));
 }
 
-const char* FilesStatus()
+const char* FilesStatus(const SectionState& s)
 {
-    return !g_status.empty() && ImGui::GetTime() < g_statusUntil ? g_status.c_str() : "";
+    return !s.status.empty() && ImGui::GetTime() < s.statusUntil ? s.status.c_str() : "";
 }
 
-void DrawFilesSection()
+void DrawFilesSection(const SectionContext& context)
 {
+    SectionState& s = *context.state;
     PushSectionHeaderColours();
     const bool open = ImGui::CollapsingHeader("Files");
     ImGui::PopStyleColor(3);
     if (ImGui::IsItemToggledOpen())
-        g_scrollToEnd = true;
+        s.scrollToEnd = true;
     if (!open)
         return;
     const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
-    if (ImGui::Button("Save world", half))
-        SaveRunningWorld();
+    if (ImGui::Button("Save world", half) && context.scene)
+        SaveRunningWorld(s, *context.scene);
     ImGui::SameLine();
     if (ImGui::Button("Screenshot", half))
-        g_screenshotRequested = true;
+        s.screenshotRequested = true;
     // The run's last minutes, replayable with --replay or --check.
     if (ImGui::Button("Save recording", half))
-        g_recordingRequested = true;
+        s.recordingRequested = true;
     ImGui::SameLine();
     ImGui::SetNextItemWidth(half.x);
-    ImGui::InputFloat("##minutes", &g_recordingMinutes, 0.0f, 0.0f, "last %.1f min");
-    g_recordingMinutes =
-        g_recordingMinutes < kMinRecordingMinutes
+    ImGui::InputFloat("##minutes", &s.recordingMinutes, 0.0f, 0.0f, "last %.1f min");
+    s.recordingMinutes =
+        s.recordingMinutes < kMinRecordingMinutes
             ? kMinRecordingMinutes
-            : (g_recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : g_recordingMinutes);
-    if (!g_status.empty() && ImGui::GetTime() < g_statusUntil)
-        ImGui::TextWrapped("%s", g_status.c_str());
+            : (s.recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : s.recordingMinutes);
+    if (!s.status.empty() && ImGui::GetTime() < s.statusUntil)
+        ImGui::TextWrapped("%s", s.status.c_str());
 
     ImGui::PushItemWidth(kPanelWidth - 60.0f);
-    const bool entered = ImGui::InputTextWithHint("##load", "level.json", g_loadPath, sizeof(g_loadPath),
+    const bool entered = ImGui::InputTextWithHint("##load", "level.json", s.loadPath, sizeof(s.loadPath),
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::PopItemWidth();
     ImGui::SameLine();
     if (ImGui::Button("Load") || entered)
-        LoadTypedPath();
+        LoadTypedPath(context);
     // Off, a saved file shows only after r.
     ImGui::Checkbox("Reload file on save", &SceneFileWatchEnabled());
-    DrawLoadWarnings();
-    if (g_scrollToEnd) {
+    DrawLoadWarnings(context);
+    if (s.scrollToEnd) {
         ImGui::SetScrollHereY(1.0f);
-        g_scrollToEnd = false;
+        s.scrollToEnd = false;
     }
 }
 
-void SaveRequestedRecording()
+void SaveRequestedRecording(SectionState& s)
 {
-    if (!g_recordingRequested)
+    if (!s.recordingRequested)
         return;
-    g_recordingRequested = false;
-    SaveRecording();
+    s.recordingRequested = false;
+    SaveRecording(s);
 }
 
-void CaptureRequestedScreenshot()
+void CaptureRequestedScreenshot(SectionState& s, int x, int y, int width, int height)
 {
-    if (!g_screenshotRequested)
+    if (!s.screenshotRequested)
         return;
-    g_screenshotRequested = false;
-    WriteNumberedFile("screenshot", "png", [](int fd) {
-        int x, y, width, height;
-        GetViewportArea(&x, &y, &width, &height);
-        return WriteScreenshotPng(fd, x, y, width, height);
-    });
+    s.screenshotRequested = false;
+    WriteNumberedFile(s, "screenshot", "png",
+                      [&](int fd) { return WriteScreenshotPng(fd, x, y, width, height); });
 }

@@ -1,27 +1,22 @@
-#include "app/scene_rerun.h"
+#include "app/history/scene_rerun.h"
 
-#include "app/scene_input.h"
-#include "app/shell_state.h"
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "render/debug_draw.h"
-#include "scenes/scene_file.h"
 #include "scenes/sticky_projectiles_debug_draw.h"
 
 namespace {
 
-// The scenes share process-wide state with the live one: the random source, the drawer, the
-// sticky scene's arrow switch and the scene file's document. While a rerun runs they hold its
-// values, then the live ones again.
+// The scenes share the process-wide values the program fixes with the live one: the random
+// source, the drawer and the sticky scene's arrow switch. While a rerun runs they hold its values,
+// then the live ones again; everything else a rerun's scene is built with is its own.
 class Isolation
 {
 public:
-    Isolation(RandomState* rerun, const SceneDocumentPtr* document)
-        : m_rerun(rerun), m_live(SaveRandomState())
+    explicit Isolation(RandomState* rerun) : m_rerun(rerun), m_live(SaveRandomState())
     {
         RestoreRandomState(*rerun);
         DebugDraw::SetMuted(true);
-        dovran_SceneFile::BuildOutOfSight(document);
     }
     ~Isolation()
     {
@@ -29,7 +24,6 @@ public:
         RestoreRandomState(m_live);
         DebugDraw::SetMuted(false);
         g_drawArrowGraphics = m_arrows;
-        dovran_SceneFile::BuildOutOfSight(nullptr);
     }
 
 private:
@@ -40,18 +34,19 @@ private:
 
 } // namespace
 
-SceneRerun::SceneRerun(const SceneStart& start)
-    : m_row(start.row), m_frame(start.frame), m_next(start.nextEvent), m_state(start.state),
+SceneRerun::SceneRerun(const SceneMaker& maker, const SceneStart& start)
+    : m_maker(maker), m_row(start.row), m_frame(start.frame), m_next(start.nextEvent), m_state(start.state),
       m_random(start.random), m_document(start.document)
 {
-    const Isolation isolation(&m_random, &m_document);
+    const Isolation isolation(&m_random);
     Build();
 }
 
-SceneRerun::SceneRerun(Test* scene, int row, long frame, size_t nextEvent, const RecordedState& state,
-                       const RandomState& random, const SceneDocumentPtr& document, const b2Vec2& view)
-    : m_scene(scene), m_row(row), m_frame(frame), m_next(nextEvent), m_state(state), m_random(random),
-      m_document(document), m_view(view)
+SceneRerun::SceneRerun(const SceneMaker& maker, Test* scene, int row, long frame, size_t nextEvent,
+                       const RecordedState& state, const RandomState& random,
+                       const SceneDocumentPtr& document, const b2Vec2& view)
+    : m_maker(maker), m_scene(scene), m_row(row), m_frame(frame), m_next(nextEvent), m_state(state),
+      m_random(random), m_document(document), m_view(view)
 {
 }
 
@@ -73,7 +68,7 @@ void SceneRerun::Build()
     delete m_scene;
     m_scene = nullptr;
     try {
-        m_scene = sceneRegistry[m_row].factory();
+        m_scene = m_maker.build(m_row, m_document);
     } catch (...) {
         // Reported by the hash of the next frame, as the live run's failed build was.
         m_scene = nullptr;
@@ -84,7 +79,7 @@ bool SceneRerun::AdvanceTo(long frame, Clock::time_point deadline)
 {
     if (Failed())
         return false;
-    const Isolation isolation(&m_random, &m_document);
+    const Isolation isolation(&m_random);
     const std::vector<uint64_t>& hashes = History().hashes;
     while (m_frame < frame) {
         RunFrame();
@@ -113,7 +108,7 @@ bool SceneRerun::Shows(long frame) const
 
 void SceneRerun::TakeWaitingInput()
 {
-    const Isolation isolation(&m_random, &m_document);
+    const Isolation isolation(&m_random);
     TakeInput(m_frame + 1);
 }
 
@@ -131,7 +126,7 @@ void SceneRerun::TakeInput(long frame)
         else if (e.kind == RecordedKind::Restart)
             Build();
         else if (m_scene)
-            DeliverSceneInput(m_scene, e);
+            m_maker.deliver(m_scene, e);
     }
 }
 
@@ -151,8 +146,9 @@ void SceneRerun::RunFrame()
         m_view = frameSettings.viewCenter;
     frameSettings.viewCenter = m_state.settings.viewCenter;
     m_state.settings = frameSettings;
-    if (m_state.selection >= sceneCount)
-        m_state.selection = sceneCount - 1;
+    const int rows = m_maker.rows();
+    if (m_state.selection >= rows)
+        m_state.selection = rows - 1;
     if (m_state.selection != m_row) {
         m_row = m_state.selection;
         Build();

@@ -1,4 +1,4 @@
-#include "app/recording_file.h"
+#include "app/history/recording_file.h"
 
 #include <box2d/box2d.h>
 

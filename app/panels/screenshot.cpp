@@ -1,4 +1,4 @@
-#include "app/screenshot.h"
+#include "app/panels/screenshot.h"
 
 #include <GL/gl.h>
 #include <cerrno>

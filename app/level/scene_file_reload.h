@@ -9,5 +9,11 @@
 void WatchSceneFile(const std::string& path);
 // The panel's switch; on by default. Turned on again, it reloads a save made meanwhile.
 bool& SceneFileWatchEnabled();
-// Called once a frame, between frames: reads the watch and reloads when the file changed.
-void PollSceneFileWatch();
+class Test;
+
+// Called once a frame, between frames, with the running scene and whether it is the file row's:
+// reads the watch and, when the file changed, reads it again. True when it loaded: the shell then
+// rebuilds the running scene as a restart does, and SelectAgainAfterReload selects in the new
+// scene the body selected before.
+bool PollSceneFileWatch(Test* running, bool shown);
+void SelectAgainAfterReload(Test* scene);

@@ -1,4 +1,4 @@
-#include "app/numbered_file.h"
+#include "app/panels/numbered_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,18 +3,23 @@
 // scene file by its path.
 #pragma once
 
+struct SectionContext;
+struct SectionState;
+class Test;
+
 // Writes the running scene's world, with the names its file gave, as the next world-N.json.
-void SaveRunningWorld();
+void SaveRunningWorld(SectionState& state, const Test& scene);
 // What was written, or why not, while it is shown; otherwise empty.
-const char* FilesStatus();
+const char* FilesStatus(const SectionState& state);
 
 // The header colours of the panel's sections; pop them with ImGui::PopStyleColor(3).
 void PushSectionHeaderColours();
 
 // Draws the collapsed-by-default section; call inside the panel's window.
-void DrawFilesSection();
+void DrawFilesSection(const SectionContext& context);
 
-// Writes a screenshot the section asked for. Call after the frame is drawn, before the swap.
-void CaptureRequestedScreenshot();
+// Writes a screenshot of the drawing area (window pixels from the bottom-left corner) the section
+// asked for. Call after the frame is drawn, before the swap.
+void CaptureRequestedScreenshot(SectionState& state, int x, int y, int width, int height);
 // Writes the recording the panel asked for, once the frame has ended.
-void SaveRequestedRecording();
+void SaveRequestedRecording(SectionState& state);

@@ -7,9 +7,21 @@
 
 #include <chrono>
 
-#include "app/recording.h"
+#include "app/history/recording.h"
 
 class Test;
+
+// How a re-simulation builds and drives its scenes, handed in by the shell, which knows the rows.
+struct SceneMaker
+{
+    // A new scene of registry row `row`; the scene file's row builds it from `document`, leaving
+    // alone what the running scene uses.
+    Test* (*build)(int row, const SceneDocumentPtr& document) = nullptr;
+    // The rows the scene list has now.
+    int (*rows)() = nullptr;
+    // An input event (not a restart) reaching `scene` as it reaches the running one.
+    void (*deliver)(Test* scene, const RecordedEvent& event) = nullptr;
+};
 
 class SceneRerun
 {
@@ -17,11 +29,12 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Builds the scene as the history's scene start did.
-    explicit SceneRerun(const SceneStart& start);
+    SceneRerun(const SceneMaker& maker, const SceneStart& start);
     // Takes over a scene that stands exactly at `frame` of the history, with the frame's input
     // taken up to `nextEvent`.
-    SceneRerun(Test* scene, int row, long frame, size_t nextEvent, const RecordedState& state,
-               const RandomState& random, const SceneDocumentPtr& document, const b2Vec2& view);
+    SceneRerun(const SceneMaker& maker, Test* scene, int row, long frame, size_t nextEvent,
+               const RecordedState& state, const RandomState& random, const SceneDocumentPtr& document,
+               const b2Vec2& view);
     ~SceneRerun();
     SceneRerun(const SceneRerun&) = delete;
     SceneRerun& operator=(const SceneRerun&) = delete;
@@ -56,6 +69,7 @@ private:
     void TakeInput(long frame);
     void RunFrame();
 
+    SceneMaker m_maker;
     Test* m_scene = nullptr;
     int m_row = 0;
     long m_frame = 0;

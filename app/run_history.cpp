@@ -1,0 +1,141 @@
+#include "app/run_history.h"
+
+#include "app/file_row.h"
+#include "app/history/recording.h"
+#include "app/history/replay.h"
+#include "app/history/scene_rerun.h"
+#include "app/history/step_back.h"
+#include "app/level/scene_file.h"
+#include "app/recorded_state.h"
+#include "app/scene_input.h"
+#include "app/scene_registry.h"
+#include "app/shell_state.h"
+#include "app/view.h"
+#include "framework/test.h"
+#include "framework/world_hash.h"
+
+namespace {
+
+uint64_t CurrentHash()
+{
+    return currentScene ? HashWorld(*currentScene->m_world, currentScene->m_stepCount) : 0;
+}
+
+// The file row's scene is built from the rerun's own document; every other row as the list
+// builds it.
+Test* BuildRow(int row, const SceneDocumentPtr& document)
+{
+    if (sceneRegistry[row].factory == dovran_SceneFile::Create)
+        return dovran_SceneFile::CreateOutOfSight(document);
+    return sceneRegistry[row].factory();
+}
+
+int Rows()
+{
+    return sceneCount;
+}
+
+Test* LiveScene()
+{
+    return currentScene;
+}
+
+int LiveRow()
+{
+    return sceneIndex;
+}
+
+void ShowScene(Test* scene, int row, bool viewMoved)
+{
+    sceneIndex = row;
+    sceneSelection = row;
+    currentEntry = sceneRegistry + row;
+    if (viewMoved)
+        ReshapeCallback(windowWidth, windowHeight);
+    currentScene = scene;
+}
+
+// A replay's input reaches the scene as the user's does; a load changes the file row's document.
+void TakeReplayedEvent(const RecordedEvent& e)
+{
+    if (e.kind == RecordedKind::Load)
+        UseRecordedDocument(ReplayedDocument(e.code));
+    else
+        ApplySceneInput(e);
+}
+
+} // namespace
+
+const SceneMaker& ShellSceneMaker()
+{
+    static const SceneMaker maker{BuildRow, Rows, DeliverSceneInput};
+    return maker;
+}
+
+void BeginRecording()
+{
+    // A scene file in the list at the start: the world its row shows is part of the run.
+    const bool fileRow = FindRegistryRow(dovran_SceneFile::Create) >= 0;
+    StartRecording(currentEntry ? currentEntry->name : "", sceneIndex, LiveRecordedState(),
+                   fileRow ? dovran_SceneFile::Document() : nullptr, CurrentHash());
+    StepBackHost host;
+    host.maker = ShellSceneMaker();
+    host.scene = LiveScene;
+    host.row = LiveRow;
+    host.settings = &settings;
+    host.show = ShowScene;
+    SetStepBackHost(host);
+}
+
+bool PrepareReplayStart(std::string* error)
+{
+    const Recording& recording = ReplayedRecording();
+    // The scene file's row, as the run had it at its start.
+    if (recording.startDocument > 0)
+        UseRecordedDocument(ReplayedDocument(recording.startDocument));
+    int row = -1;
+    for (int i = 0; sceneRegistry[i].factory != nullptr; ++i) {
+        if (recording.scene == sceneRegistry[i].name) {
+            row = i;
+            break;
+        }
+    }
+    if (!StartReplay(row, error))
+        return false;
+    SetLiveRecordedState(recording.start);
+    settings.hz = recording.start.hertz;
+    sceneIndex = row;
+    sceneSelection = row;
+    // A recording of no frames has had its verdict: it stays paused, as a finished one does.
+    if (!ReplayRunning())
+        settings.pause = 1;
+    return true;
+}
+
+void BeginHistoryFrame()
+{
+    if (ReplayRunning()) {
+        ReplayBeginFrame(RecordedFrames() + 1, Rows, TakeReplayedEvent);
+        SetLiveRecordedState(ReplayedState());
+    }
+    BeginRecordedFrame(LiveRecordedState());
+}
+
+void AfterHistoryStep()
+{
+    AfterRecordedStep(LiveRecordedState());
+}
+
+void RecordSelectionChange()
+{
+    RecordSceneSelection(LiveRecordedState());
+}
+
+void EndHistoryFrame()
+{
+    const uint64_t hash = CurrentHash();
+    EndRecordedFrame(hash);
+    // The last frame stays on screen; the user's input drives the scene from here.
+    if (ReplayEndFrame(RecordedFrames(), hash, LiveRecordedState()))
+        settings.pause = 1;
+}

@@ -1,0 +1,39 @@
+#include "app/scene_lifecycle.h"
+
+#include <GL/freeglut.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/shell_state.h"
+#include "framework/test.h"
+#include "framework/user_messages.h"
+
+void ChooseStartScene()
+{
+    sceneCount = 0;
+    while (sceneRegistry[sceneCount].factory != nullptr)
+        ++sceneCount;
+    sceneIndex = b2Min(sceneIndex, sceneCount - 1);
+    sceneIndex = b2Max(sceneIndex, 0);
+    sceneSelection = sceneIndex;
+    currentEntry = sceneRegistry + sceneIndex;
+    currentScene = currentEntry->factory();
+}
+
+void RecreateScene()
+{
+    ClearSceneMessages();
+    delete currentScene;
+    // Null, not dangling, should the new scene fail to build.
+    currentScene = nullptr;
+    currentScene = currentEntry->factory();
+}
+
+void QuitProgram(int status)
+{
+    // Let the GL driver's worker threads finish before exit handlers tear them down.
+    glFinish();
+    glutLeaveMainLoop();
+    std::fflush(stdout);
+    std::exit(status);
+}
