@@ -45,11 +45,12 @@ public:
 
     // Enters the object's name, or renames it: a new name puts it after every object named
     // before; the same name again keeps its place.
-    void Name(T* object, const char* name)
+    void Name(T* object, const char* name) { Name(object, std::string(name ? name : "")); }
+    // The same with every byte of text, NULs included.
+    void Name(T* object, const std::string& text)
     {
         if (!object)
             return;
-        const std::string text = name ? name : "";
         const auto known = m_byObject.find(object);
         if (known != m_byObject.end()) {
             if (m_entries[known->second].second == text)

@@ -106,6 +106,17 @@ std::string ShortestNumber(double value)
     return text;
 }
 
+std::string ExactNumber(double value)
+{
+    char text[32];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
 bool RowCheck::Report(const char* key, const std::string& message) const
 {
     return checker.Report(path, key, offsetOf(members, key), message);
@@ -116,9 +127,10 @@ bool RowCheck::ReportObject(const std::string& message) const
     return checker.Report(path, "", objectOffset, message);
 }
 
-void RowCheck::Warn(const char* key, const std::string& message) const
+void RowCheck::Warn(const char* key, SceneWarning code, const std::string& message) const
 {
-    checker.Warn(path, key, offsetOf(members, key), message);
+    const std::ptrdiff_t offset = offsetOf(members, key);
+    checker.Warn(path, key, offset >= 0 ? offset : objectOffset, code, message);
 }
 
 bool CheckBodyType(RowCheck& context)
@@ -334,14 +346,14 @@ bool CheckGearBodies(RowCheck& context)
     return true;
 }
 
-bool CheckWheelAxis(RowCheck& context)
+bool CheckAxisLength(RowCheck& context)
 {
-    // The builder normalises the wheel's axis.
+    // The builder normalises a wheel's axis, the engine a prismatic joint's.
     const float length = context.Description<JointDescription>().axis.Length();
     if (std::fabs(length - 1.0f) > kAxisLengthTolerance)
-        context.Warn("localAxisA", length < b2_epsilon
-                                       ? std::string("length 0 cannot be normalised")
-                                       : "length " + ShortestNumber(length) + ", normalised to 1");
+        context.Warn("localAxisA", SceneWarning::kAxisNormalised,
+                     length < b2_epsilon ? std::string("length 0 cannot be normalised")
+                                         : "length " + ShortestNumber(length) + ", normalised to 1");
     return true;
 }
 

@@ -10,6 +10,8 @@ struct RowCheck;
 // The shortest text that reads back as the same float, so that a value just past a bound does
 // not print as the bound itself.
 std::string ShortestNumber(double value);
+// The shortest text that reads back as the same double: for numbers of the text itself.
+std::string ExactNumber(double value);
 
 bool CheckBodyType(RowCheck& context);
 bool CheckMassData(RowCheck& context);
@@ -28,7 +30,8 @@ bool CheckPulleyRatio(RowCheck& context);
 bool CheckMouseReach(RowCheck& context);
 bool CheckGearChild(RowCheck& context);
 bool CheckGearBodies(RowCheck& context);
-bool CheckWheelAxis(RowCheck& context);
+// A wheel's or prismatic joint's axis is used normalised: other lengths are warned about.
+bool CheckAxisLength(RowCheck& context);
 // A weld's anchors: their levers, how readily they turn their bodies, and the gap between them.
 bool CheckWeldGap(RowCheck& context);
 // A revolute joint's anchors must start near each other, as a weld's.

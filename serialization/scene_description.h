@@ -101,10 +101,12 @@ struct SceneDescription
 };
 
 // One thing wrong with a document: where (element path) and what, plus the byte offset of the
-// offending value in the parsed text when the parser recorded one (-1 otherwise).
+// offending value in the parsed text when the parser recorded one (-1 otherwise). A warning
+// also carries its code (scene_warnings.h); a problem has none.
 struct SceneProblem
 {
     std::string path;
     std::string message;
     std::ptrdiff_t offset = -1;
+    const char* code = nullptr;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "serialization/json_node.h"
+#include "serialization/printable_text.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
 #include "serialization/scene_tables.h"
@@ -113,9 +114,10 @@ private:
     {
         return m_checker.Report(path, key, value ? value->Offset() : -1, message);
     }
-    void Warn(const ScenePath& path, const char* key, const N* value, const std::string& message)
+    void Warn(const ScenePath& path, const char* key, const N* value, SceneWarning code,
+              const std::string& message)
     {
-        m_checker.Warn(path, key, value ? value->Offset() : -1, message);
+        m_checker.Warn(path, key, value ? value->Offset() : -1, code, message);
     }
     bool WrongKind(const ScenePath& path, const char* key, const N& value, const char* expected)
     {
@@ -124,6 +126,17 @@ private:
     }
 
     template <typename Known> void UnknownMembers(const Members& members, const ScenePath& path, Known known);
+    // The members of a vector or vertex array object other than x and y.
+    void UnknownComponents(const N& object, const ScenePath& path);
+    // Readings of one number that differ from what its text says: digits after a hex float's
+    // eight, a lone "-", a number too small for a float.
+    void NumberRead(const ScenePath& path, const char* key, const N& value, float read);
+    void NumberReadOtherwise(const ScenePath& path, const char* key, const N& value, float read);
+    void SwitchesAbsent(const Members& members, const N& root);
+    // Filter data is kept in 16 bits: a wider value wraps.
+    void Field16(const ScenePath& path, const char* key, const N* member, int value, bool isUnsigned);
+    void VectorRead(const N& member, const char* key, const ScenePath& path, const ScenePath& vectorPath,
+                    b2Vec2 read);
     template <typename Visit> Leading ForLeading(const N& array, Visit visit);
     void SkippedTail(const N& array, const Leading& leading, const ScenePath& parent, const char* key);
 
@@ -183,8 +196,9 @@ void SceneReader<N>::UnknownMembers(const Members& members, const ScenePath& pat
         unknown.begin(), unknown.end(),
         [](const typename Members::Entry* a, const typename Members::Entry* b) { return a->key < b->key; });
     for (const typename Members::Entry* entry : unknown) {
-        const std::string key(entry->key);
-        Warn(path, key.c_str(), &entry->value, "unknown member, ignored");
+        // Keys may hold any bytes; the path is printed.
+        Warn(path, PrintableText(entry->key).c_str(), &entry->value, SceneWarning::kUnknownMember,
+             "unknown member, ignored");
     }
 }
 
@@ -215,10 +229,119 @@ void SceneReader<N>::SkippedTail(const N& array, const Leading& leading, const S
         return;
     const ScenePath at{&parent, key, static_cast<int>(leading.read)};
     const size_t after = size - leading.read - 1;
-    Warn(at, "", &leading.tail,
+    Warn(at, "", &leading.tail, SceneWarning::kNullSkipped,
          after == 0 ? std::string("null, skipped")
                     : "null ends the array: it and the " + std::to_string(after) +
                           (after == 1 ? " element" : " elements") + " after it are skipped");
+}
+
+template <typename N> void SceneReader<N>::UnknownComponents(const N& object, const ScenePath& path)
+{
+    if (!m_checker.Warns() || !object.IsObject())
+        return;
+    bool other = false;
+    object.ForEachMember([&other](std::string_view key, const N&) {
+        other |= key.size() != 1 || (key[0] != 'x' && key[0] != 'y');
+    });
+    if (other)
+        UnknownMembers(Members(object), path, [](std::string_view key) { return key == "x" || key == "y"; });
+}
+
+template <typename N>
+void SceneReader<N>::NumberRead(const ScenePath& path, const char* key, const N& value, float read)
+{
+    // Most numbers read as they are written: a few tests tell.
+    if (!m_checker.Warns())
+        return;
+    if (value.IsString() ? value.String().size() <= 8
+                         : !value.IsNumber() || (value.Form() == NumberForm::kInteger
+                                                     ? value.Int64() != 0 || !m_checker.MayHoldLoneMinus()
+                                                     : read != 0.0f || value.Form() != NumberForm::kReal))
+        return;
+    NumberReadOtherwise(path, key, value, read);
+}
+
+template <typename N>
+void SceneReader<N>::NumberReadOtherwise(const ScenePath& path, const char* key, const N& value, float read)
+{
+    if (value.IsString()) {
+        const std::string_view text = value.String();
+        if (text.size() > 8)
+            Warn(path, key, &value, SceneWarning::kHexTrailingText,
+                 "\"" + PrintableText(text) + "\" reads as its first eight digits, " + ShortestNumber(read) +
+                     "; the rest is ignored");
+        return;
+    }
+    if (!value.IsNumber())
+        return;
+    if (value.Form() == NumberForm::kInteger) {
+        if (value.Int64() == 0 && m_checker.IsLoneMinus(value.Offset()))
+            Warn(path, key, &value, SceneWarning::kLoneMinus, "a lone \"-\" reads as 0");
+        return;
+    }
+    if (value.Form() == NumberForm::kReal && read == 0.0f && value.Number() != 0.0)
+        Warn(path, key, &value, SceneWarning::kFloatUnderflow,
+             ExactNumber(value.Number()) + " is too small for a float and reads as 0");
+}
+
+template <typename N>
+void SceneReader<N>::VectorRead(const N& member, const char* key, const ScenePath& path,
+                                const ScenePath& vectorPath, b2Vec2 read)
+{
+    if (member.IsNumber()) {
+        if (member.Int64() != 0)
+            Warn(path, key, &member, SceneWarning::kVectorFromInteger,
+                 std::to_string(member.Int64()) +
+                     " is not 0, yet a vector written as an integer reads as (0, 0)");
+        else
+            NumberRead(path, key, member, 0.0f);
+        return;
+    }
+    bool other = false;
+    member.ForEachMember([&](std::string_view name, const N& part) {
+        if (name.size() == 1 && (name[0] == 'x' || name[0] == 'y'))
+            NumberRead(vectorPath, name[0] == 'x' ? "x" : "y", part, name[0] == 'x' ? read.x : read.y);
+        else
+            other = true;
+    });
+    if (other)
+        UnknownMembers(Members(member), vectorPath,
+                       [](std::string_view key) { return key == "x" || key == "y"; });
+}
+
+template <typename N>
+void SceneReader<N>::Field16(const ScenePath& path, const char* key, const N* member, int value,
+                             bool isUnsigned)
+{
+    const int stored = isUnsigned ? static_cast<int>(static_cast<uint16_t>(value))
+                                  : static_cast<int>(static_cast<int16_t>(value));
+    if (stored != value && m_checker.Warns())
+        Warn(path, key, member, SceneWarning::kFilterBitsWrapped,
+             std::to_string(value) + " does not fit in 16 " + (isUnsigned ? "unsigned" : "signed") +
+                 " bits and reads as " + std::to_string(stored));
+}
+
+template <typename N> void SceneReader<N>::SwitchesAbsent(const Members& members, const N& root)
+{
+    if (!m_checker.Warns())
+        return;
+    // A new world has these on; a document without them turns them off.
+    std::vector<const char*> absent;
+    for (const char* key : {"allowSleep", "autoClearForces", "warmStarting", "continuousPhysics"}) {
+        const N* member = members.Find(key);
+        if (!member || member->IsNull())
+            absent.push_back(key);
+    }
+    if (absent.empty())
+        return;
+    std::string names;
+    for (size_t i = 0; i < absent.size(); ++i)
+        names += std::string(i == 0 ? "" : i + 1 == absent.size() ? " and " : ", ") + absent[i];
+    const bool one = absent.size() == 1;
+    const ScenePath top{nullptr, "", -1};
+    Warn(top, "", &root, SceneWarning::kSwitchesAbsent,
+         names + (one ? " is absent and reads as false" : " are absent and read as false") +
+             ", where a new world has " + (one ? "it" : "them") + " on");
 }
 
 template <typename N>
@@ -227,11 +350,14 @@ bool SceneReader<N>::Float(const N* member, const char* key, const ScenePath& pa
 {
     switch (DecodeNodeFloat(member, defaultValue, out)) {
     case ValueIssue::kNone:
+        if (member)
+            NumberRead(path, key, *member, out);
         return WithinBound(path, key, member, out, limit);
     case ValueIssue::kWrongKind:
         return WrongKind(path, key, *member, "a number or eight hex digits");
     case ValueIssue::kBadHex:
-        return Report(path, key, member, "\"" + std::string(member->String()) + "\" is not eight hex digits");
+        return Report(path, key, member,
+                      "\"" + PrintableText(member->String()) + "\" is not eight hex digits");
     case ValueIssue::kNotFinite:
         return Report(path, key, member, "not a finite number");
     }
@@ -260,6 +386,8 @@ bool SceneReader<N>::NonNegative(const N* member, const char* key, const ScenePa
     if (out > limit)
         return Report(path, key, member,
                       ShortestNumber(out) + " is above the bound of " + ShortestNumber(limit));
+    if (member)
+        NumberRead(path, key, *member, out);
     return true;
 }
 
@@ -276,6 +404,8 @@ bool SceneReader<N>::Vector(const N* member, const char* key, const ScenePath& p
     float ignored;
     if (issue != ValueIssue::kNone)
         return Float(&faulty, component, vectorPath, 0.0f, limit, ignored);
+    if (member && m_checker.Warns())
+        VectorRead(*member, key, path, vectorPath, out);
     for (const char* name : {"x", "y"}) {
         if (std::fabs(name[0] == 'x' ? out.x : out.y) <= limit)
             continue;
@@ -303,6 +433,8 @@ bool SceneReader<N>::Bool(const N* member, const char* key, const ScenePath& pat
     switch (member->Form()) {
     case NumberForm::kInteger:
         out = member->Int64() != 0;
+        if (!out)
+            NumberRead(path, key, *member, 0.0f);
         break;
     case NumberForm::kUnsigned:
         out = member->Uint64() != 0;
@@ -325,6 +457,10 @@ bool SceneReader<N>::Int(const N* member, const char* key, const ScenePath& path
         return true;
     if (member->IsBool()) {
         out = member->Bool() ? 1 : 0;
+        if (m_checker.Warns())
+            Warn(path, key, member, SceneWarning::kIntegerFromBoolean,
+                 std::string("expected an integer, found ") +
+                     (out ? "true, which reads as 1" : "false, which reads as 0"));
         return true;
     }
     if (member->IsNumber()) {
@@ -333,6 +469,8 @@ bool SceneReader<N>::Int(const N* member, const char* key, const ScenePath& path
             const int64_t value = member->Int64();
             if (value >= INT_MIN && value <= INT_MAX) {
                 out = static_cast<int>(value);
+                if (value == 0)
+                    NumberRead(path, key, *member, 0.0f);
                 return true;
             }
             break;
@@ -349,6 +487,9 @@ bool SceneReader<N>::Int(const N* member, const char* key, const ScenePath& path
             const double value = member->Number();
             if (value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX)) {
                 out = static_cast<int>(value);
+                if (m_checker.Warns() && value != std::trunc(value))
+                    Warn(path, key, member, SceneWarning::kFractionTruncated,
+                         ExactNumber(value) + " is not a whole number and reads as " + std::to_string(out));
                 return true;
             }
             break;
@@ -391,7 +532,8 @@ bool SceneReader<N>::Component(const ScenePath& element, const N& value, ValueIs
     if (issue == ValueIssue::kWrongKind)
         return WrongKind(element, "", value, "a number or eight hex digits");
     if (issue == ValueIssue::kBadHex)
-        return Report(element, "", &value, "\"" + std::string(value.String()) + "\" is not eight hex digits");
+        return Report(element, "", &value,
+                      "\"" + PrintableText(value.String()) + "\" is not eight hex digits");
     return Report(element, "", &value, "not a finite number");
 }
 
@@ -405,6 +547,7 @@ bool SceneReader<N>::Vertices(const N* vertices, const char* key, const ScenePat
     if (!vertices->IsObject())
         return WrongKind(path, key, *vertices, "an object with arrays x and y");
     const ScenePath verticesPath{&path, key, -1};
+    UnknownComponents(*vertices, verticesPath);
     N xMember, yMember;
     const N* xs;
     const N* ys;
@@ -443,6 +586,8 @@ bool SceneReader<N>::Vertices(const N* vertices, const char* key, const ScenePat
                 fault = Fault{i, element, issue, target};
                 return false;
             }
+            NumberRead(ScenePath{&verticesPath, c == 0 ? "x" : "y", static_cast<int>(i)}, "", element,
+                       target);
             ++i;
             return true;
         });
@@ -485,6 +630,14 @@ bool SceneReader<N>::ReadValue(const MemberRow& row, const N* member, const char
                             : Float(member, key, path, row.defaultValue, row.bound, number);
         if (field)
             *static_cast<float*>(field) = number;
+        if (ok && (row.flags & kMassValue) && number == 0.0f && member && member->IsNumber() &&
+            member->Form() == NumberForm::kReal && member->Number() != 0.0)
+            return Report(
+                path, key, member,
+                ExactNumber(member->Number()) +
+                    " is too small for a float: it would read as 0, which means 1 kg; a mass must be 0 "
+                    "or at least " +
+                    ShortestNumber(kMinMass));
         return ok;
     }
     case MemberKind::kVector: {
@@ -499,6 +652,8 @@ bool SceneReader<N>::ReadValue(const MemberRow& row, const N* member, const char
         int integer;
         const bool ok = Int(member, key, path, static_cast<int>(row.defaultValue), integer);
         check.integer = integer;
+        if (ok && (row.flags & kField16))
+            Field16(path, key, member, integer, (row.flags & kUnsigned) != 0);
         if (field && (row.flags & kField16) && (row.flags & kUnsigned))
             *static_cast<uint16_t*>(field) = static_cast<uint16_t>(integer);
         else if (field && (row.flags & kField16))
@@ -596,6 +751,7 @@ template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescrip
     const Members members(root);
     const MemberTable& table = WorldTable();
     UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
+    SwitchesAbsent(members, root);
     std::vector<BodySummary> bodies;
     return ReadRows(members, root, top, table, &scene, Context{},
                     [&](const MemberRow& row, const N* member, bool& stop) {
@@ -737,7 +893,7 @@ bool SceneReader<N>::ReadShape(const Members& members, const N& value, const Sce
         }
     }
     if (!shape) {
-        Warn(path, "", &value, "no shape; the fixture is skipped");
+        Warn(path, "", &value, SceneWarning::kNoShape, "no shape; the fixture is skipped");
         return true;
     }
     if (!shape->IsObject())
@@ -746,7 +902,8 @@ bool SceneReader<N>::ReadShape(const Members& members, const N& value, const Sce
         const char* other = ShapeTable(kind).name;
         const N* member = members.Find(other);
         if (other != key && member && !member->IsNull())
-            Warn(path, other, member, std::string("ignored: the fixture's shape is its ") + key);
+            Warn(path, other, member, SceneWarning::kSecondShape,
+                 std::string("ignored: the fixture's shape is its ") + key);
     }
     const ScenePath shapePath{&path, key, -1};
     const Members shapeMembers(*shape);
@@ -777,7 +934,7 @@ bool SceneReader<N>::ReadJoint(const N& value, const ScenePath& path, const std:
         const int index = key[4] == 'A' ? bodyA : bodyB;
         if (index < 0 || index >= count) {
             const N* member = members.Find(key);
-            Warn(path, member ? key : "", member ? member : &value,
+            Warn(path, member ? key : "", member ? member : &value, SceneWarning::kJointBodyOutside,
                  std::to_string(index) + " is outside the body array (" + std::to_string(count) +
                      (count == 1 ? " body)" : " bodies)") + "; the joint is skipped");
             return true;
@@ -790,10 +947,11 @@ bool SceneReader<N>::ReadJoint(const N& value, const ScenePath& path, const std:
     const JointKind kind = JointKindNamed(type);
     if (kind == JointKind::kNone) {
         if (typeMember && !typeMember->IsNull())
-            Warn(path, "type", typeMember,
-                 "\"" + type + "\" is not a joint type the reader makes; the joint is skipped");
+            Warn(path, "type", typeMember, SceneWarning::kJointTypeUnknown,
+                 "\"" + PrintableText(type) +
+                     "\" is not a joint type the reader makes; the joint is skipped");
         else
-            Warn(path, "", &value, "no type; the joint is skipped");
+            Warn(path, "", &value, SceneWarning::kJointWithoutType, "no type; the joint is skipped");
         return true;
     }
     if (bodyA == bodyB)

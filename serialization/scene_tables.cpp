@@ -4,6 +4,7 @@
 #include "serialization/scene_bounds.h"
 #include "serialization/member_edits.h"
 #include "serialization/scene_checks.h"
+#include "serialization/scene_warnings.h"
 #include "serialization/shape_checks.h"
 #include "serialization/world_serializer.h"
 
@@ -319,7 +320,7 @@ const MemberRow kBodyRows[] = {
          SCENE_WRITE_IF(std::string, b2Body, !serializer.BodyName(&o).empty(), serializer.BodyName(&o))),
     Nested("fixture", MemberKind::kObjects),
     Edited(NonNegative("massData-mass", kMaxMass, SCENE_FIELD(BD, mass.mass),
-                       SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass)),
+                       SCENE_WRITE_IF(float, b2Body, MassOf(o).mass != 0.0f, MassOf(o).mass), kMassValue),
            4, "Mass", "mass", kEditDynamicOnly | kEditWakes | kEditChangesMass, SCENE_EDIT_GET(b2Body, o.GetMass()),
            SCENE_EDIT_SET(b2Body, SetBodyMass(&o, v)), kMinMass),
     Vector("massData-center", kMaxLength, SCENE_FIELD(BD, mass.center),
@@ -329,6 +330,9 @@ const MemberRow kBodyRows[] = {
                 SCENE_WRITE_IF(float, b2Body, WritesInertia(o), WithinRounding(MassOf(o).I, 0.0f, kMaxInertia)),
                 kRounded),
     Rule(CheckMassData, 0, "massData-mass", "massData-center", "massData-I"),
+    Rule(WarnStaticVelocity, kAfterAll),
+    Rule(WarnAsleepWithVelocity, kAfterAll),
+    Rule(WarnMassMismatch, kAfterAll),
 };
 
 // Restitution means nothing below 0: a file may hold such a value, an edit starts at 0.
@@ -488,8 +492,9 @@ const MemberRow kRevoluteRows[] = {
 using PrismaticDef = b2PrismaticJointDef;
 const MemberRow kPrismaticRows[] = {
     SCENE_ANCHORS(b2PrismaticJoint, PrismaticDef),
-    Builds(Alias(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()),
-                        kRounded),
+    Builds(Alias(Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis),
+                                SCENE_WRITE(b2Vec2, b2PrismaticJoint, o.GetLocalAxisA()), kRounded),
+                         CheckAxisLength),
                  "localAxis1"),
            SCENE_DEF(PrismaticDef, localAxisA)),
     Builds(Float("refAngle", kMaxAngle, SCENE_FIELD(JD, refAngle), SCENE_WRITE(float, b2PrismaticJoint, o.GetReferenceAngle())),
@@ -516,6 +521,7 @@ const MemberRow kDistanceRows[] = {
                 SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).dampingRatio), kRounded),
     Rule(CheckSpringOfBodies, 0, "frequency", "dampingRatio"),
     Rule(CheckRodStretch, kAfterAll),
+    Rule(WarnLengthRaised, kAfterAll),
 };
 
 const MemberRow kPulleyRows[] = {
@@ -579,7 +585,7 @@ const MemberRow kWheelRows[] = {
     SCENE_ANCHORS(b2WheelJoint, b2WheelJointDef),
     Builds(Checked(Vector("localAxisA", kMaxLength, SCENE_FIELD(JD, axis), SCENE_WRITE(b2Vec2, b2WheelJoint, o.GetLocalAxisA()),
                           kRounded),
-                   CheckWheelAxis),
+                   CheckAxisLength),
            SCENE_DEF(b2WheelJointDef, localAxisA)),
     Builds(Boolean("enableMotor", false, SCENE_FIELD(JD, enableMotor), SCENE_WRITE(bool, b2WheelJoint, o.IsMotorEnabled())),
            SCENE_DEF(b2WheelJointDef, enableMotor)),
@@ -618,6 +624,7 @@ const MemberRow kRopeRows[] = {
     NonNegative("maxLength", kMaxRopeLength, SCENE_FIELD(JD, maxLength),
                 SCENE_WRITE(float, b2DistanceJoint, std::min(o.GetMaxLength(), kMaxRopeLength))),
     Rule(CheckRopeStretch, kAfterAll),
+    Rule(WarnLengthRaised, kAfterAll),
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "serialization/scene_description.h"
+#include "serialization/scene_warnings.h"
 
 #include <box2d/box2d.h>
 
@@ -47,7 +48,8 @@ enum MemberFlag : unsigned
     kStop = 1u << 7,          // a failure ends reading the object
     kRounded = 1u << 8,       // the engine rounds it between reading and writing
     kRoundedAsleep = 1u << 9, // rounded for a sleeping body spinning about a moved centre of mass
-    kTypeComment = 1u << 10   // a body type, written with its name in a comment
+    kTypeComment = 1u << 10,  // a body type, written with its name in a comment
+    kMassValue = 1u << 11     // a number too small for a float is refused: 0 reads as 1 kg
 };
 
 // What a custom check sees: the object being read, its members' places and what was read.
@@ -68,7 +70,8 @@ struct RowCheck
     // A problem at a member of the object (its place when present), or at the object itself.
     bool Report(const char* key, const std::string& message) const;
     bool ReportObject(const std::string& message) const;
-    void Warn(const char* key, const std::string& message) const;
+    // A warning at a member of the object, placed at the object when the member is absent.
+    void Warn(const char* key, SceneWarning code, const std::string& message) const;
 };
 
 enum EditFlag : unsigned

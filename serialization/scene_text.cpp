@@ -1,4 +1,5 @@
 #include "serialization/scene_text.h"
+#include "serialization/printable_text.h"
 #include "serialization/text_escapes.h"
 
 #include <cstdio>
@@ -80,6 +81,7 @@ public:
     Verdict Run();
     std::ptrdiff_t StopOffset() const { return m_p - m_begin; }
     std::ptrdiff_t m_offset = -1;
+    bool m_loneMinus = false;
     std::string m_message;
 
 private:
@@ -327,8 +329,10 @@ Verdict StrictScan::Value(char c, Expect& expect, bool& rootDone, size_t& values
     }
     if (!IsScalarChar(c))
         return Verdict::kStopped;
+    const char* token = m_p;
     while (m_p < m_end && IsScalarChar(*m_p))
         ++m_p;
+    m_loneMinus |= m_p - token == 1 && *token == '-';
     AfterValue(expect, rootDone);
     return Verdict::kClean;
 }
@@ -350,7 +354,8 @@ Verdict StrictScan::Key(Expect& expect)
     }
     const std::ptrdiff_t earlier = Top().keys.Insert(key, at - m_begin);
     if (earlier >= 0)
-        return Problem(at, "Duplicate key " + std::string(at, m_p) + ", first at " + Place(earlier));
+        return Problem(at, "Duplicate key " + PrintableSource(std::string_view(at, m_p - at)) +
+                               ", first at " + Place(earlier));
     expect = Expect::kColon;
     return Verdict::kClean;
 }
@@ -387,7 +392,7 @@ void TextLineAndColumn(const char* begin, const char* end, std::ptrdiff_t offset
 }
 
 bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool keepComments,
-                    SceneTextError& error)
+                    SceneTextError& error, bool* loneMinus)
 {
     error = SceneTextError();
     StrictScan scan(begin, end);
@@ -419,6 +424,8 @@ bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool 
         return false;
     }
 #pragma GCC diagnostic pop
+    if (loneMinus)
+        *loneMinus = scan.m_loneMinus;
     if (verdict == Verdict::kStopped) {
         // The parser took something the strict scan does not know: refuse rather than guess.
         error.offset = scan.StopOffset();

@@ -28,15 +28,18 @@ struct SceneTextError
 const char* SkipByteOrderMark(const char* begin, const char* end);
 
 // Parses [begin, end) into root; false with the first problem. Comments are allowed, and kept
-// on their values only when keepComments is set.
+// on their values only when keepComments is set. loneMinus, when given, tells whether the text
+// holds a number written as a lone "-", which the parser takes for 0.
 bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool keepComments,
-                    SceneTextError& error);
+                    SceneTextError& error, bool* loneMinus = nullptr);
 
 // The text a document was parsed from, for turning its values' offsets into places.
 struct SceneText
 {
     const char* begin;
     const char* end;
+    // False when the parse found no number written as a lone "-".
+    bool mayHoldLoneMinus = true;
 };
 
 // 1-based line and column (in bytes) of a byte offset into [begin, end).

@@ -38,7 +38,7 @@ bool SceneChecker::Report(const ScenePath& path, const char* key, std::ptrdiff_t
     return false;
 }
 
-void SceneChecker::Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset,
+void SceneChecker::Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset, SceneWarning code,
                         const std::string& message)
 {
     if (!m_warnings || m_warnings->size() >= kMaxProblems)
@@ -48,6 +48,7 @@ void SceneChecker::Warn(const ScenePath& path, const char* key, std::ptrdiff_t o
     warning.path = member.Text();
     warning.message = message;
     warning.offset = offset;
+    warning.code = SceneWarningCode(code);
     m_warnings->push_back(warning);
 }
 
@@ -93,10 +94,11 @@ BodySummary SceneChecker::Summarize(const BodyDescription& body)
     return summary;
 }
 
-std::vector<SceneProblem> ValidateScene(const Json::Value& root, std::vector<SceneProblem>* warnings)
+std::vector<SceneProblem> ValidateScene(const Json::Value& root, std::vector<SceneProblem>* warnings,
+                                        const SceneText* text)
 {
     std::vector<SceneProblem> problems;
     SceneDescription scene;
-    SceneChecker(problems, warnings).ReadScene(root, scene);
+    SceneChecker(problems, warnings, text).ReadScene(root, scene);
     return problems;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "serialization/scene_description.h"
+#include "serialization/scene_text.h"
 #include "serialization/scene_values.h"
+#include "serialization/scene_warnings.h"
 
 #include <json/json.h>
 
@@ -48,8 +50,12 @@ class SceneChecker
 {
 public:
     // warnings, when given, collects what the reader skips or changes without refusing it.
-    explicit SceneChecker(std::vector<SceneProblem>& problems, std::vector<SceneProblem>* warnings = nullptr)
-        : m_problems(problems), m_warnings(warnings)
+    // text, when given, is what the document was parsed from: a few readings are told apart by
+    // how a value was written.
+    explicit SceneChecker(std::vector<SceneProblem>& problems, std::vector<SceneProblem>* warnings = nullptr,
+                          const SceneText* text = nullptr)
+        : m_problems(problems), m_warnings(warnings), m_text(text),
+          m_mayHoldLoneMinus(text && text->mayHoldLoneMinus)
     {
     }
 
@@ -65,8 +71,18 @@ public:
     // A problem of the member key of the object at path (key empty: the object itself); offset
     // is where its value starts in the text, -1 when unknown. Always false.
     bool Report(const ScenePath& path, const char* key, std::ptrdiff_t offset, const std::string& message);
-    void Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset, const std::string& message);
+    void Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset, SceneWarning code,
+              const std::string& message);
     bool Warns() const { return m_warnings != nullptr; }
+    bool MayHoldLoneMinus() const { return m_mayHoldLoneMinus; }
+    // Whether the number at offset was written as a lone "-", which the parsers take for 0.
+    bool IsLoneMinus(std::ptrdiff_t offset) const
+    {
+        if (!m_mayHoldLoneMinus || offset < 0 || offset >= m_text->end - m_text->begin)
+            return false;
+        const char* at = m_text->begin + offset;
+        return *at == '-' && (at + 1 == m_text->end || at[1] < '0' || at[1] > '9');
+    }
 
     // Fixtures read so far in the document, against its limit.
     size_t m_fixtureCount = 0;
@@ -74,9 +90,14 @@ public:
 private:
     std::vector<SceneProblem>& m_problems;
     std::vector<SceneProblem>* m_warnings;
+    const SceneText* m_text;
+    // Most texts hold no lone "-": their numbers need no second look.
+    bool m_mayHoldLoneMinus;
 };
 
 // Every problem of a document (empty when it would load); for tools that report them all.
-// warnings, when given, receives what the reader would skip or change.
+// warnings, when given, receives what the reader would skip or change; text, when given, is what
+// root was parsed from.
 std::vector<SceneProblem> ValidateScene(const Json::Value& root,
-                                        std::vector<SceneProblem>* warnings = nullptr);
+                                        std::vector<SceneProblem>* warnings = nullptr,
+                                        const SceneText* text = nullptr);

@@ -143,3 +143,13 @@ b2Vec2 StraightNextVertex(const std::vector<b2Vec2>& vertices)
 {
     return StraightNextVertex(vertices.data(), static_cast<int>(vertices.size()));
 }
+
+float PolygonHullArea(const b2Vec2* points, int count)
+{
+    b2Vec2 hull[b2_maxPolygonVertices];
+    const int m = EngineHull(points, count, hull);
+    float twice = 0.0f;
+    for (int i = 0; i < m; ++i)
+        twice += b2Cross(hull[i] - hull[0], hull[i + 1 < m ? i + 1 : 0] - hull[0]);
+    return 0.5f * std::fabs(twice);
+}

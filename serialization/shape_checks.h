@@ -9,6 +9,8 @@
 // True when b2PolygonShape::Set accepts the points: after merging points closer than the
 // engine's weld distance, their hull has at least 3 corners, no tiny edge and a real area.
 bool PolygonHullIsSound(const b2Vec2* points, int count);
+// The area of the hull b2PolygonShape::Set keeps of sound points.
+float PolygonHullArea(const b2Vec2* points, int count);
 
 // First i (1-based pair i-1, i; count when closing a loop) whose two vertices are closer than
 // b2_linearSlop, or -1 when every neighbouring pair is far enough apart.

@@ -4,6 +4,7 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_reader.h"
+#include "serialization/printable_text.h"
 #include "serialization/rapid_scene_reading.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_description.h"
@@ -26,10 +27,11 @@ const char* const kDocumentSource = "document";
 // Reads a parsed document into checked records; a failure thrown while reading (out of memory)
 // becomes the document's problem.
 template <typename Read>
-void ReadChecked(Read read, std::vector<SceneProblem>& problems, std::vector<SceneProblem>& warnings)
+void ReadChecked(Read read, std::vector<SceneProblem>& problems, std::vector<SceneProblem>& warnings,
+                 const SceneText* text)
 {
     try {
-        SceneChecker checker(problems, &warnings);
+        SceneChecker checker(problems, &warnings, text);
         read(checker);
     } catch (const std::exception& failure) {
         problems.push_back({std::string(), failure.what(), -1});
@@ -40,7 +42,7 @@ void ReadChecked(Read read, std::vector<SceneProblem>& problems, std::vector<Sce
 std::string ProblemText(const std::string& source, const SceneProblem& problem,
                         const SceneText* text = nullptr, const char* kind = nullptr)
 {
-    std::string out = source;
+    std::string out = PrintableText(source);
     if (text && problem.offset >= 0) {
         int line = 0, column = 0;
         TextLineAndColumn(text->begin, text->end, problem.offset, line, column);
@@ -200,12 +202,12 @@ b2World* WorldSerializer::LoadFromFile(const char* path, std::string& bytes, boo
     const FileReadResult result = ReadRegularFile(path, m_maxFileBytes, bytes);
     if (result.failure == ReadFailure::kCannotOpen && result.error == ENOENT) {
         bytes.clear();
-        Report(std::string("Could not open file ") + path + " for reading\n");
+        Report("Could not open file " + PrintableText(path) + " for reading\n");
         return nullptr;
     }
     if (result.failure != ReadFailure::kNone) {
         bytes.clear();
-        Report(std::string("Could not open file ") + path + " for reading: " + result.reason + "\n");
+        Report("Could not open file " + PrintableText(path) + " for reading: " + result.reason + "\n");
         return nullptr;
     }
     read = true;
@@ -226,29 +228,33 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
 {
     const char* end = text.data() + text.size();
     const char* begin = SkipByteOrderMark(text.data(), end);
-    const SceneText parsed{begin, end};
+    SceneText parsed{begin, end};
     const std::string source = path.empty() ? std::string("string") : path;
     SceneTextError error;
     if (m_textParser == TextParser::kRapidjson) {
         RapidSceneText document;
         if (!document.Parse(begin, end, error)) {
-            Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
-                   error.report);
+            Report((path.empty() ? std::string("Failed to parse string")
+                                 : "Failed to parse " + PrintableText(path)) +
+                   "\n" + error.report);
             return nullptr;
         }
+        // rapidjson refuses a lone "-": only the slower pass takes it.
+        parsed.mayHoldLoneMinus = document.TookSlowPass();
         SceneDescription scene;
         std::vector<SceneProblem> problems;
         std::vector<SceneProblem> warnings;
         ReadChecked([&](SceneChecker& checker) { ReadRapidScene(document.Root(), checker, scene); }, problems,
-                    warnings);
+                    warnings, &parsed);
         return BuildChecked(scene, problems, warnings, source, &parsed);
     }
     Json::Value root;
     // Comments are allowed but not kept: reading never looks at them, and attaching them to
     // their values costs more than a tenth of a large load.
-    if (!ParseSceneText(begin, end, root, false, error)) {
-        Report((path.empty() ? std::string("Failed to parse string") : "Failed to parse " + path) + "\n" +
-               error.report);
+    if (!ParseSceneText(begin, end, root, false, error, &parsed.mayHoldLoneMinus)) {
+        Report((path.empty() ? std::string("Failed to parse string")
+                             : "Failed to parse " + PrintableText(path)) +
+               "\n" + error.report);
         return nullptr;
     }
     return DecodeWorldFrom(root, source, &parsed);
@@ -265,7 +271,7 @@ b2World* WorldSerializer::DecodeWorldFrom(const Json::Value& root, const std::st
     SceneDescription scene;
     std::vector<SceneProblem> problems;
     std::vector<SceneProblem> warnings;
-    ReadChecked([&](SceneChecker& checker) { checker.ReadScene(root, scene); }, problems, warnings);
+    ReadChecked([&](SceneChecker& checker) { checker.ReadScene(root, scene); }, problems, warnings, text);
     return BuildChecked(scene, problems, warnings, source, text);
 }
 
@@ -343,7 +349,7 @@ b2Body* WorldSerializer::BuildBody(b2World* world, const BodyDescription& descri
     }
     b2Body* body = world->CreateBody(&def);
     if (!description.name.empty())
-        NameBody(body, description.name.c_str());
+        m_bodyNames.Name(body, description.name);
     for (const FixtureDescription& fixture : description.fixtures)
         BuildFixture(body, fixture);
     b2MassData mass = description.mass;
@@ -394,7 +400,7 @@ b2Fixture* WorldSerializer::BuildFixture(b2Body* body, const FixtureDescription&
     b2Fixture* fixture = body->CreateFixture(&def);
     fixture->SetDensity(density);
     if (!description.name.empty())
-        NameFixture(fixture, description.name.c_str());
+        m_fixtureNames.Name(fixture, description.name);
     return fixture;
 }
 
@@ -404,7 +410,7 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         return nullptr;
     b2Joint* joint = CreateDescribedJoint(world, description, m_loadedBodies, m_loadedJoints);
     if (joint && !description.name.empty())
-        NameJoint(joint, description.name.c_str());
+        m_jointNames.Name(joint, description.name);
     return joint;
 }
 

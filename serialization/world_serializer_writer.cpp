@@ -3,6 +3,8 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_writer.h"
+#include "serialization/printable_text.h"
+#include "serialization/styled_text.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
@@ -294,15 +296,11 @@ std::string WorldSerializer::WritableProblem(const Json::Value& root) const
 
 bool WorldSerializer::EncodeChecked(b2World* world, std::string& text, std::string& problem)
 {
-    const Json::Value root = EncodeWorld(world);
+    Json::Value root = EncodeWorld(world);
     problem = WritableProblem(root);
     if (!problem.empty())
         return false;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::StyledWriter writer;
-    text = writer.write(root);
-#pragma GCC diagnostic pop
+    text = StyledSceneText(root);
     return true;
 }
 
@@ -325,17 +323,17 @@ bool WorldSerializer::SaveToFile(b2World* world, const char* path)
     // The file holds exactly the text SaveToText gives (the stream writer would lay it out differently).
     std::string text, problem;
     if (!EncodeChecked(world, text, problem)) {
-        Report(std::string("Could not write file ") + path + ": " + problem + "\n");
+        Report("Could not write file " + PrintableText(path) + ": " + problem + "\n");
         return false;
     }
     if (text.size() > m_maxFileBytes) {
-        Report(std::string("Could not write file ") + path + ": " + std::to_string(text.size()) +
+        Report("Could not write file " + PrintableText(path) + ": " + std::to_string(text.size()) +
                " bytes, more than the reader's limit of " + std::to_string(m_maxFileBytes) + "\n");
         return false;
     }
     std::string reason;
     if (!ReplaceFile(path, text, reason)) {
-        Report(std::string("Could not open file ") + path + " for writing: " + reason + "\n");
+        Report("Could not open file " + PrintableText(path) + " for writing: " + reason + "\n");
         return false;
     }
     return true;

@@ -116,7 +116,9 @@ class FilesSectionTest(unittest.TestCase):
 
 
 class SceneFileRowTest(unittest.TestCase):
-    BOX = """{"autoClearForces": true, "gravity": {"x": 0, "y": "C1200000"},
+    # Every world switch given: one left out is warned about.
+    BOX = """{"autoClearForces": true, "allowSleep": false, "warmStarting": false, "continuousPhysics": false,
+  "gravity": {"x": 0, "y": "C1200000"},
   "body": [{"name": "block", "type": 0, "position": {"x": 300, "y": -40},
             "fixture": [{"polygon": {"vertices": {"x": [-10, 10, 10, -10], "y": [-10, -10, 10, 10]}}}]}]}"""
 
@@ -142,7 +144,7 @@ class SceneFileRowTest(unittest.TestCase):
                     # The world loaded: its block fills the middle of the view.
                     self.assertGreater(shot.lit((200, 280, 240, 320)), 1500)
                     counts[warned] = shot.count(amber, (440, 0, 640, HEIGHT))
-                    warning = re.escape(path) + r":2:\d+: warning: body\[0\]\.colour: unknown member, ignored"
+                    warning = re.escape(path) + r":3:\d+: warning: body\[0\]\.colour: unknown member, ignored"
                     if warned:
                         self.assertRegex(app.output(), warning)
                     else:

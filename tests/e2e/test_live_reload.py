@@ -23,7 +23,9 @@ def level(block_x, ground_x=0):
         return {"name": name, "type": 0, "position": {"x": x, "y": y},
                 "fixture": [{"polygon": {"vertices": {"x": [-half, half, half, -half],
                                                       "y": [-half, -half, half, half]}}}]}
-    return json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": -10},
+    # Every world switch given: one left out is warned about in the Files section.
+    return json.dumps({"autoClearForces": True, "allowSleep": False, "warmStarting": False,
+                       "continuousPhysics": False, "gravity": {"x": 0, "y": -10},
                        "body": [box("block", block_x, 20, 5), box("anchor", ground_x, 0, 1)]})
 
 

@@ -2,32 +2,44 @@
 // place and element path; documents the program ships and writes give none.
 #include "scene_test_support.h"
 
+#include "serialization/scene_validation.h"
+#include "serialization/scene_warnings.h"
+
+#include <set>
+#include <sstream>
+
 namespace {
 
 const char* const kFilePlaceholder = "{file}";
 
-// Each document under tests/data/warnings loads and gives the one warning its .expected file
-// holds ({file} stands for the path).
+// Each document under tests/data/warnings loads and gives the warnings its .expected file holds,
+// one a line ({file} stands for the path), through both parsers alike.
 class ReaderWarning : public testing::TestWithParam<std::string>
 {
 protected:
     std::string Document() const { return ReadTextFile(DataPath("warnings/" + GetParam() + ".json")); }
-    // The warning with the source the read names.
-    std::string Expected(const std::string& source) const
+    // The warnings with the source the read names.
+    std::vector<std::string> Expected(const std::string& source) const
     {
-        std::string text = ReadTextFile(DataPath("warnings/" + GetParam() + ".expected"));
-        text = text.substr(0, text.find('\n'));
-        return text.replace(0, std::string(kFilePlaceholder).size(), source);
+        std::vector<std::string> lines;
+        std::istringstream text(ReadTextFile(DataPath("warnings/" + GetParam() + ".expected")));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line.replace(0, std::string(kFilePlaceholder).size(), source));
+        return lines;
     }
 };
 
 TEST_P(ReaderWarning, FromAFileIsCollectedWithPlaceAndPath)
 {
     const std::string path = DataPath("warnings/" + GetParam() + ".json");
-    WorldSerializer serializer;
-    LoadResult result = LoadFile(serializer, path);
-    ASSERT_TRUE(result.world) << result.output;
-    EXPECT_EQ(serializer.Warnings(), std::vector<std::string>{Expected(path)});
+    for (WorldSerializer::TextParser parser :
+         {WorldSerializer::TextParser::kRapidjson, WorldSerializer::TextParser::kJsoncpp}) {
+        WorldSerializer serializer;
+        serializer.m_textParser = parser;
+        LoadResult result = LoadFile(serializer, path);
+        ASSERT_TRUE(result.world) << result.output;
+        EXPECT_EQ(serializer.Warnings(), Expected(path));
+    }
 }
 
 TEST_P(ReaderWarning, FromTextNamesTheStringAndFromAValueHasNoPlace)
@@ -35,16 +47,19 @@ TEST_P(ReaderWarning, FromTextNamesTheStringAndFromAValueHasNoPlace)
     WorldSerializer serializer;
     LoadResult result = LoadText(serializer, Document());
     ASSERT_TRUE(result.world) << result.output;
-    EXPECT_EQ(serializer.Warnings(), std::vector<std::string>{Expected("string")});
+    EXPECT_EQ(serializer.Warnings(), Expected("string"));
 
-    // A document handed over as a value has no text to place it in.
+    // A document handed over as a value has no text to place it in, nor to tell how a number
+    // was written.
     testing::internal::CaptureStdout();
     WorldPtr world(serializer.DecodeWorld(ParseJson(Document())));
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(world);
-    std::string placeless = Expected("string");
-    placeless.replace(0, placeless.find(": warning: "), "document");
-    EXPECT_EQ(serializer.Warnings(), std::vector<std::string>{placeless});
+    std::vector<std::string> placeless;
+    for (std::string warning : Expected("string"))
+        if (warning.find("a lone \"-\"") == std::string::npos)
+            placeless.push_back(warning.replace(0, warning.find(": warning: "), "document"));
+    EXPECT_EQ(serializer.Warnings(), placeless);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderWarning, testing::ValuesIn(DocumentNames("warnings")),
@@ -53,6 +68,28 @@ INSTANTIATE_TEST_SUITE_P(Table, ReaderWarning, testing::ValuesIn(DocumentNames("
 TEST(ReaderWarnings, TheTableIsThere)
 {
     EXPECT_GE(DocumentNames("warnings").size(), 10u);
+}
+
+TEST(ReaderWarnings, EveryCodeIsInTheTableOfTheDocs)
+{
+    const std::string table =
+        ReadTextFile(std::string(SCENE_TEST_DATA_DIR) + "/../../docs/scene-warnings.md");
+    std::set<std::string> codes;
+    for (int i = 0; i <= static_cast<int>(SceneWarning::kAsleepWithVelocity); ++i) {
+        const std::string code = SceneWarningCode(static_cast<SceneWarning>(i));
+        EXPECT_TRUE(codes.insert(code).second) << code;
+        EXPECT_NE(table.find("| `" + code + "` |"), std::string::npos) << code;
+    }
+}
+
+TEST(ReaderWarnings, CarryTheirCodes)
+{
+    std::vector<SceneProblem> warnings;
+    ValidateScene(ParseJson(R"({"body": [{"type": 2.5, "spin": 1}]})"), &warnings);
+    std::vector<std::string> codes;
+    for (const SceneProblem& warning : warnings)
+        codes.push_back(warning.code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"switches-absent", "unknown-member", "fraction-truncated"}));
 }
 
 TEST(ReaderWarnings, ShippedAndWrittenDocumentsHaveNone)
@@ -79,8 +116,10 @@ TEST(ReaderWarnings, ComeFromTheLastReadOnly)
     WorldSerializer serializer;
     LoadResult first = LoadText(serializer, R"({"colour": 1})");
     ASSERT_TRUE(first.world);
-    EXPECT_EQ(serializer.Warnings().size(), 1u);
-    LoadResult second = LoadText(serializer, R"({"body": []})");
+    EXPECT_EQ(serializer.Warnings().size(), 2u); // the colour, and the switches it does not give
+    LoadResult second =
+        LoadText(serializer, R"({"allowSleep": true, "autoClearForces": true, "warmStarting": true,
+        "continuousPhysics": true, "body": []})");
     ASSERT_TRUE(second.world);
     EXPECT_TRUE(serializer.Warnings().empty());
     LoadResult refused = LoadText(serializer, R"({"colour": 1, "body": 5})");

@@ -318,7 +318,10 @@ TEST(SceneFileTool, ValidateListsEveryProblemWithLineAndColumn)
                    "   ]\n"
                    "}\n");
     const std::string good = scratch.File("good.json");
-    WriteFile(good, "{\"autoClearForces\": true}");
+    // Every switch given: a document that leaves them out is warned about.
+    WriteFile(
+        good,
+        "{\"allowSleep\": true, \"autoClearForces\": true, \"warmStarting\": true, \"continuousPhysics\": true}");
     const std::string missing = scratch.File("missing.json");
     const std::string broken = scratch.File("broken.json");
     WriteFile(broken, "{\n  \"body\": [\n    {\"type\": 2,}\n");
@@ -471,7 +474,8 @@ TEST(SceneFileToolFiles, MaxBytesRefusesLargerFilesWhileReading)
 {
     ScratchDirectory scratch;
     const std::string file = scratch.File("small.json");
-    const std::string text = "{\"autoClearForces\": true, \"body\": [{\"type\": 2}]}\n";
+    const std::string text =
+        "{\"allowSleep\": true, \"autoClearForces\": true, \"warmStarting\": true, \"continuousPhysics\": true, \"body\": [{\"type\": 2}]}\n";
     WriteFile(file, text);
     const std::string size = std::to_string(text.size());
     EXPECT_EQ(RunSceneFile({"validate", file, "--max-bytes", size}).out, file + ": ok\n");
@@ -518,7 +522,9 @@ TEST(SceneFileToolFiles, StrictJsonProblemsArePlacedOnTheirLineAndColumn)
     }
     // A byte order mark alone is skipped.
     const std::string marked = scratch.File("marked.json");
-    WriteFile(marked, "\xEF\xBB\xBF{\"autoClearForces\": true}");
+    WriteFile(
+        marked,
+        "\xEF\xBB\xBF{\"allowSleep\": true, \"autoClearForces\": true, \"warmStarting\": true, \"continuousPhysics\": true}");
     EXPECT_EQ(RunSceneFile({"validate", marked}).out, marked + ": ok\n");
 }
 
@@ -594,21 +600,44 @@ TEST(SceneFileToolFiles, ValidatePrintsWarningsAfterOkAndStrictMakesThemProblems
     const std::vector<std::string> files = JsonFiles(kRoot + "/tests/data/warnings");
     ASSERT_FALSE(files.empty()) << "no documents in tests/data/warnings";
     for (const std::string& file : files) {
-        std::string warning = ReadFile(file.substr(0, file.size() - 5) + ".expected");
-        warning = file + warning.substr(std::string("{file}").size());
+        // One warning a line, each placed in {file}.
+        std::istringstream expected(ReadFile(file.substr(0, file.size() - 5) + ".expected"));
+        std::string warnings, problems;
+        for (std::string line; std::getline(expected, line);) {
+            line = file + line.substr(std::string("{file}").size()) + "\n";
+            warnings += line;
+            problems += line.erase(line.find("warning: "), std::string("warning: ").size());
+        }
         ToolResult result = RunSceneFile({"validate", file});
         EXPECT_EQ(result.status, 0) << file;
-        EXPECT_EQ(result.out, file + ": ok\n" + warning);
+        EXPECT_EQ(result.out, file + ": ok\n" + warnings);
 
         ToolResult strict = RunSceneFile({"validate", "--strict", file});
         EXPECT_EQ(strict.status, 1) << file;
-        std::string problem = warning;
-        problem.erase(problem.find("warning: "), std::string("warning: ").size());
-        EXPECT_EQ(strict.out, problem);
+        EXPECT_EQ(strict.out, problems);
     }
     // Without warnings --strict changes nothing.
     const std::string good = kRoot + "/tests/data/golden/world_bodies.json";
     ToolResult strict = RunSceneFile({"validate", "--strict", good});
     EXPECT_EQ(strict.status, 0);
     EXPECT_EQ(strict.out, good + ": ok\n");
+}
+
+TEST(SceneFileToolFiles, NoFileNameOrNameInAFileForgesALineOfTheReport)
+{
+    ScratchDirectory scratch;
+    // A file whose name holds a line of its own, and whose body's name holds another.
+    const std::string forged = scratch.File("bad\nx.json: ok");
+    WriteFile(forged, "{\"body\": [{\"type\": 2, \"angle\": \"xyz\"}]}");
+    const std::string named = scratch.File("named.json");
+    WriteFile(named, "{\"allowSleep\": true, \"autoClearForces\": true, \"warmStarting\": true, "
+                     "\"continuousPhysics\": true, \"body\": [{\"name\": \"a\\nbodies: 99\\u001b[2K\"}]}");
+    ToolResult validate = RunSceneFile({"validate", forged});
+    EXPECT_EQ(validate.status, 1);
+    EXPECT_EQ(validate.out,
+              scratch.File("bad\\nx.json: ok") + ":1:32: body[0].angle: \"xyz\" is not eight hex digits\n");
+    ToolResult info = RunSceneFile({"info", named});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("\n  body[0] \"a\\nbodies: 99\\u001B[2K\"\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("\nbodies: 99"), std::string::npos);
 }

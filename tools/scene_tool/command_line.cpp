@@ -3,6 +3,7 @@
 #include "tools/scene_tool/commands.h"
 
 #include "io/file_reader.h"
+#include "serialization/printable_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -66,7 +67,7 @@ bool ParseArguments(int argc, char** argv, const std::vector<std::string>& flags
             out.options.emplace_back(argument, argv[++i]);
             continue;
         }
-        std::cerr << "unknown option " << argument << "\n";
+        std::cerr << "unknown option " << PrintableText(argument) << "\n";
         return false;
     }
     return true;

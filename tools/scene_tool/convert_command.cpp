@@ -2,6 +2,8 @@
 #include "tools/scene_tool/commands.h"
 
 #include "io/file_writer.h"
+#include "serialization/printable_text.h"
+#include "serialization/styled_text.h"
 
 #include "tools/scene_tool/command_line.h"
 #include "tools/scene_tool/float_form.h"
@@ -45,24 +47,20 @@ int ConvertCommand(int argc, char** argv)
     if (!ReadSceneDocument(in, document, std::cout, maxBytes) || !CheckSceneDocument(document, std::cout))
         return kExitProblem;
     const int rewritten = ConvertFloatForm(document.root, decimal);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    // The layout the writer gives files.
-    Json::StyledWriter writer;
-    const std::string text = writer.write(document.root);
-#pragma GCC diagnostic pop
+    // The layout the writer gives files, with every string's bytes.
+    const std::string text = StyledDocumentText(document.root);
     // What the reader would refuse is not written.
     if (text.size() > maxBytes) {
-        std::cout << out << ": could not write: " << text.size() << " bytes, more than the limit of "
-                  << maxBytes << " bytes\n";
+        std::cout << PrintableText(out) << ": could not write: " << text.size()
+                  << " bytes, more than the limit of " << maxBytes << " bytes\n";
         return kExitProblem;
     }
     std::string reason;
     if (!ReplaceFile(out.c_str(), text, reason)) {
-        std::cout << out << ": could not write: " << reason << "\n";
+        std::cout << PrintableText(out) << ": could not write: " << reason << "\n";
         return kExitProblem;
     }
-    std::cout << out << ": " << rewritten << " values written as "
+    std::cout << PrintableText(out) << ": " << rewritten << " values written as "
               << (decimal ? "decimal numbers" : "hex digits") << "\n";
     return kExitOk;
 }

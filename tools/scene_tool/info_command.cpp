@@ -1,6 +1,7 @@
 // scenefile info: what a scene file holds, counted by kind, with its names, extent and world switches.
 #include "tools/scene_tool/commands.h"
 
+#include "serialization/printable_text.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
@@ -135,16 +136,17 @@ void PrintNames(const Json::Value& root, const SceneDescription& scene)
         const BodyDescription& body = scene.bodies[b];
         const std::string place = "body[" + std::to_string(b) + "]";
         if (!body.name.empty())
-            lines.push_back(place + " \"" + body.name + "\"");
+            lines.push_back(place + " \"" + PrintableText(body.name) + "\"");
         for (size_t f = 0; f < body.fixtures.size(); ++f)
             if (!body.fixtures[f].name.empty())
-                lines.push_back(place + ".fixture[" + std::to_string(f) + "] \"" + body.fixtures[f].name +
-                                "\"");
+                lines.push_back(place + ".fixture[" + std::to_string(f) + "] \"" +
+                                PrintableText(body.fixtures[f].name) + "\"");
     }
     const std::vector<int> positions = JointArrayPositions(root, scene.joints.size());
     for (size_t j = 0; j < scene.joints.size(); ++j)
         if (!scene.joints[j].name.empty())
-            lines.push_back("joint[" + std::to_string(positions[j]) + "] \"" + scene.joints[j].name + "\"");
+            lines.push_back("joint[" + std::to_string(positions[j]) + "] \"" +
+                            PrintableText(scene.joints[j].name) + "\"");
     std::cout << "names: " << lines.size() << "\n";
     for (const std::string& line : lines)
         std::cout << "  " << line << "\n";
@@ -176,7 +178,7 @@ int InfoCommand(int argc, char** argv)
     std::vector<SceneProblem> problems;
     SceneChecker(problems).ReadScene(document.root, scene);
 
-    std::cout << "file: " << document.path << "\n";
+    std::cout << "file: " << PrintableText(document.path) << "\n";
     std::cout << "gravity: " << Pair(scene.gravity) << "\n";
     std::cout << "switches: allowSleep " << YesNo(scene.allowSleep) << ", autoClearForces "
               << YesNo(scene.autoClearForces) << ", warmStarting " << YesNo(scene.warmStarting)

@@ -2,6 +2,7 @@
 // one read after two save-and-read cycles are stepped side by side and compared after every step.
 #include "tools/scene_tool/commands.h"
 
+#include "serialization/printable_text.h"
 #include "serialization/world_serializer.h"
 #include "tools/scene_tool/command_line.h"
 #include "tools/scene_tool/scene_document.h"
@@ -67,7 +68,8 @@ b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& r
         refusal = captured.Text();
     }
     if (text.empty()) {
-        std::cout << path << ": the world cannot be saved in cycle " << cycle << ": " << refusal;
+        std::cout << PrintableText(path) << ": the world cannot be saved in cycle " << cycle << ": "
+                  << refusal;
         return nullptr;
     }
     b2World* read = nullptr;
@@ -78,7 +80,8 @@ b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& r
         messages = captured.Text();
     }
     if (!read)
-        std::cout << path << ": the document saved in cycle " << cycle << " does not read back: " << messages;
+        std::cout << PrintableText(path) << ": the document saved in cycle " << cycle
+                  << " does not read back: " << messages;
     return read;
 }
 
@@ -119,8 +122,8 @@ int RoundtripCommand(int argc, char** argv)
     const std::vector<b2Body*>& firstBodies = original.m_loadedBodies;
     const std::vector<b2Body*>& lastBodies = saved.m_loadedBodies;
     if (firstBodies.size() != lastBodies.size()) {
-        std::cout << path << ": step 0: " << firstBodies.size() << " bodies read, " << lastBodies.size()
-                  << " after saving\n";
+        std::cout << PrintableText(path) << ": step 0: " << firstBodies.size() << " bodies read, "
+                  << lastBodies.size() << " after saving\n";
         return kExitProblem;
     }
     for (long long step = 0; step <= steps; ++step) {
@@ -131,7 +134,7 @@ int RoundtripCommand(int argc, char** argv)
             if (problem.empty())
                 problem = NonFiniteProblem(saved, *last, step);
             if (!problem.empty()) {
-                std::cout << path << ": " << problem << "\n";
+                std::cout << PrintableText(path) << ": " << problem << "\n";
                 return kExitProblem;
             }
         }
@@ -139,13 +142,14 @@ int RoundtripCommand(int argc, char** argv)
             const std::string difference = StateDifference(firstBodies[i], lastBodies[i]);
             if (difference.empty())
                 continue;
-            std::cout << path << ": step " << step << ": "
+            std::cout << PrintableText(path) << ": step " << step << ": "
                       << BodyLabel(original, firstBodies[i], static_cast<int>(i)) << ": " << difference
                       << "\n";
             return kExitProblem;
         }
     }
-    std::cout << path << ": no difference in " << steps << (steps == 1 ? " step (" : " steps (")
-              << firstBodies.size() << (firstBodies.size() == 1 ? " body)\n" : " bodies)\n");
+    std::cout << PrintableText(path) << ": no difference in " << steps
+              << (steps == 1 ? " step (" : " steps (") << firstBodies.size()
+              << (firstBodies.size() == 1 ? " body)\n" : " bodies)\n");
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 // scenefile run: steps a scene file headless and prints a fingerprint of where everything ended.
 #include "tools/scene_tool/commands.h"
 
+#include "serialization/printable_text.h"
 #include "serialization/world_serializer.h"
 #include "tools/scene_tool/command_line.h"
 #include "tools/scene_tool/scene_document.h"
@@ -57,7 +58,7 @@ int RunCommand(int argc, char** argv)
         StepWorld(world, timeStep);
         const std::string problem = NonFiniteProblem(serializer, *world, i);
         if (!problem.empty()) {
-            std::cout << arguments.plain[0] << ": " << problem << "\n";
+            std::cout << PrintableText(arguments.plain[0]) << ": " << problem << "\n";
             delete world;
             return kExitProblem;
         }

@@ -1,6 +1,7 @@
 #include "tools/scene_tool/scene_document.h"
 
 #include "io/file_reader.h"
+#include "serialization/printable_text.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/world_serializer.h"
@@ -13,7 +14,7 @@ namespace {
 
 void PrintPlace(std::ostream& report, const SceneDocument& document, std::ptrdiff_t offset)
 {
-    report << document.path;
+    report << PrintableText(document.path);
     if (offset >= 0) {
         int line = 0, column = 0;
         LineAndColumn(document.text, offset, line, column);
@@ -37,7 +38,7 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
     document.root = Json::Value();
     const FileReadResult read = ReadRegularFile(path.c_str(), maxBytes, document.text);
     if (read.failure != ReadFailure::kNone) {
-        report << path << ": could not open for reading: " << read.reason << "\n";
+        report << PrintableText(path) << ": could not open for reading: " << read.reason << "\n";
         return false;
     }
     // Places are counted in the text the parser sees, which starts after a byte order mark.
@@ -53,7 +54,7 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
         PrintPlace(report, document, error.offset);
         report << error.message << "\n";
     } else {
-        report << path << ": " << error.report;
+        report << PrintableText(path) << ": " << error.report;
     }
     return false;
 }
@@ -62,8 +63,9 @@ bool CheckSceneDocument(const SceneDocument& document, std::ostream& report,
                         std::vector<SceneProblem>* warnings)
 {
     std::vector<SceneProblem> problems;
+    const SceneText text{document.text.data(), document.text.data() + document.text.size()};
     try {
-        problems = ValidateScene(document.root, warnings);
+        problems = ValidateScene(document.root, warnings, &text);
     } catch (const std::exception& error) {
         problems.push_back({std::string(), error.what(), -1});
     }
@@ -111,7 +113,7 @@ b2World* LoadSceneFile(const std::string& path, WorldSerializer& serializer, std
     std::string messages;
     b2World* world = BuildSceneWorld(target.root, serializer, messages);
     if (!world)
-        report << path << ": " << messages;
+        report << PrintableText(path) << ": " << messages;
     else
         std::cerr << messages;
     return world;

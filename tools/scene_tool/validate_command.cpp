@@ -1,6 +1,7 @@
 // scenefile validate: every problem of every file, with its place in the text and in the document.
 #include "tools/scene_tool/commands.h"
 
+#include "serialization/printable_text.h"
 #include "serialization/scene_description.h"
 #include "serialization/world_serializer.h"
 #include "tools/scene_tool/command_line.h"
@@ -55,7 +56,7 @@ int ValidateCommand(int argc, char** argv)
         std::string messages;
         b2World* world = BuildSceneWorld(document.root, serializer, messages);
         if (!world) {
-            std::cout << path << ": " << messages;
+            std::cout << PrintableText(path) << ": " << messages;
             allGood = false;
             continue;
         }
@@ -66,7 +67,7 @@ int ValidateCommand(int argc, char** argv)
             allGood = false;
             continue;
         }
-        std::cout << path << ": ok\n";
+        std::cout << PrintableText(path) << ": ok\n";
         for (const SceneProblem& warning : warnings)
             PrintSceneProblem(std::cout, document, warning, "warning: ");
     }

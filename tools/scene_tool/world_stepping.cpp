@@ -1,6 +1,7 @@
 #include "tools/scene_tool/world_stepping.h"
 
 #include "engine/world_health.h"
+#include "serialization/printable_text.h"
 #include "serialization/world_serializer.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ std::string BodyLabel(const WorldSerializer& serializer, b2Body* body, int index
     std::string label = "body[" + std::to_string(index) + "]";
     const std::string name = serializer.BodyName(body);
     if (!name.empty())
-        label += " \"" + name + "\"";
+        label += " \"" + PrintableText(name) + "\"";
     return label;
 }
 

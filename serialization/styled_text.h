@@ -1,0 +1,13 @@
+// jsoncpp's styled text of a scene document with the bytes of its strings kept: that writer puts
+// U+FFFD (or another character) in place of bytes that are not UTF-8, and a name read back from
+// its text would differ from the name written.
+#pragma once
+
+#include <json/json.h>
+
+#include <string>
+
+// A document the writer made: its names are the only strings from outside.
+std::string StyledSceneText(Json::Value& root);
+// A document read from a file: every string value (keys are left as jsoncpp writes them).
+std::string StyledDocumentText(Json::Value& root);
