@@ -11,3 +11,4 @@ int InfoCommand(int argc, char** argv);
 int ConvertCommand(int argc, char** argv);
 int RoundtripCommand(int argc, char** argv);
 int RunCommand(int argc, char** argv);
+int SchemaCommand(int argc, char** argv);

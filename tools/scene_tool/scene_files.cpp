@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every *.json regular file under directory; a directory that cannot be listed is an entry with
+// Every *.json file under directory; a directory that cannot be listed is an entry with
 // its failure, so that no file is left out unsaid.
 void ListDirectory(const fs::path& directory, std::vector<SceneFileEntry>& entries)
 {
@@ -22,8 +22,10 @@ void ListDirectory(const fs::path& directory, std::vector<SceneFileEntry>& entri
     for (; it != end; it.increment(error)) {
         if (error)
             break;
+        // Anything named *.json but a directory is checked: a dangling link or a device is
+        // reported as unreadable rather than passed over.
         std::error_code kindError;
-        if (it->path().extension() == ".json" && it->is_regular_file(kindError))
+        if (it->path().extension() == ".json" && !it->is_directory(kindError))
             found.push_back({it->path().string(), ""});
     }
     if (error) {

@@ -9,11 +9,12 @@ namespace {
 const char* const kHelp =
     "Usage: scenefile COMMAND [ARGUMENTS]\n"
     "Commands:\n"
-    "  validate [--strict] FILE...        print every problem and warning of each file\n"
+    "  validate [--strict] FILE|DIR...    print every problem and warning of each file\n"
     "  info FILE                          counts, names, extent, gravity and switches\n"
     "  convert --hex|--decimal IN OUT     rewrite the floats in the other form\n"
     "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
     "  run FILE [--steps N] [--hz H]      step headless and print a hash of the result\n"
+    "  schema [--markdown]                the format as a JSON Schema, or its reference\n"
     "Every command takes --max-bytes N: files larger than N bytes (default 128 MiB) are refused.\n"
     "'scenefile COMMAND --help' describes a command; 'scenefile --version' prints the version.\n"
     "Exit status: 0 success, 1 a problem was found, 2 bad usage.\n";
@@ -26,7 +27,7 @@ struct Command
 
 const Command kCommands[] = {
     {"validate", ValidateCommand},   {"info", InfoCommand}, {"convert", ConvertCommand},
-    {"roundtrip", RoundtripCommand}, {"run", RunCommand},
+    {"roundtrip", RoundtripCommand}, {"run", RunCommand},   {"schema", SchemaCommand},
 };
 
 } // namespace
