@@ -70,6 +70,7 @@ const MemberNote kNotes[] = {
     {"revolute", "upperLimit", "rad", "the greatest joint angle"},
     {"revolute", "enableMotor", "", "a motor drives the joint"},
     {"revolute", "motorSpeed", "rad/s", "the speed the motor drives towards"},
+    {"revolute", "jointSpeed", "rad/s", "the joint's speed when saved, written for people and not read"},
     {"revolute", "maxMotorTorque", "N·m", "the most torque the motor gives"},
     {"prismatic", "anchorA", "m", "the anchor on body A, in its frame"},
     {"prismatic", "anchorB", "m", "the anchor on body B, in its frame"},

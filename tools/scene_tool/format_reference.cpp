@@ -141,6 +141,8 @@ std::string DefaultText(const MemberRow& row)
 
 std::string BoundText(const MemberRow& row)
 {
+    if (row.flags & kWriteOnly)
+        return "not read";
     if (row.kind == MemberKind::kFloat || row.kind == MemberKind::kVector ||
         row.kind == MemberKind::kVectorArray)
         return ((row.flags & kNonNegative) ? "0 to " : "±") + ShortestNumber(row.bound);
@@ -158,7 +160,7 @@ void WriteTable(std::ostream& out, const MemberTable& table, const std::string& 
         out << lead << "\n\n";
     out << "| Member | Kind | Default | Bound | Unit | Meaning |\n|---|---|---|---|---|---|\n";
     for (const MemberRow& row : table) {
-        if (row.kind == MemberKind::kCheck || (row.flags & kWriteOnly))
+        if (row.kind == MemberKind::kCheck)
             continue;
         const MemberNote* note = FindMemberNote(table.name, row.name);
         std::string name = std::string("`") + row.name + "`";

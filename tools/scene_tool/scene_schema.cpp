@@ -35,8 +35,11 @@ Json::Value Typed(const char* type)
 Json::Value FloatSchema(const MemberRow& row)
 {
     Json::Value number = Typed("number");
-    number["minimum"] = (row.flags & kNonNegative) ? Json::Value(0) : Number(-row.bound);
-    number["maximum"] = Number(row.bound);
+    // A member written for people only is not read, so it has no bound.
+    if (!(row.flags & kWriteOnly)) {
+        number["minimum"] = (row.flags & kNonNegative) ? Json::Value(0) : Number(-row.bound);
+        number["maximum"] = Number(row.bound);
+    }
     Json::Value schema(Json::objectValue);
     schema["anyOf"].append(number);
     schema["anyOf"].append(Ref("hexFloat"));
@@ -140,6 +143,13 @@ Json::Value MemberSchema(const MemberTable& table, const MemberRow& row)
     return schema;
 }
 
+Json::Value Described(Json::Value schema, const char* table, const char* member)
+{
+    if (const MemberNote* note = FindMemberNote(table, member))
+        schema["description"] = note->meaning;
+    return schema;
+}
+
 // An array whose reading stops at its first null.
 Json::Value ObjectArray(const std::string& element, size_t limit)
 {
@@ -158,7 +168,7 @@ Json::Value Properties(const MemberTable& table)
     Json::Value properties(Json::objectValue);
     for (const MemberRow& row : table) {
         if (row.kind == MemberKind::kCheck || row.kind == MemberKind::kObjects ||
-            row.kind == MemberKind::kShape || (row.flags & kWriteOnly))
+            row.kind == MemberKind::kShape)
             continue;
         properties[row.name] = MemberSchema(table, row);
         if (row.alias) {
@@ -184,7 +194,7 @@ Json::Value FixtureSchema()
     // The reader takes the first shape member present; a schema asks for exactly one.
     for (ShapeKind kind : kShapeKinds) {
         const char* name = ShapeTable(kind).name;
-        schema["properties"][name] = Ref(std::string("shape-") + name);
+        schema["properties"][name] = Described(Ref(std::string("shape-") + name), "fixture", name);
         Json::Value one(Json::objectValue);
         one["required"].append(name);
         oneOf.append(one);
@@ -225,8 +235,8 @@ Json::Value SceneSchema()
     top["description"] = "A 2-D physics world: its settings, bodies with their fixtures, and joints.";
     top["type"] = "object";
     top["properties"] = schema["properties"];
-    top["properties"]["body"] = ObjectArray("body", kMaxBodies);
-    top["properties"]["joint"] = ObjectArray("joint", kMaxJoints);
+    top["properties"]["body"] = Described(ObjectArray("body", kMaxBodies), "world", "body");
+    top["properties"]["joint"] = Described(ObjectArray("joint", kMaxJoints), "world", "joint");
     top["additionalProperties"] = false;
 
     Json::Value& defs = top["$defs"];
@@ -235,7 +245,8 @@ Json::Value SceneSchema()
     hex["description"] = "a float's IEEE 754 bit pattern as eight hex digits, not infinity or NaN";
     defs["hexFloat"] = hex;
     defs["body"] = ClosedObject(BodyTable());
-    defs["body"]["properties"]["fixture"] = ObjectArray("fixture", kMaxFixtures);
+    defs["body"]["properties"]["fixture"] =
+        Described(ObjectArray("fixture", kMaxFixtures), "body", "fixture");
     defs["fixture"] = FixtureSchema();
     for (ShapeKind kind : kShapeKinds)
         defs[std::string("shape-") + ShapeTable(kind).name] = ClosedObject(ShapeTable(kind));

@@ -72,7 +72,7 @@ void WriteJunit(std::ostream& out, const std::vector<FileVerdict>& verdicts)
         << "<testsuites name=\"scenefile validate\"" << counts << ">\n"
         << "  <testsuite name=\"scenefile validate\"" << counts << " skipped=\"0\">\n";
     for (const FileVerdict& verdict : verdicts) {
-        out << "    <testcase classname=\"scenefile.validate\" name=\"" << XmlEscaped(verdict.path)
+        out << "    <testcase classname=\"scenefile.validate\" name=\"" << XmlAttribute(verdict.path)
             << "\">\n";
         std::string errors, warnings;
         const Finding* first = nullptr;
@@ -82,8 +82,8 @@ void WriteJunit(std::ostream& out, const std::vector<FileVerdict>& verdicts)
                 first = &finding;
         }
         if (!verdict.good)
-            out << "      <failure type=\"" << XmlEscaped(first ? first->code : "") << "\" message=\""
-                << XmlEscaped(first ? first->message : "") << "\">" << XmlEscaped(errors) << "</failure>\n";
+            out << "      <failure type=\"" << XmlAttribute(first ? first->code : "") << "\" message=\""
+                << XmlAttribute(first ? first->message : "") << "\">" << XmlEscaped(errors) << "</failure>\n";
         if (!warnings.empty())
             out << "      <system-out>" << XmlEscaped(warnings) << "</system-out>\n";
         out << "    </testcase>\n";
@@ -224,6 +224,22 @@ std::string XmlEscaped(const std::string& text)
                 out += static_cast<char>(c);
             }
         }
+    }
+    return out;
+}
+
+std::string XmlAttribute(const std::string& text)
+{
+    std::string out;
+    for (char c : XmlEscaped(text)) {
+        if (c == '\t')
+            out += "&#9;";
+        else if (c == '\n')
+            out += "&#10;";
+        else if (c == '\r')
+            out += "&#13;";
+        else
+            out += c;
     }
     return out;
 }

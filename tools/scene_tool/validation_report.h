@@ -23,5 +23,7 @@ void WriteReport(std::ostream& out, ReportFormat format, const std::vector<FileV
 // Text as a JSON string's contents: quotes, backslashes and controls escaped; bytes that are not
 // UTF-8 shown as escapes first, so the report stays valid UTF-8.
 std::string JsonEscaped(const std::string& text);
-// Text as XML 1.0 character data or an attribute value; controls XML cannot hold become escapes.
+// Text as XML 1.0 character data; controls XML cannot hold become escapes.
 std::string XmlEscaped(const std::string& text);
+// The same for an attribute value, whose tabs and line breaks a reader would turn into spaces.
+std::string XmlAttribute(const std::string& text);
