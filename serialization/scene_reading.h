@@ -758,7 +758,8 @@ template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescrip
     const ScenePath top{nullptr, "", -1};
     if (!root.IsObject())
         return Report(top, "", &root,
-                      std::string("expected an object at the top level, found ") + NodeKindName(root));
+                      std::string("expected an object at the top level, found ") + NodeKindName(root),
+                      SceneError::kWrongKind);
     const Members members(root);
     const MemberTable& table = WorldTable();
     UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
