@@ -16,20 +16,19 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: scenefile validate FILE|DIR... [--strict] [--report json|junit|sarif] [--output OUT]\n"
-    "                          [-j N] [--max-bytes N]\n"
+    "Usage: scenefile validate FILE|DIR... [--strict] [--report FORMAT] [--output OUT] [-j N] [--max-bytes N]\n"
     "Reads each scene file with the program's reader and checks and prints every problem as\n"
     "FILE:LINE:COLUMN: PATH: MESSAGE (line and column where the parser records them), or\n"
     "FILE: ok, followed by what the reader would skip or change as\n"
     "FILE:LINE:COLUMN: warning: PATH: MESSAGE. A directory stands for every *.json file under it,\n"
-    "in sorted order, and the output ends with FILES files, ERRORS errors, WARNINGS warnings.\n"
+    "in sorted order, and the output then ends with the counts of files, errors and warnings.\n"
     "Exit status 0 when every file would load, 1 when any has a problem, 2 for bad usage or an\n"
     "output that cannot be written.\n"
-    "  --strict          warnings are problems: printed without \"ok\", and the exit status is 1\n"
-    "  --report FORMAT   print a report instead: json, junit (JUnit XML) or sarif (SARIF 2.1.0),\n"
-    "                    every problem with its code, severity, line, column, path and JSON pointer\n"
-    "  --output OUT      write the report or the lines to OUT (replaced whole, or left untouched)\n"
-    "  -j N              check with N worker processes (default: one per core)\n";
+    "  --strict   warnings are problems: printed without \"ok\", and the exit status is 1\n"
+    "  --report FORMAT   a report instead of the lines: json, junit (JUnit XML) or sarif (SARIF 2.1.0)\n"
+    "  --output OUT   write to OUT, replaced whole or not at all\n"
+    "  -j N   check with N worker processes (default: one per core)\n"
+    "A report gives each problem's code, severity, line, column, element path and JSON pointer.\n";
 
 std::string Help()
 {
