@@ -256,6 +256,13 @@ class BadOptions(unittest.TestCase):
                 self.assertEqual(f.read(), "earlier report", options)
             self.assertEqual(sorted(os.listdir(self.folder)), ["report.json"], options)
 
+    def test_a_standard_output_that_takes_nothing_is_bad_usage(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([SCENEFILE, "validate", "--report", "json", os.path.join(DATA, "golden")],
+                                    stdout=full, stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"cannot write the standard output", result.stderr)
+
     def test_an_output_is_replaced_whole(self):
         result = run("validate", "--report", "junit", "--output", self.output, os.path.join(DATA, "bad"))
         self.assertEqual(result.returncode, 1)

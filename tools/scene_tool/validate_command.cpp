@@ -138,5 +138,10 @@ int ValidateCommand(int argc, char** argv)
         std::cerr << "scenefile validate: cannot write " << PrintableText(*outputPath) << ": " << why << "\n";
         return kExitUsage;
     }
+    // A report cut short (a full disk, a closed pipe) must not pass for the whole one.
+    if (!outputPath && !std::cout.flush()) {
+        std::cerr << "scenefile validate: cannot write the standard output\n";
+        return kExitUsage;
+    }
     return allGood ? kExitOk : kExitProblem;
 }
