@@ -19,8 +19,8 @@ namespace {
 
 const int kLevels = 1000;
 
-// A level of a ground, a stack of boxes and balls, and a chain of revolute joints: about 120
-// bodies, what a hand-made level holds.
+// A level of a ground, scattered boxes and balls, and a chain of revolute joints: 120 bodies,
+// about what a hand-made level holds, each with the mass its fixture gives (no warnings).
 std::string Level(std::mt19937& random)
 {
     std::uniform_real_distribution<float> spread(-40.0f, 40.0f);
@@ -33,13 +33,15 @@ std::string Level(std::mt19937& random)
     for (int i = 1; i < bodies; ++i) {
         char body[512];
         const bool ball = i % 3 == 0;
-        std::snprintf(body, sizeof body,
-                      ",\n{\"type\": 2, \"name\": \"piece %d\", \"position\": {\"x\": %.3f, \"y\": %.3f}, "
-                      "\"angle\": %.3f, \"fixture\": [{\"density\": 1, \"friction\": 0.4, %s}]}",
-                      i, spread(random), 1.0f + (spread(random) + 40.0f), spread(random) / 40.0f,
-                      ball ? "\"circle\": {\"center\": 0, \"radius\": 0.5}"
-                           : "\"polygon\": {\"vertices\": {\"x\": [-0.5, 0.5, 0.5, -0.5], "
-                             "\"y\": [-0.5, -0.5, 0.5, 0.5]}}");
+        std::snprintf(
+            body, sizeof body,
+            ",\n{\"type\": 2, \"name\": \"piece %d\", \"position\": {\"x\": %.3f, \"y\": %.3f}, "
+            "\"angle\": %.3f, \"massData-mass\": %s, \"fixture\": [{\"density\": 1, \"friction\": 0.4, %s}]}",
+            i, spread(random), 1.0f + (spread(random) + 40.0f), spread(random) / 40.0f,
+            ball ? "0.7853982" : "1",
+            ball ? "\"circle\": {\"center\": 0, \"radius\": 0.5}"
+                 : "\"polygon\": {\"vertices\": {\"x\": [-0.5, 0.5, 0.5, -0.5], "
+                   "\"y\": [-0.5, -0.5, 0.5, 0.5]}}");
         text += body;
     }
     text += "],\n\"joint\": [";
