@@ -182,6 +182,16 @@ class Escaping(unittest.TestCase):
                               ["physicalLocation"]["artifactLocation"]["uri"])
 
 
+    def test_a_pointer_escapes_slash_and_tilde(self):
+        name = os.path.join(self.folder, "keys.json")
+        with open(name, "w") as f:
+            f.write('{"body": [{"type": 0, "fixture": [{"a/b~c": 1, "circle": {"radius": 1}}]}]}')
+        (entry,) = json.loads(run("validate", "--report", "json", name).stdout)["files"]
+        pointers = [p["pointer"] for p in entry["problems"] if p["code"] == "unknown-member"]
+        self.assertEqual(pointers, ["/body/0/fixture/0/a~1b~0c"])
+        self.assertEqual(resolve(load_document(name), pointers[0]), 1)
+
+
 class Directories(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp()
