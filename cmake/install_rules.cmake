@@ -65,3 +65,11 @@ if(HELP2MAN AND GZIP)
 else()
   message(STATUS "help2man or gzip not found: no man pages (scripts/install-deps.sh installs them)")
 endif()
+
+# The format's JSON Schema, made by the built scenefile from the member tables, for editors.
+set(SCENE_SCHEMA ${CMAKE_BINARY_DIR}/${SCENE_PACKAGE}.schema.json)
+add_custom_command(OUTPUT ${SCENE_SCHEMA}
+  COMMAND sh -c "\"$<TARGET_FILE:scenefile>\" schema > \"${SCENE_SCHEMA}.tmp\" && mv \"${SCENE_SCHEMA}.tmp\" \"${SCENE_SCHEMA}\""
+  DEPENDS scenefile VERBATIM)
+add_custom_target(scene_schema ALL DEPENDS ${SCENE_SCHEMA})
+install(FILES ${SCENE_SCHEMA} DESTINATION ${CMAKE_INSTALL_DATADIR}/${SCENE_PACKAGE} COMPONENT runtime)

@@ -14,7 +14,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format valgrind git
   help2man groff-base dpkg-dev file fakeroot lintian
-  xvfb xauth xdotool imagemagick x11-utils python3
+  xvfb xauth xdotool imagemagick x11-utils python3 python3-jsonschema
 )
 
 case "${1:-all}" in

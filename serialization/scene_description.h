@@ -101,12 +101,13 @@ struct SceneDescription
 };
 
 // One thing wrong with a document: where (element path) and what, plus the byte offset of the
-// offending value in the parsed text when the parser recorded one (-1 otherwise). A warning
-// also carries its code (scene_warnings.h); a problem has none.
+// offending value in the parsed text when the parser recorded one (-1 otherwise), and its code
+// (scene_errors.h for a problem, scene_warnings.h for a warning; null when none was given).
 struct SceneProblem
 {
     std::string path;
     std::string message;
     std::ptrdiff_t offset = -1;
     const char* code = nullptr;
+    std::string pointer = std::string(); // the path as a JSON pointer (RFC 6901)
 };

@@ -8,6 +8,7 @@
 #include "serialization/printable_text.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
+#include "serialization/scene_errors.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
@@ -110,9 +111,10 @@ private:
 
     static const size_t kMaxRows = 32;
 
-    bool Report(const ScenePath& path, const char* key, const N* value, const std::string& message)
+    bool Report(const ScenePath& path, const char* key, const N* value, const std::string& message,
+                SceneError code = SceneError::kInvalidValue)
     {
-        return m_checker.Report(path, key, value ? value->Offset() : -1, message);
+        return m_checker.Report(path, key, value ? value->Offset() : -1, message, code);
     }
     void Warn(const ScenePath& path, const char* key, const N* value, SceneWarning code,
               const std::string& message)
@@ -122,7 +124,8 @@ private:
     bool WrongKind(const ScenePath& path, const char* key, const N& value, const char* expected)
     {
         return Report(path, key, &value,
-                      std::string("expected ") + expected + ", found " + NodeKindName(value));
+                      std::string("expected ") + expected + ", found " + NodeKindName(value),
+                      SceneError::kWrongKind);
     }
 
     template <typename Known> void UnknownMembers(const Members& members, const ScenePath& path, Known known);
@@ -357,9 +360,10 @@ bool SceneReader<N>::Float(const N* member, const char* key, const ScenePath& pa
         return WrongKind(path, key, *member, "a number or eight hex digits");
     case ValueIssue::kBadHex:
         return Report(path, key, member,
-                      "\"" + PrintableText(member->String()) + "\" is not eight hex digits");
+                      "\"" + PrintableText(member->String()) + "\" is not eight hex digits",
+                      SceneError::kBadHexFloat);
     case ValueIssue::kNotFinite:
-        return Report(path, key, member, "not a finite number");
+        return Report(path, key, member, "not a finite number", SceneError::kNotFinite);
     }
     return false;
 }
@@ -372,7 +376,8 @@ bool SceneReader<N>::WithinBound(const ScenePath& path, const char* key, const N
         return true;
     return Report(path, key, member,
                   ShortestNumber(value) + " is outside the bound of " + ShortestNumber(limit) +
-                      " in magnitude");
+                      " in magnitude",
+                  SceneError::kOutOfBounds);
 }
 
 template <typename N>
@@ -382,10 +387,12 @@ bool SceneReader<N>::NonNegative(const N* member, const char* key, const ScenePa
     if (DecodeNodeFloat(member, 0.0f, out) != ValueIssue::kNone)
         return Float(member, key, path, 0.0f, limit, out);
     if (out < 0.0f)
-        return Report(path, key, member, "must not be negative (" + ShortestNumber(out) + ")");
+        return Report(path, key, member, "must not be negative (" + ShortestNumber(out) + ")",
+                      SceneError::kNegative);
     if (out > limit)
         return Report(path, key, member,
-                      ShortestNumber(out) + " is above the bound of " + ShortestNumber(limit));
+                      ShortestNumber(out) + " is above the bound of " + ShortestNumber(limit),
+                      SceneError::kOutOfBounds);
     if (member)
         NumberRead(path, key, *member, out);
     return true;
@@ -533,8 +540,9 @@ bool SceneReader<N>::Component(const ScenePath& element, const N& value, ValueIs
         return WrongKind(element, "", value, "a number or eight hex digits");
     if (issue == ValueIssue::kBadHex)
         return Report(element, "", &value,
-                      "\"" + PrintableText(value.String()) + "\" is not eight hex digits");
-    return Report(element, "", &value, "not a finite number");
+                      "\"" + PrintableText(value.String()) + "\" is not eight hex digits",
+                      SceneError::kBadHexFloat);
+    return Report(element, "", &value, "not a finite number", SceneError::kNotFinite);
 }
 
 template <typename N>
@@ -558,11 +566,13 @@ bool SceneReader<N>::Vertices(const N* vertices, const char* key, const ScenePat
     const size_t yCount = ys ? ys->Size() : 0;
     if (count != yCount)
         return Report(path, key, vertices,
-                      "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount));
+                      "x has " + std::to_string(count) + " elements but y has " + std::to_string(yCount),
+                      SceneError::kVertexCounts);
     if (count > kMaxChainVertices)
         return Report(path, key, vertices,
                       std::to_string(count) + " vertices, more than the limit of " +
-                          std::to_string(kMaxChainVertices));
+                          std::to_string(kMaxChainVertices),
+                      SceneError::kTooMany);
     out.resize(count);
     if (count == 0)
         return true;
@@ -637,6 +647,15 @@ bool SceneReader<N>::ReadValue(const MemberRow& row, const N* member, const char
                     ShortestNumber(kMinMass));
         if (field)
             *static_cast<float*>(field) = number;
+        if (ok && (row.flags & kMassValue) && number == 0.0f && member && member->IsNumber() &&
+            member->Form() == NumberForm::kReal && member->Number() != 0.0)
+            return Report(
+                path, key, member,
+                ExactNumber(member->Number()) +
+                    " is too small for a float: it would read as 0, which means 1 kg; a mass must be 0 "
+                    "or at least " +
+                    ShortestNumber(kMinMass),
+                SceneError::kMassTooSmall);
         return ok;
     }
     case MemberKind::kVector: {
@@ -746,7 +765,8 @@ template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescrip
     const ScenePath top{nullptr, "", -1};
     if (!root.IsObject())
         return Report(top, "", &root,
-                      std::string("expected an object at the top level, found ") + NodeKindName(root));
+                      std::string("expected an object at the top level, found ") + NodeKindName(root),
+                      SceneError::kWrongKind);
     const Members members(root);
     const MemberTable& table = WorldTable();
     UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
@@ -772,7 +792,7 @@ bool SceneReader<N>::ReadBodies(const N* member, const ScenePath& top, SceneDesc
     const size_t size = array->Size();
     if (size > kMaxBodies) {
         stop = true;
-        return Report(top, "body", array, SceneTooMany(size, "bodies", kMaxBodies));
+        return Report(top, "body", array, SceneTooMany(size, "bodies", kMaxBodies), SceneError::kTooMany);
     }
     scene.bodies.reserve(size);
     bodies.reserve(size);
@@ -799,7 +819,7 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
         return true;
     const size_t size = array->Size();
     if (size > kMaxJoints)
-        return Report(top, "joint", array, SceneTooMany(size, "joints", kMaxJoints));
+        return Report(top, "joint", array, SceneTooMany(size, "joints", kMaxJoints), SceneError::kTooMany);
 
     // Every other joint first, then the gears, which refer to the others by table position.
     std::vector<JointSummary> table;
@@ -846,9 +866,10 @@ bool SceneReader<N>::ReadFixtures(const N* member, const ScenePath& path, BodyDe
     const Leading leading = ForLeading(*fixtures, [&](const N& fixture, int i) {
         const ScenePath fixturePath{&path, "fixture", i};
         if (++m_checker.m_fixtureCount == kMaxFixtures + 1)
-            good = Report(path, "fixture", fixtures,
-                          "more than the limit of " + std::to_string(kMaxFixtures) +
-                              " fixtures in the document");
+            good =
+                Report(path, "fixture", fixtures,
+                       "more than the limit of " + std::to_string(kMaxFixtures) + " fixtures in the document",
+                       SceneError::kTooMany);
         if (m_checker.m_fixtureCount > kMaxFixtures)
             return;
         body.fixtures.emplace_back();
@@ -954,7 +975,8 @@ bool SceneReader<N>::ReadJoint(const N& value, const ScenePath& path, const std:
         return true;
     }
     if (bodyA == bodyB)
-        return Report(path, "", &value, "bodyA and bodyB are the same body (" + std::to_string(bodyA) + ")");
+        return Report(path, "", &value, "bodyA and bodyB are the same body (" + std::to_string(bodyA) + ")",
+                      SceneError::kSameBody);
     joint.bodyA = bodyA;
     joint.bodyB = bodyB;
     bool good =

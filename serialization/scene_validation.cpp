@@ -24,16 +24,31 @@ std::string ScenePath::Text() const
     return text;
 }
 
+std::string ScenePath::Pointer() const
+{
+    std::string pointer = parent ? parent->Pointer() : std::string();
+    if (key && *key) {
+        pointer += '/';
+        for (const char* c = key; *c; ++c)
+            pointer += *c == '~' ? "~0" : *c == '/' ? "~1" : std::string(1, *c);
+    }
+    if (index >= 0)
+        pointer += "/" + std::to_string(index);
+    return pointer;
+}
+
 bool SceneChecker::Report(const ScenePath& path, const char* key, std::ptrdiff_t offset,
-                          const std::string& message)
+                          const std::string& message, SceneError code)
 {
     if (m_problems.size() >= kMaxProblems)
         return false;
     SceneProblem problem;
     ScenePath member{&path, key, -1};
     problem.path = member.Text();
+    problem.pointer = member.Pointer();
     problem.message = message;
     problem.offset = offset;
+    problem.code = SceneErrorCode(code);
     m_problems.push_back(problem);
     return false;
 }
@@ -46,6 +61,7 @@ void SceneChecker::Warn(const ScenePath& path, const char* key, std::ptrdiff_t o
     SceneProblem warning;
     ScenePath member{&path, key, -1};
     warning.path = member.Text();
+    warning.pointer = member.Pointer();
     warning.message = message;
     warning.offset = offset;
     warning.code = SceneWarningCode(code);

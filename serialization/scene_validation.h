@@ -3,6 +3,7 @@
 #pragma once
 
 #include "serialization/scene_description.h"
+#include "serialization/scene_errors.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_values.h"
 #include "serialization/scene_warnings.h"
@@ -43,6 +44,8 @@ struct ScenePath
     const char* key;
     int index;
     std::string Text() const;
+    // The same place as a JSON pointer: "/body/3/fixture/0/polygon".
+    std::string Pointer() const;
 };
 
 // Collects what is wrong with a document while a SceneReader (scene_reading.h) reads it.
@@ -70,7 +73,8 @@ public:
 
     // A problem of the member key of the object at path (key empty: the object itself); offset
     // is where its value starts in the text, -1 when unknown. Always false.
-    bool Report(const ScenePath& path, const char* key, std::ptrdiff_t offset, const std::string& message);
+    bool Report(const ScenePath& path, const char* key, std::ptrdiff_t offset, const std::string& message,
+                SceneError code = SceneError::kBrokenRule);
     void Warn(const ScenePath& path, const char* key, std::ptrdiff_t offset, SceneWarning code,
               const std::string& message);
     bool Warns() const { return m_warnings != nullptr; }

@@ -460,6 +460,14 @@ TEST(SceneFileToolFiles, SpecialFilesFailEveryCommandAtOnceSayingWhat)
         special.make(path);
         const std::string wanted = path + ": could not open for reading: " + special.reason + "\n";
         for (const char* command : {"validate", "info", "run", "roundtrip"}) {
+            if (std::string(command) == "validate" && std::string(special.name) == "folder") {
+                // validate checks the scene files under a directory: here there is none.
+                ToolResult result = RunSceneFile({command, path});
+                EXPECT_EQ(result.status, 1);
+                EXPECT_EQ(result.out,
+                          path + ": no *.json file under this directory\n1 file, 1 error, 0 warnings\n");
+                continue;
+            }
             ToolResult result = RunSceneFile({command, path});
             EXPECT_EQ(result.status, 1) << command << " " << special.name;
             EXPECT_EQ(result.out, wanted) << command;

@@ -14,3 +14,4 @@ int RunCommand(int argc, char** argv);
 int DiffCommand(int argc, char** argv);
 int MergeCommand(int argc, char** argv);
 int FormatCommand(int argc, char** argv);
+int SchemaCommand(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include "io/file_reader.h"
 #include "serialization/printable_text.h"
+#include "serialization/scene_errors.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/world_serializer.h"
@@ -31,14 +32,18 @@ void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, in
 }
 
 bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
-                       size_t maxBytes)
+                       size_t maxBytes, SceneProblem* failure)
 {
+    SceneProblem ignored;
+    SceneProblem& why = failure ? *failure : ignored;
     document.path = path;
     document.text.clear();
     document.root = Json::Value();
     const FileReadResult read = ReadRegularFile(path.c_str(), maxBytes, document.text);
     if (read.failure != ReadFailure::kNone) {
         report << PrintableText(path) << ": could not open for reading: " << read.reason << "\n";
+        why = {std::string(), "could not open for reading: " + read.reason, -1,
+               SceneErrorCode(SceneError::kUnreadable)};
         return false;
     }
     // Places are counted in the text the parser sees, which starts after a byte order mark.
@@ -53,24 +58,28 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
     if (error.offset >= 0 || !error.message.empty()) {
         PrintPlace(report, document, error.offset);
         report << error.message << "\n";
+        why = {std::string(), error.message, error.offset, SceneErrorCode(SceneError::kSyntax)};
     } else {
         report << PrintableText(path) << ": " << error.report;
+        why = {std::string(), error.report, -1, SceneErrorCode(SceneError::kSyntax)};
     }
     return false;
 }
 
 bool CheckSceneDocument(const SceneDocument& document, std::ostream& report,
-                        std::vector<SceneProblem>* warnings)
+                        std::vector<SceneProblem>* warnings, std::vector<SceneProblem>* found)
 {
     std::vector<SceneProblem> problems;
     const SceneText text{document.text.data(), document.text.data() + document.text.size()};
     try {
         problems = ValidateScene(document.root, warnings, &text);
     } catch (const std::exception& error) {
-        problems.push_back({std::string(), error.what(), -1});
+        problems.push_back({std::string(), error.what(), -1, SceneErrorCode(SceneError::kInternal)});
     }
     for (const SceneProblem& problem : problems)
         PrintSceneProblem(report, document, problem);
+    if (found)
+        *found = problems;
     return problems.empty();
 }
 

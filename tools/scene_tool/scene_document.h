@@ -28,14 +28,17 @@ struct SceneDocument
 void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, int& column);
 
 // Reads and parses the file as the program does: regular files of at most maxBytes, strict JSON
-// with comments. On failure prints the reason, with the place of a syntax error, and answers false.
+// with comments. On failure prints the reason, with the place of a syntax error, and answers false;
+// failure, when given, receives it with its code.
 bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
-                       size_t maxBytes = kDefaultMaxFileBytes);
+                       size_t maxBytes = kDefaultMaxFileBytes, SceneProblem* failure = nullptr);
 
 // Runs the reader's checks and prints every problem found; true when there is none. warnings,
-// when given, receives what the reader would skip or change (not printed).
+// when given, receives what the reader would skip or change (not printed); problems, when given,
+// receives the problems printed.
 bool CheckSceneDocument(const SceneDocument& document, std::ostream& report,
-                        std::vector<SceneProblem>* warnings = nullptr);
+                        std::vector<SceneProblem>* warnings = nullptr,
+                        std::vector<SceneProblem>* problems = nullptr);
 
 // "FILE:LINE:COLUMN: KIND PATH: MESSAGE", without the place when the offset is unknown.
 void PrintSceneProblem(std::ostream& report, const SceneDocument& document, const SceneProblem& problem,

@@ -9,7 +9,7 @@ namespace {
 const char* const kHelp =
     "Usage: scenefile COMMAND [ARGUMENTS]\n"
     "Commands:\n"
-    "  validate [--strict] FILE...        print every problem and warning of each file\n"
+    "  validate [--strict] FILE|DIR...    print every problem and warning of each file\n"
     "  info FILE                          counts, names, extent, gravity and switches\n"
     "  convert --hex|--decimal IN OUT     rewrite the floats in the other form\n"
     "  roundtrip FILE [--steps N]         check that the world survives being saved\n"
@@ -17,6 +17,7 @@ const char* const kHelp =
     "  diff A B [--stat] [--json]         what differs between two files, element by element\n"
     "  merge BASE OURS THEIRS             three-way merge into OURS (git's merge driver)\n"
     "  format FILE...|-                   rewrite files in the writer's layout, keeping the rest\n"
+    "  schema [--markdown]                the format as a JSON Schema, or its reference\n"
     "Every command takes --max-bytes N: files larger than N bytes (default 128 MiB) are refused.\n"
     "'scenefile COMMAND --help' describes a command; 'scenefile --version' prints the version.\n"
     "Exit status: 0 success, 1 a problem was found, 2 bad usage.\n";
@@ -30,7 +31,7 @@ struct Command
 const Command kCommands[] = {
     {"validate", ValidateCommand},   {"info", InfoCommand},     {"convert", ConvertCommand},
     {"roundtrip", RoundtripCommand}, {"run", RunCommand},       {"diff", DiffCommand},
-    {"merge", MergeCommand},         {"format", FormatCommand},
+    {"merge", MergeCommand},         {"format", FormatCommand}, {"schema", SchemaCommand},
 };
 
 } // namespace
