@@ -10,7 +10,7 @@
 
 TestEntry sceneRegistry[] = {
     {"One-way walls demo", dovran_OneWayWalls_demo::Create,
-     "A platform level of one-way planks and moving platforms: a, d, w.", "one_way_walls_demo"},
+     "A level of one-way planks and moving platforms: a, d run; w jumps.", "one_way_walls_demo"},
     {"One-way walls", dovran_OneWayWalls::Create,
      "Planks that bodies pass from below and stand on from above.", "one_way_walls"},
     {"Top-down car", dovran_TopdownCarRaceTrack::Create,
@@ -18,11 +18,11 @@ TestEntry sceneRegistry[] = {
     {"Hovercar suspension", dovran_HovercarSuspension::Create,
      "A car floating on a ray cast over terrain: a, d push; w lifts.", "hovercar_suspension"},
     {"Sticky projectiles", dovran_StickyProjectiles::Create,
-     "Arrows stick in what they hit hard: drag to aim, q fires.", "sticky_projectiles"},
+     "Sticky arrows: drag aims, q fires; a, s speed; m stick mode; w arrow look.", "sticky_projectiles"},
     {"Trajectories", dovran_Trajectories::Create,
-     "Predicted launch paths and an aiming computer: q, d, f launch.", "trajectories"},
-    {"Conveyor belts", dovran_Conveyors::Create, "Belts carry bodies by surface speed: q, e and a, d drive.",
-     "conveyor_belts"},
+     "Paths: q, w launch, reset; d, f aimed shot, reset; a, s speed; m moves target.", "trajectories"},
+    {"Conveyor belts", dovran_Conveyors::Create,
+     "Belts carry bodies by surface speed: q, e, a, d drive; w lifts.", "conveyor_belts"},
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr}, // spare: one row may be added for a scene file
 };
