@@ -16,10 +16,10 @@ from scene_rows import registry_rows  # noqa: E402
 
 # A little of each scene's own action, so the picture shows what the scene is about.
 ACTIONS = {
-    "Top-down car": lambda app: app.key("w", hold=0.8),
+    "Top-down car": lambda app: app.key("w", hold_frames=48),
     "Sticky projectiles": lambda app: [app.key("q") for _ in range(3)],
     "Trajectories": lambda app: app.key("q"),
-    "Conveyor belts": lambda app: app.key("e", hold=0.5),
+    "Conveyor belts": lambda app: app.key("e", hold_frames=30),
 }
 SETTLE_SECONDS = 1.5
 
