@@ -1,7 +1,8 @@
 // Bounds on the values of scene documents. Inside them every product the engine forms in a step
 // (masses times lengths squared, impulses, springs) stays far from the float range, so a world
-// that loads cannot turn non-finite in its first steps; real scenes stay orders of magnitude
-// inside. The README's section on the format lists the same numbers.
+// that loads cannot turn non-finite in its first ten seconds; real scenes stay orders of magnitude
+// inside: the bounds fuzzer steps such worlds for ten seconds. The README's section on the format
+// lists the same numbers.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +23,14 @@ constexpr float kMaxAnchorGap = 1.0e3f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;
-// Metres from a dynamic body's centre of mass to a weld's anchor on it. The weld solves a point
-// and an angle in one system; 100 km out, that system loses every digit a float holds and the
-// slightest push tears the world apart in a few steps.
+// Metres from a dynamic body's centre of mass to a weld's anchor on it, or to body B's anchor of
+// a prismatic joint with its limit on. Both solve a point and an angle in one system; 100 km
+// out, that system loses every digit a float holds and the slightest push tears the world apart
+// in a few steps.
 constexpr float kMaxLever = 1.0e4f;
-// How much more readily a weld's anchor may turn its body (inverse inertia times the lever
-// squared) than it moves the two bodies (their inverse masses together). Beyond it the solve
+// How much more readily a weld's anchor (or a limited prismatic joint's) may turn its body
+// (inverse inertia times the lever squared) than it moves the two bodies (their inverse masses
+// together). Beyond it the solve
 // loses so many digits that a single correction spins the body through thousands of radians.
 constexpr float kMaxWeldTurning = 1.0e3f;
 // Radians: angles, reference angles and angle limits.
@@ -49,7 +52,9 @@ constexpr float kMinMass = 1.0e-9f;
 constexpr float kMaxInertia = 1.0e19f;
 // Per kilogram: how readily a body moves at a point of a fixture or a joint anchor under an impulse
 // (inverse mass plus inverse inertia times the squared distance from the centre of mass). A tiny
-// inertia far from where forces act would make the solver's products overflow.
+// inertia far from where forces act would make the solver's products overflow. Contact points
+// count too: a deep one lies midway between the two surfaces, so it may fall as far out as the
+// body's fixtures reach plus the size of the other shape.
 constexpr float kMaxPointInverseMass = 1.0e15f;
 // Kilograms per square metre.
 constexpr float kMaxDensity = 1.0e9f;

@@ -369,40 +369,97 @@ bool AnchorGap(RowCheck& context, const char* whose)
 
 } // namespace
 
+namespace {
+
+// One body's side of a joint that solves a point and an angle in one system.
+struct LockedSide
+{
+    const char* key;
+    const BodySummary& body;
+    float lever; // from the body's centre of mass to where the joint holds it
+};
+
+// On a long lever from a dynamic body's centre that system loses every digit a float holds,
+// and any push (a spring, a moving static body) then tears the world apart; it is only as good
+// as the ratio of how readily the anchor turns the body to how readily it moves the pair.
+bool LockedLevers(RowCheck& context, const LockedSide (&sides)[2], const char* joint, const char* pair)
+{
+    const float invMass = sides[0].body.invMass + sides[1].body.invMass;
+    for (const LockedSide& side : sides) {
+        if (side.body.type != b2_dynamicBody)
+            continue;
+        if (side.lever > kMaxLever)
+            return context.Report(side.key,
+                                  ShortestNumber(side.lever) +
+                                      " m from the centre of mass of a dynamic body, beyond the bound of " +
+                                      ShortestNumber(kMaxLever) + " m for " + joint);
+        const float turning = side.body.invInertia * side.lever * side.lever / invMass;
+        if (turning > kMaxWeldTurning)
+            return context.Report(side.key, "turns its body " + ShortestNumber(turning) +
+                                                " times more readily than it moves the " + pair +
+                                                " pair, above the bound of " +
+                                                ShortestNumber(kMaxWeldTurning));
+    }
+    return true;
+}
+
+} // namespace
+
 bool CheckWeldGap(RowCheck& context)
 {
     const JointDescription& joint = context.Description<JointDescription>();
     const std::vector<BodySummary>& bodies = *context.bodies;
-    // A weld solves a point and an angle together; on a long lever from a dynamic body's centre
-    // that system loses every digit a float holds, and any push (a spring, a moving static body)
-    // then tears the world apart.
-    const struct
-    {
-        const char* key;
-        const BodySummary& body;
-        b2Vec2 anchor;
-    } sides[] = {{"anchorA", bodies[joint.bodyA], joint.anchorA},
-                 {"anchorB", bodies[joint.bodyB], joint.anchorB}};
-    const float invMass = bodies[joint.bodyA].invMass + bodies[joint.bodyB].invMass;
-    for (const auto& side : sides) {
-        if (side.body.type != b2_dynamicBody)
-            continue;
-        const float lever = b2Distance(side.anchor, side.body.localCenter);
-        if (lever > kMaxLever)
-            return context.Report(side.key,
-                                  ShortestNumber(lever) +
-                                      " m from the centre of mass of a dynamic body, beyond the bound of " +
-                                      ShortestNumber(kMaxLever) + " m for a weld");
-        // The weld's float solve is only as good as the ratio of how readily the anchor turns
-        // the body to how readily it moves the pair.
-        const float turning = side.body.invInertia * lever * lever / invMass;
-        if (turning > kMaxWeldTurning)
-            return context.Report(
-                side.key, "turns its body " + ShortestNumber(turning) +
-                              " times more readily than it moves the welded pair, above the bound of " +
-                              ShortestNumber(kMaxWeldTurning));
-    }
-    return AnchorGap(context, "the weld's");
+    const BodySummary& a = bodies[joint.bodyA];
+    const BodySummary& b = bodies[joint.bodyB];
+    const LockedSide sides[2] = {{"anchorA", a, b2Distance(joint.anchorA, a.localCenter)},
+                                 {"anchorB", b, b2Distance(joint.anchorB, b.localCenter)}};
+    return LockedLevers(context, sides, "a weld", "welded") && AnchorGap(context, "the weld's");
+}
+
+bool CheckLimitedSlider(RowCheck& context)
+{
+    // With its limit on, a prismatic joint solves the axis, the perpendicular and the angle in
+    // one system, as a weld does. It turns body A about body B's anchor.
+    const JointDescription& joint = context.Description<JointDescription>();
+    if (!joint.enableLimit)
+        return true;
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const BodySummary& a = bodies[joint.bodyA];
+    const BodySummary& b = bodies[joint.bodyB];
+    const b2Vec2 anchorB = b2Mul(b.transform, joint.anchorB);
+    const LockedSide sides[2] = {{"anchorB", a, b2Distance(anchorB, b2Mul(a.transform, a.localCenter))},
+                                 {"anchorB", b, b2Distance(joint.anchorB, b.localCenter)}};
+    return LockedLevers(context, sides, "a prismatic joint with its limit on", "joined");
+}
+
+bool CheckSlideStart(RowCheck& context)
+{
+    // The engine pulls a prismatic joint's anchors onto its axis, and back within its limits, in
+    // one position correction, as it closes a weld's gap; across kilometres that overflows.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    b2Vec2 axis = joint.axis;
+    if (axis.Normalize() < b2_epsilon)
+        return true; // a zero axis constrains nothing along or across it
+    axis = b2Mul(bodies[joint.bodyA].transform.q, axis);
+    const b2Vec2 d = b2Mul(bodies[joint.bodyB].transform, joint.anchorB) -
+                     b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
+    const float across = std::fabs(b2Cross(axis, d));
+    if (across > kMaxAnchorGap)
+        return context.Report("anchorB", "the anchors start " + ShortestNumber(across) +
+                                             " m off the joint's axis, above the bound of " +
+                                             ShortestNumber(kMaxAnchorGap) + " m");
+    if (!joint.enableLimit)
+        return true;
+    const float along = b2Dot(axis, d);
+    const bool below = along < joint.lower;
+    const float beyond = below ? joint.lower - along : along - joint.upper;
+    if (beyond <= kMaxRodStretch)
+        return true;
+    return context.Report(below ? "lowerLimit" : "upperLimit",
+                          "the joint starts at " + ShortestNumber(along) + " m along its axis, " +
+                              ShortestNumber(beyond) + " m beyond its limit, above the bound of " +
+                              ShortestNumber(kMaxRodStretch) + " m");
 }
 
 bool CheckPinGap(RowCheck& context)
@@ -455,4 +512,97 @@ bool CheckRodStretch(RowCheck& context)
 bool CheckRopeStretch(RowCheck& context)
 {
     return Stretch(context, true);
+}
+
+namespace {
+
+// The widest a shape's one piece is: what collides is a circle, an edge, a polygon or one
+// segment of a chain.
+float PieceSize(const FixtureDescription& fixture)
+{
+    const std::vector<b2Vec2>& v = fixture.vertices;
+    float widest = 0.0f;
+    switch (fixture.shape) {
+    case ShapeKind::kCircle:
+        return 2.0f * fixture.radius;
+    case ShapeKind::kEdge:
+        return b2Distance(fixture.vertex1, fixture.vertex2) + 2.0f * b2_polygonRadius;
+    case ShapeKind::kPolygon:
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; j < v.size(); ++j)
+                widest = std::max(widest, b2Distance(v[i], v[j]));
+        return widest + 2.0f * b2_polygonRadius;
+    case ShapeKind::kChain:
+    case ShapeKind::kLoop:
+        for (size_t i = 1; i < v.size(); ++i)
+            widest = std::max(widest, b2Distance(v[i - 1], v[i]));
+        if (fixture.shape == ShapeKind::kLoop && !v.empty())
+            widest = std::max(widest, b2Distance(v.back(), v.front()));
+        return widest + 2.0f * b2_polygonRadius;
+    case ShapeKind::kNone:
+        break;
+    }
+    return 0.0f;
+}
+
+// A fixture that can push: sensors and fixtures of inactive bodies make no contact impulses.
+bool Pushes(const BodyDescription& body, const FixtureDescription& fixture)
+{
+    return body.def.enabled && !fixture.def.isSensor && fixture.shape != ShapeKind::kNone;
+}
+
+struct Piece
+{
+    float size = 0.0f;
+    int body = -1;
+    int fixture = -1;
+};
+
+} // namespace
+
+bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>& bodies,
+                       const std::vector<BodySummary>& summaries,
+                       const std::vector<std::ptrdiff_t>& inertiaOffsets)
+{
+    // The two largest pieces on different bodies: every body may touch the larger one but its own.
+    Piece largest, second;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Piece piece;
+        for (size_t k = 0; k < bodies[i].fixtures.size(); ++k) {
+            const FixtureDescription& fixture = bodies[i].fixtures[k];
+            const float size = PieceSize(fixture);
+            if (Pushes(bodies[i], fixture) && size > piece.size)
+                piece = {size, static_cast<int>(i), static_cast<int>(k)};
+        }
+        if (piece.size > largest.size) {
+            second = largest;
+            largest = piece;
+        } else if (piece.size > second.size) {
+            second = piece;
+        }
+    }
+    bool good = true;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const BodySummary& summary = summaries[i];
+        const Piece& other = largest.body == static_cast<int>(i) ? second : largest;
+        if (summary.type != b2_dynamicBody || summary.invInertia == 0.0f || other.body < 0)
+            continue;
+        float reach = -1.0f;
+        for (const FixtureDescription& fixture : bodies[i].fixtures)
+            if (Pushes(bodies[i], fixture))
+                reach = std::max(reach, FixtureReach(fixture, summary.localCenter));
+        if (reach < 0.0f)
+            continue;
+        const float inverse = PointInverseMass(summary, reach + other.size);
+        if (inverse <= kMaxPointInverseMass)
+            continue;
+        const ScenePath path{nullptr, "body", static_cast<int>(i)};
+        good = checker.Report(
+            path, "massData-I", inertiaOffsets[i],
+            "fixtures reaching " + ShortestNumber(reach) + " m from the centre of mass may touch body[" +
+                std::to_string(other.body) + "].fixture[" + std::to_string(other.fixture) + "], " +
+                ShortestNumber(other.size) + " m across: an inverse mass of " + ShortestNumber(inverse) +
+                " per kg at a contact point, above the bound of " + ShortestNumber(kMaxPointInverseMass));
+    }
+    return good;
 }

@@ -3,8 +3,13 @@
 // those of whole shapes. The member tables point at them.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+class SceneChecker;
+struct BodyDescription;
+struct BodySummary;
 struct RowCheck;
 
 // The shortest text that reads back as the same float, so that a value just past a bound does
@@ -31,6 +36,10 @@ bool CheckGearBodies(RowCheck& context);
 bool CheckWheelAxis(RowCheck& context);
 // A weld's anchors: their levers, how readily they turn their bodies, and the gap between them.
 bool CheckWeldGap(RowCheck& context);
+// A prismatic joint with its limit on holds its bodies as a weld does: the same levers.
+bool CheckLimitedSlider(RowCheck& context);
+// A prismatic joint's anchors must start near its axis and, with its limit on, near its limits.
+bool CheckSlideStart(RowCheck& context);
 // A revolute joint's anchors must start near each other, as a weld's.
 bool CheckPinGap(RowCheck& context);
 // Joints that hold their bodies' relative angle (welds, prismatic joints) must start near it.
@@ -38,3 +47,10 @@ bool CheckTwist(RowCheck& context);
 // A rigid distance joint's anchors must start near its length, a rope's not far beyond it.
 bool CheckRodStretch(RowCheck& context);
 bool CheckRopeStretch(RowCheck& context);
+// Where a dynamic body's contact points may fall: a deep contact lies midway between the two
+// surfaces, as far from the body's centre of mass as its fixtures reach plus the size of the
+// shape it touches. Checks every body of a document against the shapes of all the others;
+// inertiaOffsets gives where each body's "massData-I" (or the body) starts in the text.
+bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>& bodies,
+                       const std::vector<BodySummary>& summaries,
+                       const std::vector<std::ptrdiff_t>& inertiaOffsets);

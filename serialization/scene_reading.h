@@ -600,14 +600,19 @@ bool SceneReader<N>::ReadBodies(const N* member, const ScenePath& top, SceneDesc
     scene.bodies.reserve(size);
     bodies.reserve(size);
     bool good = true;
+    std::vector<std::ptrdiff_t> inertiaOffsets;
+    inertiaOffsets.reserve(size);
     const Leading leading = ForLeading(*array, [&](const N& value, int i) {
         const ScenePath path{nullptr, "body", i};
         scene.bodies.emplace_back();
         good &= ReadBody(value, path, scene.bodies.back());
         bodies.push_back(SceneChecker::Summarize(scene.bodies.back()));
+        N inertia;
+        inertiaOffsets.push_back(value.Member("massData-I", inertia) ? inertia.Offset() : value.Offset());
     });
     SkippedTail(*array, leading, top, "body");
-    return good;
+    // Contacts join bodies that no member names together, so they are checked once all are read.
+    return good && CheckContactReach(m_checker, scene.bodies, bodies, inertiaOffsets);
 }
 
 template <typename N>

@@ -395,6 +395,8 @@ const MemberRow kPrismaticRows[] = {
                 SCENE_WRITE(float, b2PrismaticJoint, o.GetMaxMotorForce())),
     Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
     Rule(CheckSlidingLever, kAfterAll),
+    Rule(CheckLimitedSlider, kAfterAll),
+    Rule(CheckSlideStart, kAfterAll),
     Rule(CheckTwist, kAfterAll),
 };
 
