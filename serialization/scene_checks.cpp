@@ -434,19 +434,25 @@ bool CheckLimitedSlider(RowCheck& context)
 
 bool CheckSlideStart(RowCheck& context)
 {
-    // The engine pulls a prismatic joint's anchors onto its axis, and back within its limits, in
-    // one position correction, as it closes a weld's gap; across kilometres that overflows.
+    // The engine pulls a sliding joint's anchors onto its axis, and a prismatic joint's back
+    // within its limits, in one position correction, as it closes a weld's gap; across
+    // kilometres, the turn that correction gives a body overflows. A wheel that can never turn
+    // its bodies only moves them: body A turns about body B's anchor, wherever that is, and
+    // body B about its own anchor.
     const JointDescription& joint = context.Description<JointDescription>();
     const std::vector<BodySummary>& bodies = *context.bodies;
+    const BodySummary& a = bodies[joint.bodyA];
+    const BodySummary& b = bodies[joint.bodyB];
     b2Vec2 axis = joint.axis;
     if (axis.Normalize() < b2_epsilon)
         return true; // a zero axis constrains nothing along or across it
-    axis = b2Mul(bodies[joint.bodyA].transform.q, axis);
-    const b2Vec2 d = b2Mul(bodies[joint.bodyB].transform, joint.anchorB) -
-                     b2Mul(bodies[joint.bodyA].transform, joint.anchorA);
-    const float across = std::fabs(b2Cross(axis, d));
-    if (across > kMaxAnchorGap)
-        return context.Report("anchorB", "the anchors start " + ShortestNumber(across) +
+    axis = b2Mul(a.transform.q, axis);
+    const b2Vec2 d = b2Mul(b.transform, joint.anchorB) - b2Mul(a.transform, joint.anchorA);
+    const float gap = std::fabs(b2Dot(d, b2Cross(1.0f, axis)));
+    const bool turnsA = a.invInertia != 0.0f;
+    const bool turnsB = b.invInertia != 0.0f && !(joint.anchorB == b.localCenter);
+    if (gap > kMaxAnchorGap && (turnsA || turnsB || joint.kind == JointKind::kPrismatic))
+        return context.Report("anchorB", "the anchors start " + ShortestNumber(gap) +
                                              " m off the joint's axis, above the bound of " +
                                              ShortestNumber(kMaxAnchorGap) + " m");
     if (!joint.enableLimit)

@@ -38,7 +38,8 @@ bool CheckWheelAxis(RowCheck& context);
 bool CheckWeldGap(RowCheck& context);
 // A prismatic joint with its limit on holds its bodies as a weld does: the same levers.
 bool CheckLimitedSlider(RowCheck& context);
-// A prismatic joint's anchors must start near its axis and, with its limit on, near its limits.
+// A prismatic or wheel joint's anchors must start near its axis (a wheel's may not when it can
+// never turn its bodies) and a prismatic joint with its limit on near its limits.
 bool CheckSlideStart(RowCheck& context);
 // A revolute joint's anchors must start near each other, as a weld's.
 bool CheckPinGap(RowCheck& context);

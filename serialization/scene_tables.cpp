@@ -470,6 +470,7 @@ const MemberRow kWheelRows[] = {
                 SCENE_WRITE(float, b2WheelJoint, SpringOf(o).dampingRatio), kRounded),
     Rule(CheckSpringOfBodies, 0, "springFrequency", "springDampingRatio"),
     Rule(CheckSlidingLever, kAfterAll),
+    Rule(CheckSlideStart, kAfterAll),
 };
 
 const MemberRow kWeldRows[] = {
