@@ -76,3 +76,12 @@ constexpr size_t kMaxBodies = 1000000;
 constexpr size_t kMaxFixtures = 1000000; // in all bodies together
 constexpr size_t kMaxJoints = 1000000;
 constexpr size_t kMaxChainVertices = 1048576; // in one chain or loop
+
+// JSON values the writer spends at most on each object (every member it can write), so that a
+// world is refused on reading when it could not be written within the reader's value limit,
+// however it runs or is edited; per chain vertex as written (a loop writes its first again).
+constexpr size_t kWrittenValuesPerWorld = 11;
+constexpr size_t kWrittenValuesPerBody = 24;    // fixed rotation leaves the inertia out
+constexpr size_t kWrittenValuesPerFixture = 29; // a polygon of eight vertices; a chain's members
+constexpr size_t kWrittenValuesPerJoint = 22;   // a prismatic joint
+constexpr size_t kWrittenValuesPerChainVertex = 2;

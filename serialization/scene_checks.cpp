@@ -612,3 +612,16 @@ bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>
     }
     return good;
 }
+
+size_t WrittenValuesAtMost(const SceneDescription& scene)
+{
+    size_t values = kWrittenValuesPerWorld + kWrittenValuesPerBody * scene.bodies.size() +
+                    kWrittenValuesPerJoint * scene.joints.size();
+    for (const BodyDescription& body : scene.bodies)
+        for (const FixtureDescription& fixture : body.fixtures) {
+            values += kWrittenValuesPerFixture;
+            if (fixture.shape == ShapeKind::kChain || fixture.shape == ShapeKind::kLoop)
+                values += kWrittenValuesPerChainVertex * (fixture.vertices.size() + 1);
+        }
+    return values;
+}

@@ -9,6 +9,7 @@
 
 class SceneChecker;
 struct BodyDescription;
+struct SceneDescription;
 struct BodySummary;
 struct RowCheck;
 
@@ -55,3 +56,6 @@ bool CheckRopeStretch(RowCheck& context);
 bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>& bodies,
                        const std::vector<BodySummary>& summaries,
                        const std::vector<std::ptrdiff_t>& inertiaOffsets);
+
+// The most JSON values the writer can spend on the world, whatever its bodies do once it runs.
+size_t WrittenValuesAtMost(const SceneDescription& scene);

@@ -8,6 +8,7 @@
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
 #include "serialization/scene_tables.h"
+#include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 
@@ -575,12 +576,24 @@ template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescrip
     const MemberTable& table = WorldTable();
     UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
     std::vector<BodySummary> bodies;
-    return ReadRows(members, root, top, table, &scene, Context{},
-                    [&](const MemberRow& row, const N* member, bool& stop) {
-                        if (std::strcmp(row.name, "body") == 0)
-                            return ReadBodies(member, top, scene, bodies, stop);
-                        return ReadJoints(member, top, scene, bodies, stop);
-                    });
+    // Reading stops after the joints, so this answers false whenever there are any.
+    const bool good = ReadRows(members, root, top, table, &scene, Context{},
+                               [&](const MemberRow& row, const N* member, bool& stop) {
+                                   if (std::strcmp(row.name, "body") == 0)
+                                       return ReadBodies(member, top, scene, bodies, stop);
+                                   return ReadJoints(member, top, scene, bodies, stop);
+                               });
+    // Whatever loads can be saved: the writer holds its documents to the same value limit.
+    const size_t written = WrittenValuesAtMost(scene);
+    if (written > kMaxJsonValues)
+        return Report(top, "", &root,
+                      "the world may take " + std::to_string(written) + " values when written (" +
+                          std::to_string(kWrittenValuesPerBody) + " a body, " +
+                          std::to_string(kWrittenValuesPerFixture) + " a fixture, " +
+                          std::to_string(kWrittenValuesPerJoint) + " a joint, " +
+                          std::to_string(kWrittenValuesPerChainVertex) +
+                          " a chain vertex), more than the limit of " + std::to_string(kMaxJsonValues));
+    return good;
 }
 
 template <typename N>
