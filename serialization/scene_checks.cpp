@@ -7,6 +7,7 @@
 #include "serialization/shape_checks.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -624,4 +625,28 @@ size_t WrittenValuesAtMost(const SceneDescription& scene)
                 values += kWrittenValuesPerChainVertex * (fixture.vertices.size() + 1);
         }
     return values;
+}
+
+bool CheckSlidingPairs(SceneChecker& checker, const std::vector<SlidingJoint>& joints)
+{
+    // The first joint of each kind between each pair of bodies, in either order.
+    std::unordered_map<uint64_t, const SlidingJoint*> first[2];
+    bool good = true;
+    for (const SlidingJoint& joint : joints) {
+        const uint64_t low = static_cast<uint32_t>(std::min(joint.bodyA, joint.bodyB));
+        const uint64_t high = static_cast<uint32_t>(std::max(joint.bodyA, joint.bodyB));
+        const uint64_t pair = low << 32 | high;
+        const int kind = joint.kind == JointKind::kWheel ? 0 : 1;
+        first[kind].emplace(pair, &joint);
+        auto other = first[1 - kind].find(pair);
+        if (other == first[1 - kind].end())
+            continue;
+        const ScenePath path{nullptr, "joint", joint.index};
+        good = checker.Report(path, "bodyB", joint.offset,
+                              "joint[" + std::to_string(other->second->index) + "], a " +
+                                  (kind == 0 ? "prismatic" : "wheel") + " joint, already joins bodies " +
+                                  std::to_string(low) + " and " + std::to_string(high) +
+                                  ": a wheel and a prismatic joint between the same bodies fight each other");
+    }
+    return good;
 }

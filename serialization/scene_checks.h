@@ -3,6 +3,8 @@
 // those of whole shapes. The member tables point at them.
 #pragma once
 
+#include "serialization/scene_description.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -59,3 +61,17 @@ bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>
 
 // The most JSON values the writer can spend on the world, whatever its bodies do once it runs.
 size_t WrittenValuesAtMost(const SceneDescription& scene);
+
+// A wheel or prismatic joint, for the rules between joints.
+struct SlidingJoint
+{
+    JointKind kind;
+    int bodyA;
+    int bodyB;
+    int index;             // in the document's "joint" array
+    std::ptrdiff_t offset; // where its "bodyB" (or the joint) starts in the text
+};
+
+// A wheel and a prismatic joint between the same two bodies fight each other's position
+// corrections until the world overflows: the later of such a pair is refused.
+bool CheckSlidingPairs(SceneChecker& checker, const std::vector<SlidingJoint>& joints);

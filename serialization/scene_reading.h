@@ -646,6 +646,7 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
     std::vector<JointSummary> table;
     SkippedTail(*array, ForLeading(*array, [](const N&, int) {}), top, "joint");
     bool good = true;
+    std::vector<SlidingJoint> sliding;
     for (int pass = 0; pass < 2; ++pass) {
         ForLeading(*array, [&](const N& value, int i) {
             const ScenePath path{nullptr, "joint", i};
@@ -657,9 +658,14 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
             JointDescription& joint = scene.joints.back();
             good &= ReadJoint(value, path, bodies, table, joint);
             table.push_back({joint.kind, joint.bodyB, joint.bodyA});
+            N bodyB;
+            if (joint.kind == JointKind::kWheel || joint.kind == JointKind::kPrismatic)
+                sliding.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
+                                   value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset()});
         });
     }
-    return good;
+    // Pairs of joints act on each other only when they share bodies, so they are checked last.
+    return good && CheckSlidingPairs(m_checker, sliding);
 }
 
 template <typename N>
