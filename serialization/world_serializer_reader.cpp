@@ -369,7 +369,14 @@ b2Joint* WorldSerializer::BuildJoint(b2World* world, const JointDescription& des
         def.stiffness = soft.stiffness;
         def.damping = soft.damping;
         create(def);
+        // Setting the target wakes body B. A body the document leaves asleep stays asleep, as it
+        // was saved, unless it has a motion that putting it back to sleep would clear (the
+        // writer leaves every sleeping body at rest).
+        const bool asleep = !bodyB->IsAwake() && bodyB->GetLinearVelocity() == b2Vec2_zero &&
+                            bodyB->GetAngularVelocity() == 0.0f;
         static_cast<b2MouseJoint*>(joint)->SetTarget(description.target);
+        if (asleep)
+            bodyB->SetAwake(false);
         break;
     }
     case JointKind::kGear: {
