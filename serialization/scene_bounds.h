@@ -23,10 +23,10 @@ constexpr float kMaxAnchorGap = 1.0e3f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;
-// Metres from a dynamic body's centre of mass to a weld's anchor on it, or to body B's anchor of
-// a prismatic joint with its limit on. Both solve a point and an angle in one system; 100 km
-// out, that system loses every digit a float holds and the slightest push tears the world apart
-// in a few steps.
+// Metres from a dynamic body's centre of mass to a weld's or a revolute joint's anchor on it, or
+// to body B's anchor of a prismatic joint with its limit on. Each solves a point (the weld and
+// the prismatic joint an angle too) in one system; 100 km out, that system loses every digit a
+// float holds and the slightest push tears the world apart in a few steps.
 constexpr float kMaxLever = 1.0e4f;
 // How much more readily a weld's anchor (or a limited prismatic joint's) may turn its body
 // (inverse inertia times the lever squared) than it moves the two bodies (their inverse masses

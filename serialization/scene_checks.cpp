@@ -471,7 +471,27 @@ bool CheckSlideStart(RowCheck& context)
 
 bool CheckPinGap(RowCheck& context)
 {
-    return AnchorGap(context, "the joint's");
+    if (!AnchorGap(context, "the joint's"))
+        return false;
+    // A pin on a long lever loses its digits as a weld does, though it leaves the angle free.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const struct
+    {
+        const char* key;
+        const BodySummary& body;
+        b2Vec2 anchor;
+    } sides[] = {{"anchorA", bodies[joint.bodyA], joint.anchorA},
+                 {"anchorB", bodies[joint.bodyB], joint.anchorB}};
+    for (const auto& side : sides) {
+        const float lever = b2Distance(side.anchor, side.body.localCenter);
+        if (side.body.type == b2_dynamicBody && side.body.invInertia != 0.0f && lever > kMaxLever)
+            return context.Report(side.key,
+                                  ShortestNumber(lever) +
+                                      " m from the centre of mass of a dynamic body, beyond the bound of " +
+                                      ShortestNumber(kMaxLever) + " m for a revolute joint");
+    }
+    return true;
 }
 
 bool CheckTwist(RowCheck& context)
@@ -627,26 +647,61 @@ size_t WrittenValuesAtMost(const SceneDescription& scene)
     return values;
 }
 
-bool CheckSlidingPairs(SceneChecker& checker, const std::vector<SlidingJoint>& joints)
+bool HoldsRigidly(const JointDescription& joint)
 {
-    // The first joint of each kind between each pair of bodies, in either order.
-    std::unordered_map<uint64_t, const SlidingJoint*> first[2];
+    switch (joint.kind) {
+    case JointKind::kRevolute:
+    case JointKind::kPrismatic:
+    case JointKind::kPulley:
+    case JointKind::kWheel:
+    case JointKind::kWeld:
+    case JointKind::kRope:
+        return true;
+    case JointKind::kDistance:
+        return joint.frequency == 0.0f;
+    default:
+        return false;
+    }
+}
+
+bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints)
+{
+    // Per pair of bodies, in either order: the first rigid joint, weld, wheel and prismatic joint.
+    struct Seen
+    {
+        const RigidJoint* rigid = nullptr;
+        const RigidJoint* weld = nullptr;
+        const RigidJoint* wheel = nullptr;
+        const RigidJoint* prismatic = nullptr;
+    };
+    std::unordered_map<uint64_t, Seen> pairs;
     bool good = true;
-    for (const SlidingJoint& joint : joints) {
+    for (const RigidJoint& joint : joints) {
         const uint64_t low = static_cast<uint32_t>(std::min(joint.bodyA, joint.bodyB));
         const uint64_t high = static_cast<uint32_t>(std::max(joint.bodyA, joint.bodyB));
-        const uint64_t pair = low << 32 | high;
-        const int kind = joint.kind == JointKind::kWheel ? 0 : 1;
-        first[kind].emplace(pair, &joint);
-        auto other = first[1 - kind].find(pair);
-        if (other == first[1 - kind].end())
+        Seen& seen = pairs[low << 32 | high];
+        // A weld leaves its bodies nothing to give; a wheel and a prismatic joint, crossed, neither.
+        const RigidJoint* other = joint.kind == JointKind::kWeld        ? seen.rigid
+                                  : seen.weld                           ? seen.weld
+                                  : joint.kind == JointKind::kWheel     ? seen.prismatic
+                                  : joint.kind == JointKind::kPrismatic ? seen.wheel
+                                                                        : nullptr;
+        const RigidJoint** first = joint.kind == JointKind::kWeld        ? &seen.weld
+                                   : joint.kind == JointKind::kWheel     ? &seen.wheel
+                                   : joint.kind == JointKind::kPrismatic ? &seen.prismatic
+                                                                         : nullptr;
+        if (first && !*first)
+            *first = &joint;
+        if (!seen.rigid)
+            seen.rigid = &joint;
+        if (!other)
             continue;
         const ScenePath path{nullptr, "joint", joint.index};
         good = checker.Report(path, "bodyB", joint.offset,
-                              "joint[" + std::to_string(other->second->index) + "], a " +
-                                  (kind == 0 ? "prismatic" : "wheel") + " joint, already joins bodies " +
-                                  std::to_string(low) + " and " + std::to_string(high) +
-                                  ": a wheel and a prismatic joint between the same bodies fight each other");
+                              "joint[" + std::to_string(other->index) + "], a " +
+                                  JointTable(other->kind).name + " joint, already joins bodies " +
+                                  std::to_string(low) + " and " + std::to_string(high) + ": a " +
+                                  JointTable(joint.kind).name + " joint beside it fights its corrections");
     }
     return good;
 }

@@ -62,8 +62,9 @@ bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>
 // The most JSON values the writer can spend on the world, whatever its bodies do once it runs.
 size_t WrittenValuesAtMost(const SceneDescription& scene);
 
-// A wheel or prismatic joint, for the rules between joints.
-struct SlidingJoint
+// A joint that holds its bodies without give (every kind but the mouse, friction and gear joints
+// and a distance joint with a spring), for the rules between joints.
+struct RigidJoint
 {
     JointKind kind;
     int bodyA;
@@ -71,7 +72,9 @@ struct SlidingJoint
     int index;             // in the document's "joint" array
     std::ptrdiff_t offset; // where its "bodyB" (or the joint) starts in the text
 };
+bool HoldsRigidly(const JointDescription& joint);
 
-// A wheel and a prismatic joint between the same two bodies fight each other's position
-// corrections until the world overflows: the later of such a pair is refused.
-bool CheckSlidingPairs(SceneChecker& checker, const std::vector<SlidingJoint>& joints);
+// A weld and another rigid joint, or a wheel and a prismatic joint, between the same two bodies
+// fight each other's position corrections until the world overflows: the later of such a pair
+// is refused.
+bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints);

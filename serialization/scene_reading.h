@@ -646,7 +646,7 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
     std::vector<JointSummary> table;
     SkippedTail(*array, ForLeading(*array, [](const N&, int) {}), top, "joint");
     bool good = true;
-    std::vector<SlidingJoint> sliding;
+    std::vector<RigidJoint> rigid;
     for (int pass = 0; pass < 2; ++pass) {
         ForLeading(*array, [&](const N& value, int i) {
             const ScenePath path{nullptr, "joint", i};
@@ -659,13 +659,13 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
             good &= ReadJoint(value, path, bodies, table, joint);
             table.push_back({joint.kind, joint.bodyB, joint.bodyA});
             N bodyB;
-            if (joint.kind == JointKind::kWheel || joint.kind == JointKind::kPrismatic)
-                sliding.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
-                                   value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset()});
+            if (HoldsRigidly(joint))
+                rigid.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
+                                 value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset()});
         });
     }
     // Pairs of joints act on each other only when they share bodies, so they are checked last.
-    return good && CheckSlidingPairs(m_checker, sliding);
+    return good && CheckRigidPairs(m_checker, rigid);
 }
 
 template <typename N>

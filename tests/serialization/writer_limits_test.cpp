@@ -146,7 +146,7 @@ TEST(WriterLimits, AWorldTooLargeToWriteIsRefusedOnReading)
 {
     WorldSerializer serializer;
     LoadResult result =
-        LoadText(serializer, ManyObjects(1000000, "{}", 450000, "{\"type\": \"weld\", \"bodyB\": 1}"));
+        LoadText(serializer, ManyObjects(1000000, "{}", 450000, "{\"type\": \"friction\", \"bodyB\": 1}"));
     EXPECT_FALSE(result.world);
     EXPECT_EQ(result.output,
               "string:1:1: the world may take 33900011 values when written (24 a body, 29 a fixture, "
