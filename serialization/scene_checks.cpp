@@ -664,15 +664,26 @@ bool HoldsRigidly(const JointDescription& joint)
     }
 }
 
+namespace {
+
+// A rod: a rigid distance joint, or a rope, which is one when taut.
+bool IsRod(const RigidJoint& joint)
+{
+    return joint.kind == JointKind::kDistance || joint.kind == JointKind::kRope;
+}
+
+} // namespace
+
 bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints)
 {
-    // Per pair of bodies, in either order: the first rigid joint, weld, wheel and prismatic joint.
+    // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, and
+    // wheel joint or rod.
     struct Seen
     {
         const RigidJoint* rigid = nullptr;
         const RigidJoint* weld = nullptr;
-        const RigidJoint* wheel = nullptr;
         const RigidJoint* prismatic = nullptr;
+        const RigidJoint* wheelOrRod = nullptr;
     };
     std::unordered_map<uint64_t, Seen> pairs;
     bool good = true;
@@ -680,20 +691,24 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
         const uint64_t low = static_cast<uint32_t>(std::min(joint.bodyA, joint.bodyB));
         const uint64_t high = static_cast<uint32_t>(std::max(joint.bodyA, joint.bodyB));
         Seen& seen = pairs[low << 32 | high];
-        // A weld leaves its bodies nothing to give; a wheel and a prismatic joint, crossed, neither.
-        const RigidJoint* other = joint.kind == JointKind::kWeld        ? seen.rigid
-                                  : seen.weld                           ? seen.weld
-                                  : joint.kind == JointKind::kWheel     ? seen.prismatic
-                                  : joint.kind == JointKind::kPrismatic ? seen.wheel
-                                                                        : nullptr;
-        const RigidJoint** first = joint.kind == JointKind::kWeld        ? &seen.weld
-                                   : joint.kind == JointKind::kWheel     ? &seen.wheel
-                                   : joint.kind == JointKind::kPrismatic ? &seen.prismatic
-                                                                         : nullptr;
-        if (first && !*first)
-            *first = &joint;
+        // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
+        // or a rod nothing either.
+        const bool weld = joint.kind == JointKind::kWeld;
+        const bool prismatic = joint.kind == JointKind::kPrismatic;
+        const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
+        const RigidJoint* other = weld         ? seen.rigid
+                                  : seen.weld  ? seen.weld
+                                  : prismatic  ? seen.wheelOrRod
+                                  : wheelOrRod ? seen.prismatic
+                                               : nullptr;
         if (!seen.rigid)
             seen.rigid = &joint;
+        if (weld && !seen.weld)
+            seen.weld = &joint;
+        if (prismatic && !seen.prismatic)
+            seen.prismatic = &joint;
+        if (wheelOrRod && !seen.wheelOrRod)
+            seen.wheelOrRod = &joint;
         if (!other)
             continue;
         const ScenePath path{nullptr, "joint", joint.index};

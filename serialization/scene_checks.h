@@ -74,7 +74,7 @@ struct RigidJoint
 };
 bool HoldsRigidly(const JointDescription& joint);
 
-// A weld and another rigid joint, or a wheel and a prismatic joint, between the same two bodies
-// fight each other's position corrections until the world overflows: the later of such a pair
-// is refused.
+// A weld and another rigid joint, or a prismatic joint and a wheel joint or a rod, between the
+// same two bodies fight each other's position corrections until the world overflows: the later
+// of such a pair is refused.
 bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints);
