@@ -153,4 +153,28 @@ TEST(WriterLimits, AWorldTooLargeToWriteIsRefusedOnReading)
               "22 a joint, 2 a chain vertex), more than the limit of 33554432\n");
 }
 
+TEST(WriterLimits, AWorldThatRanPastTheBoundsIsRefusedWithWhatToDo)
+{
+    // A valid motor at 60 rad/s turns its wheel past the angle bound of 1e5 rad in 28 minutes.
+    WorldSerializer serializer;
+    WorldPtr world = LoadQuiet(serializer, R"({"autoClearForces": true, "body": [{"type": 0},
+        {"type": 2, "awake": true, "allowSleep": false, "massData-mass": 1, "massData-I": 0.5,
+         "fixture": [{"density": 1, "circle": {"radius": 0.5}}]}],
+        "joint": [{"type": "revolute", "bodyA": 0, "bodyB": 1, "enableMotor": true, "motorSpeed": 60,
+                   "maxMotorTorque": 1000}]})");
+    ASSERT_TRUE(world);
+    for (int step = 0; step < 28 * 60 * 60; ++step)
+        world->Step(1.0f / 60.0f, 8, 3);
+    ASSERT_GT(world->GetBodyList()->GetAngle(), 1.0e5f);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(serializer.SaveToText(world.get()), "");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("Could not write the world: body[0].angle: ", 0), 0u) << output;
+    EXPECT_NE(
+        output.find(" is outside the bound of 100000 in magnitude; a scene file cannot hold the world as it "
+                    "is now: bring that value within its bound, or restart the world, and save again\n"),
+        std::string::npos)
+        << output;
+}
+
 } // namespace
