@@ -655,8 +655,10 @@ bool HoldsRigidly(const JointDescription& joint)
     case JointKind::kPulley:
     case JointKind::kWheel:
     case JointKind::kWeld:
-    case JointKind::kRope:
         return true;
+    case JointKind::kRope:
+        // As long a rope never pulls, and a spring the bodies cannot carry is written as one.
+        return joint.maxLength < kMaxRopeLength;
     case JointKind::kDistance:
         return joint.frequency == 0.0f;
     default:
