@@ -23,6 +23,9 @@ constexpr float kMaxAnchorGap = 1.0e3f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;
+// Hertz: a spring this fast closes most of its stretch in one step at 60 Hz, as a rod does, so
+// the rod's bound holds for it.
+constexpr float kRodLikeFrequency = 60.0f;
 // Metres from a dynamic body's centre of mass to a weld's or a revolute joint's anchor on it, or
 // to body B's anchor of a prismatic joint with its limit on. Each solves a point (the weld and
 // the prismatic joint an angle too) in one system; 100 km out, that system loses every digit a

@@ -524,7 +524,9 @@ bool Stretch(RowCheck& context, bool rope)
         return true;
     return context.Report(key, "the anchors start " + ShortestNumber(distance) + " m apart, " +
                                    ShortestNumber(stretch) + " m " +
-                                   (rope ? "beyond the rope's" : "from the rigid joint's") +
+                                   (rope                     ? "beyond the rope's"
+                                    : joint.frequency > 0.0f ? "from the stiff spring's"
+                                                             : "from the rigid joint's") +
                                    " length, above the bound of " + ShortestNumber(kMaxRodStretch) + " m");
 }
 
@@ -532,8 +534,10 @@ bool Stretch(RowCheck& context, bool rope)
 
 bool CheckRodStretch(RowCheck& context)
 {
-    // A spring stretches; only a rod (frequency 0) is held to its length at once.
-    return context.Description<JointDescription>().frequency > 0.0f || Stretch(context, false);
+    // A spring stretches; a rod (frequency 0) is held to its length at once, and so, nearly, is a
+    // spring faster than the steps.
+    const float frequency = context.Description<JointDescription>().frequency;
+    return (frequency > 0.0f && frequency < kRodLikeFrequency) || Stretch(context, false);
 }
 
 bool CheckRopeStretch(RowCheck& context)
