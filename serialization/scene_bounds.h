@@ -27,8 +27,8 @@ constexpr float kMaxRodStretch = 1.0e3f;
 // the rod's bound holds for it.
 constexpr float kRodLikeFrequency = 60.0f;
 // Metres from a dynamic body's centre of mass to a weld's or a revolute joint's anchor on it, or
-// to body B's anchor of a prismatic joint with its limit on. Each solves a point (the weld and
-// the prismatic joint an angle too) in one system; 100 km out, that system loses every digit a
+// to body B's anchor of a prismatic joint. Each solves a point (the weld and the prismatic joint
+// an angle too) in one system; 100 km out, that system loses every digit a
 // float holds and the slightest push tears the world apart in a few steps.
 constexpr float kMaxLever = 1.0e4f;
 // How much more readily a weld's anchor (or a limited prismatic joint's) may turn its body

@@ -383,7 +383,8 @@ struct LockedSide
 // On a long lever from a dynamic body's centre that system loses every digit a float holds,
 // and any push (a spring, a moving static body) then tears the world apart; it is only as good
 // as the ratio of how readily the anchor turns the body to how readily it moves the pair.
-bool LockedLevers(RowCheck& context, const LockedSide (&sides)[2], const char* joint, const char* pair)
+bool LockedLevers(RowCheck& context, const LockedSide (&sides)[2], const char* joint, const char* pair,
+                  bool turning = true)
 {
     const float invMass = sides[0].body.invMass + sides[1].body.invMass;
     for (const LockedSide& side : sides) {
@@ -394,9 +395,9 @@ bool LockedLevers(RowCheck& context, const LockedSide (&sides)[2], const char* j
                                   ShortestNumber(side.lever) +
                                       " m from the centre of mass of a dynamic body, beyond the bound of " +
                                       ShortestNumber(kMaxLever) + " m for " + joint);
-        const float turning = side.body.invInertia * side.lever * side.lever / invMass;
-        if (turning > kMaxWeldTurning)
-            return context.Report(side.key, "turns its body " + ShortestNumber(turning) +
+        const float ratio = side.body.invInertia * side.lever * side.lever / invMass;
+        if (turning && ratio > kMaxWeldTurning)
+            return context.Report(side.key, "turns its body " + ShortestNumber(ratio) +
                                                 " times more readily than it moves the " + pair +
                                                 " pair, above the bound of " +
                                                 ShortestNumber(kMaxWeldTurning));
@@ -419,18 +420,19 @@ bool CheckWeldGap(RowCheck& context)
 
 bool CheckLimitedSlider(RowCheck& context)
 {
-    // With its limit on, a prismatic joint solves the axis, the perpendicular and the angle in
-    // one system, as a weld does. It turns body A about body B's anchor.
+    // A prismatic joint solves the perpendicular and the angle in one system, and with its limit
+    // on the axis too, as a weld does: its levers have the weld's bound, and with its limit on
+    // how readily they turn the bodies too. It turns body A about body B's anchor.
     const JointDescription& joint = context.Description<JointDescription>();
-    if (!joint.enableLimit)
-        return true;
     const std::vector<BodySummary>& bodies = *context.bodies;
     const BodySummary& a = bodies[joint.bodyA];
     const BodySummary& b = bodies[joint.bodyB];
     const b2Vec2 anchorB = b2Mul(b.transform, joint.anchorB);
     const LockedSide sides[2] = {{"anchorB", a, b2Distance(anchorB, b2Mul(a.transform, a.localCenter))},
                                  {"anchorB", b, b2Distance(joint.anchorB, b.localCenter)}};
-    return LockedLevers(context, sides, "a prismatic joint with its limit on", "joined");
+    return LockedLevers(context, sides,
+                        joint.enableLimit ? "a prismatic joint with its limit on" : "a prismatic joint",
+                        "joined", joint.enableLimit);
 }
 
 bool CheckSlideStart(RowCheck& context)
