@@ -684,14 +684,16 @@ bool IsRod(const RigidJoint& joint)
 
 bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints)
 {
-    // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, and
-    // wheel joint or rod.
+    // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, wheel
+    // joint or rod, revolute joint, and prismatic joint with its limit on.
     struct Seen
     {
         const RigidJoint* rigid = nullptr;
         const RigidJoint* weld = nullptr;
         const RigidJoint* prismatic = nullptr;
         const RigidJoint* wheelOrRod = nullptr;
+        const RigidJoint* revolute = nullptr;
+        const RigidJoint* limitedPrismatic = nullptr;
     };
     std::unordered_map<uint64_t, Seen> pairs;
     bool good = true;
@@ -700,15 +702,19 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
         const uint64_t high = static_cast<uint32_t>(std::max(joint.bodyA, joint.bodyB));
         Seen& seen = pairs[low << 32 | high];
         // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
-        // or a rod nothing either.
+        // or a rod, or with its limit on beside a revolute joint, nothing either.
         const bool weld = joint.kind == JointKind::kWeld;
         const bool prismatic = joint.kind == JointKind::kPrismatic;
+        const bool limitedPrismatic = prismatic && joint.limited;
         const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
-        const RigidJoint* other = weld         ? seen.rigid
-                                  : seen.weld  ? seen.weld
-                                  : prismatic  ? seen.wheelOrRod
-                                  : wheelOrRod ? seen.prismatic
-                                               : nullptr;
+        const bool revolute = joint.kind == JointKind::kRevolute;
+        const RigidJoint* other = weld                                ? seen.rigid
+                                  : seen.weld                         ? seen.weld
+                                  : prismatic && seen.wheelOrRod      ? seen.wheelOrRod
+                                  : limitedPrismatic && seen.revolute ? seen.revolute
+                                  : wheelOrRod                        ? seen.prismatic
+                                  : revolute                          ? seen.limitedPrismatic
+                                                                      : nullptr;
         if (!seen.rigid)
             seen.rigid = &joint;
         if (weld && !seen.weld)
@@ -717,6 +723,10 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
             seen.prismatic = &joint;
         if (wheelOrRod && !seen.wheelOrRod)
             seen.wheelOrRod = &joint;
+        if (revolute && !seen.revolute)
+            seen.revolute = &joint;
+        if (limitedPrismatic && !seen.limitedPrismatic)
+            seen.limitedPrismatic = &joint;
         if (!other)
             continue;
         const ScenePath path{nullptr, "joint", joint.index};
