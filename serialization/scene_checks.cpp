@@ -682,7 +682,8 @@ bool IsRod(const RigidJoint& joint)
 
 } // namespace
 
-bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints)
+bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,
+                     const std::vector<BodySummary>& bodies)
 {
     // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, wheel
     // joint or rod, revolute joint, and prismatic joint with its limit on.
@@ -694,12 +695,19 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
         const RigidJoint* wheelOrRod = nullptr;
         const RigidJoint* revolute = nullptr;
         const RigidJoint* limitedPrismatic = nullptr;
+        const RigidJoint* motorRevolute = nullptr;
+    };
+    // Static bodies never move: a joint to any of them holds as one to any other would.
+    const auto place = [&bodies](int body) -> uint64_t {
+        return bodies[body].type == b2_staticBody ? 0xFFFFFFFFu : static_cast<uint32_t>(body);
     };
     std::unordered_map<uint64_t, Seen> pairs;
     bool good = true;
     for (const RigidJoint& joint : joints) {
-        const uint64_t low = static_cast<uint32_t>(std::min(joint.bodyA, joint.bodyB));
-        const uint64_t high = static_cast<uint32_t>(std::max(joint.bodyA, joint.bodyB));
+        const uint64_t low = std::min(place(joint.bodyA), place(joint.bodyB));
+        const uint64_t high = std::max(place(joint.bodyA), place(joint.bodyB));
+        if (low == 0xFFFFFFFFu)
+            continue; // between static bodies nothing moves
         Seen& seen = pairs[low << 32 | high];
         // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
         // or a rod, or with its limit on beside a revolute joint, nothing either.
@@ -708,12 +716,15 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
         const bool limitedPrismatic = prismatic && joint.limited;
         const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
         const bool revolute = joint.kind == JointKind::kRevolute;
+        const bool motorRevolute = revolute && joint.motor;
         const RigidJoint* other = weld                                ? seen.rigid
                                   : seen.weld                         ? seen.weld
                                   : prismatic && seen.wheelOrRod      ? seen.wheelOrRod
                                   : limitedPrismatic && seen.revolute ? seen.revolute
                                   : wheelOrRod                        ? seen.prismatic
-                                  : revolute                          ? seen.limitedPrismatic
+                                  : revolute && seen.limitedPrismatic ? seen.limitedPrismatic
+                                  : motorRevolute                     ? seen.revolute
+                                  : revolute                          ? seen.motorRevolute
                                                                       : nullptr;
         if (!seen.rigid)
             seen.rigid = &joint;
@@ -727,13 +738,17 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
             seen.revolute = &joint;
         if (limitedPrismatic && !seen.limitedPrismatic)
             seen.limitedPrismatic = &joint;
+        if (motorRevolute && !seen.motorRevolute)
+            seen.motorRevolute = &joint;
         if (!other)
             continue;
         const ScenePath path{nullptr, "joint", joint.index};
+        const std::string held = high == 0xFFFFFFFFu
+                                     ? "body " + std::to_string(low) + " to the static bodies"
+                                     : "bodies " + std::to_string(low) + " and " + std::to_string(high);
         good = checker.Report(path, "bodyB", joint.offset,
                               "joint[" + std::to_string(other->index) + "], a " +
-                                  JointTable(other->kind).name + " joint, already joins bodies " +
-                                  std::to_string(low) + " and " + std::to_string(high) + ": a " +
+                                  JointTable(other->kind).name + " joint, already joins " + held + ": a " +
                                   JointTable(joint.kind).name + " joint beside it fights its corrections");
     }
     return good;

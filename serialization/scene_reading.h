@@ -662,11 +662,11 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
             if (HoldsRigidly(joint))
                 rigid.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
                                  value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset(),
-                                 joint.enableLimit});
+                                 joint.enableLimit, joint.enableMotor});
         });
     }
     // Pairs of joints act on each other only when they share bodies, so they are checked last.
-    return good && CheckRigidPairs(m_checker, rigid);
+    return good && CheckRigidPairs(m_checker, rigid, bodies);
 }
 
 template <typename N>
