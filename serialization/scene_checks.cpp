@@ -686,7 +686,7 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
                      const std::vector<BodySummary>& bodies)
 {
     // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, wheel
-    // joint or rod, revolute joint, and prismatic joint with its limit on.
+    // joint or rod, revolute joint, and revolute joint with its motor on.
     struct Seen
     {
         const RigidJoint* rigid = nullptr;
@@ -694,7 +694,6 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
         const RigidJoint* prismatic = nullptr;
         const RigidJoint* wheelOrRod = nullptr;
         const RigidJoint* revolute = nullptr;
-        const RigidJoint* limitedPrismatic = nullptr;
         const RigidJoint* motorRevolute = nullptr;
     };
     // Static bodies never move: a joint to any of them holds as one to any other would.
@@ -710,22 +709,21 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
             continue; // between static bodies nothing moves
         Seen& seen = pairs[low << 32 | high];
         // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
-        // or a rod, or with its limit on beside a revolute joint, nothing either.
+        // or a rod or a revolute joint nothing either.
         const bool weld = joint.kind == JointKind::kWeld;
         const bool prismatic = joint.kind == JointKind::kPrismatic;
-        const bool limitedPrismatic = prismatic && joint.limited;
         const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
         const bool revolute = joint.kind == JointKind::kRevolute;
         const bool motorRevolute = revolute && joint.motor;
-        const RigidJoint* other = weld                                ? seen.rigid
-                                  : seen.weld                         ? seen.weld
-                                  : prismatic && seen.wheelOrRod      ? seen.wheelOrRod
-                                  : limitedPrismatic && seen.revolute ? seen.revolute
-                                  : wheelOrRod                        ? seen.prismatic
-                                  : revolute && seen.limitedPrismatic ? seen.limitedPrismatic
-                                  : motorRevolute                     ? seen.revolute
-                                  : revolute                          ? seen.motorRevolute
-                                                                      : nullptr;
+        const RigidJoint* other = weld                           ? seen.rigid
+                                  : seen.weld                    ? seen.weld
+                                  : prismatic && seen.wheelOrRod ? seen.wheelOrRod
+                                  : prismatic && seen.revolute   ? seen.revolute
+                                  : wheelOrRod                   ? seen.prismatic
+                                  : revolute && seen.prismatic   ? seen.prismatic
+                                  : motorRevolute                ? seen.revolute
+                                  : revolute                     ? seen.motorRevolute
+                                                                 : nullptr;
         if (!seen.rigid)
             seen.rigid = &joint;
         if (weld && !seen.weld)
@@ -736,8 +734,6 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
             seen.wheelOrRod = &joint;
         if (revolute && !seen.revolute)
             seen.revolute = &joint;
-        if (limitedPrismatic && !seen.limitedPrismatic)
-            seen.limitedPrismatic = &joint;
         if (motorRevolute && !seen.motorRevolute)
             seen.motorRevolute = &joint;
         if (!other)

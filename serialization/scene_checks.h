@@ -71,13 +71,12 @@ struct RigidJoint
     int bodyB;
     int index;             // in the document's "joint" array
     std::ptrdiff_t offset; // where its "bodyB" (or the joint) starts in the text
-    bool limited;          // a limit is on
     bool motor;            // a motor is on
 };
 bool HoldsRigidly(const JointDescription& joint);
 
-// A weld and another rigid joint, a prismatic joint and a wheel joint or a rod, a prismatic joint
-// with its limit on and a revolute joint, or two revolute joints one of which drives a motor,
+// A weld and another rigid joint, a prismatic joint and a wheel joint, a rod or a revolute joint,
+// or two revolute joints one of which drives a motor,
 // between the same two bodies (static bodies count as one) fight each other's position
 // corrections until the world overflows: the later of such a pair is refused.
 bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,

@@ -662,7 +662,7 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
             if (HoldsRigidly(joint))
                 rigid.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
                                  value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset(),
-                                 joint.enableLimit, joint.enableMotor});
+                                 joint.enableMotor});
         });
     }
     // Pairs of joints act on each other only when they share bodies, so they are checked last.
