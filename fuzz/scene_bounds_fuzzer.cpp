@@ -1,7 +1,7 @@
 // Builds scene documents whose values lie anywhere inside the reader's bounds, at them, or just
 // beyond them (masses, inertias, lengths and ratios spread over their whole logarithmic range),
 // and checks the promise the bounds make: a world the reader accepts stays finite, and does not
-// abort the engine, in its first steps.
+// abort the engine, for ten seconds at 60 Hz.
 #include "engine/world_health.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/world_serializer.h"
@@ -17,7 +17,8 @@
 
 namespace {
 
-const int kSteps = 10;
+// Ten seconds at 60 Hz: the time a world that loads is promised to stay finite with no input.
+const int kSteps = 600;
 
 std::ostringstream g_silenced;
 
@@ -186,6 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const int joints = data.ConsumeIntegralInRange(0, 4);
     for (int i = 0; i < joints; ++i)
         root["joint"].append(Joint(data, bodies, i));
+
+    // For a slow input, which libFuzzer stops before it can print anything.
+    if (std::getenv("SCENE_BOUNDS_PRINT"))
+        std::fprintf(stderr, "%s", Styled(root).c_str());
 
     g_silenced.str(std::string());
     WorldSerializer serializer;

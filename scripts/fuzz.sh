@@ -57,14 +57,17 @@ long)
     corpus="$build/$target-corpus"
     findings="$build/$target-findings"
     mkdir -p "$corpus" "$findings"
+    extra=""
     case "$target" in
-    scene_bounds_fuzzer) seeds="$root/fuzz/corpus-bounds" ;;
+    # Each input is stepped 600 times; under the sanitizers the worst worlds (bullets among shapes
+    # 100 km across) take up to a minute, which is slow, not a finding.
+    scene_bounds_fuzzer) seeds="$root/fuzz/corpus-bounds" extra="-timeout=300 -report_slow_units=300" ;;
     recording_fuzzer) seeds="$root/fuzz/corpus-recordings $root/tests/data/replays" ;;
     scene_syntax_fuzzer) seeds="$root/fuzz/corpus-syntax $seeds" ;;
     scene_paths_fuzzer) seeds="$root/fuzz/corpus-paths $root/fuzz/corpus-syntax $seeds" ;;
     esac
     # shellcheck disable=SC2086
-    "$build/fuzz/$target" $common -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
+    "$build/fuzz/$target" $common $extra -seed=0 -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 \
         -artifact_prefix="$findings/" "$corpus" $seeds
     [ -z "$(ls -A "$findings")" ]
     ;;

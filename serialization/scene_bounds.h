@@ -1,7 +1,8 @@
 // Bounds on the values of scene documents. Inside them every product the engine forms in a step
 // (masses times lengths squared, impulses, springs) stays far from the float range, so a world
-// that loads cannot turn non-finite in its first steps; real scenes stay orders of magnitude
-// inside. The README's section on the format lists the same numbers.
+// that loads cannot turn non-finite in its first ten seconds; real scenes stay orders of magnitude
+// inside: the bounds fuzzer steps such worlds for ten seconds. The README's section on the format
+// lists the same numbers.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +23,17 @@ constexpr float kMaxAnchorGap = 1.0e3f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;
-// Metres from a dynamic body's centre of mass to a weld's anchor on it. The weld solves a point
-// and an angle in one system; 100 km out, that system loses every digit a float holds and the
-// slightest push tears the world apart in a few steps.
+// Hertz: a spring this fast closes most of its stretch in one step at 60 Hz, as a rod does, so
+// the rod's bound holds for it.
+constexpr float kRodLikeFrequency = 60.0f;
+// Metres from a dynamic body's centre of mass to a weld's or a revolute joint's anchor on it, or
+// to body B's anchor of a prismatic joint. Each solves a point (the weld and the prismatic joint
+// an angle too) in one system; 100 km out, that system loses every digit a
+// float holds and the slightest push tears the world apart in a few steps.
 constexpr float kMaxLever = 1.0e4f;
-// How much more readily a weld's anchor may turn its body (inverse inertia times the lever
-// squared) than it moves the two bodies (their inverse masses together). Beyond it the solve
+// How much more readily a weld's anchor (or a limited prismatic joint's) may turn its body
+// (inverse inertia times the lever squared) than it moves the two bodies (their inverse masses
+// together). Beyond it the solve
 // loses so many digits that a single correction spins the body through thousands of radians.
 constexpr float kMaxWeldTurning = 1.0e3f;
 // Radians: angles, reference angles and angle limits.
@@ -49,7 +55,9 @@ constexpr float kMinMass = 1.0e-9f;
 constexpr float kMaxInertia = 1.0e19f;
 // Per kilogram: how readily a body moves at a point of a fixture or a joint anchor under an impulse
 // (inverse mass plus inverse inertia times the squared distance from the centre of mass). A tiny
-// inertia far from where forces act would make the solver's products overflow.
+// inertia far from where forces act would make the solver's products overflow. Contact points
+// count too: a deep one lies midway between the two surfaces, so it may fall as far out as the
+// body's fixtures reach plus the size of the other shape.
 constexpr float kMaxPointInverseMass = 1.0e15f;
 // Kilograms per square metre.
 constexpr float kMaxDensity = 1.0e9f;
@@ -71,3 +79,12 @@ constexpr size_t kMaxBodies = 1000000;
 constexpr size_t kMaxFixtures = 1000000; // in all bodies together
 constexpr size_t kMaxJoints = 1000000;
 constexpr size_t kMaxChainVertices = 1048576; // in one chain or loop
+
+// JSON values the writer spends at most on each object (every member it can write), so that a
+// world is refused on reading when it could not be written within the reader's value limit,
+// however it runs or is edited; per chain vertex as written (a loop writes its first again).
+constexpr size_t kWrittenValuesPerWorld = 11;
+constexpr size_t kWrittenValuesPerBody = 24;    // fixed rotation leaves the inertia out
+constexpr size_t kWrittenValuesPerFixture = 29; // a polygon of eight vertices; a chain's members
+constexpr size_t kWrittenValuesPerJoint = 22;   // a prismatic joint
+constexpr size_t kWrittenValuesPerChainVertex = 2;

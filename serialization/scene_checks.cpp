@@ -7,6 +7,7 @@
 #include "serialization/shape_checks.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -381,13 +382,114 @@ bool AnchorGap(RowCheck& context, const char* whose)
 
 } // namespace
 
+namespace {
+
+// One body's side of a joint that solves a point and an angle in one system.
+struct LockedSide
+{
+    const char* key;
+    const BodySummary& body;
+    float lever; // from the body's centre of mass to where the joint holds it
+};
+
+// On a long lever from a dynamic body's centre that system loses every digit a float holds,
+// and any push (a spring, a moving static body) then tears the world apart; it is only as good
+// as the ratio of how readily the anchor turns the body to how readily it moves the pair.
+bool LockedLevers(RowCheck& context, const LockedSide (&sides)[2], const char* joint, const char* pair,
+                  bool turning = true)
+{
+    const float invMass = sides[0].body.invMass + sides[1].body.invMass;
+    for (const LockedSide& side : sides) {
+        if (side.body.type != b2_dynamicBody)
+            continue;
+        if (side.lever > kMaxLever)
+            return context.Report(side.key,
+                                  ShortestNumber(side.lever) +
+                                      " m from the centre of mass of a dynamic body, beyond the bound of " +
+                                      ShortestNumber(kMaxLever) + " m for " + joint);
+        const float ratio = side.body.invInertia * side.lever * side.lever / invMass;
+        if (turning && ratio > kMaxWeldTurning)
+            return context.Report(side.key, "turns its body " + ShortestNumber(ratio) +
+                                                " times more readily than it moves the " + pair +
+                                                " pair, above the bound of " +
+                                                ShortestNumber(kMaxWeldTurning));
+    }
+    return true;
+}
+
+} // namespace
+
 bool CheckWeldGap(RowCheck& context)
 {
     const JointDescription& joint = context.Description<JointDescription>();
     const std::vector<BodySummary>& bodies = *context.bodies;
-    // A weld solves a point and an angle together; on a long lever from a dynamic body's centre
-    // that system loses every digit a float holds, and any push (a spring, a moving static body)
-    // then tears the world apart.
+    const BodySummary& a = bodies[joint.bodyA];
+    const BodySummary& b = bodies[joint.bodyB];
+    const LockedSide sides[2] = {{"anchorA", a, b2Distance(joint.anchorA, a.localCenter)},
+                                 {"anchorB", b, b2Distance(joint.anchorB, b.localCenter)}};
+    return LockedLevers(context, sides, "a weld", "welded") && AnchorGap(context, "the weld's");
+}
+
+bool CheckLimitedSlider(RowCheck& context)
+{
+    // A prismatic joint solves the perpendicular and the angle in one system, and with its limit
+    // on the axis too, as a weld does: its levers have the weld's bound, and with its limit on
+    // how readily they turn the bodies too. It turns body A about body B's anchor.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const BodySummary& a = bodies[joint.bodyA];
+    const BodySummary& b = bodies[joint.bodyB];
+    const b2Vec2 anchorB = b2Mul(b.transform, joint.anchorB);
+    const LockedSide sides[2] = {{"anchorB", a, b2Distance(anchorB, b2Mul(a.transform, a.localCenter))},
+                                 {"anchorB", b, b2Distance(joint.anchorB, b.localCenter)}};
+    return LockedLevers(context, sides,
+                        joint.enableLimit ? "a prismatic joint with its limit on" : "a prismatic joint",
+                        "joined", joint.enableLimit);
+}
+
+bool CheckSlideStart(RowCheck& context)
+{
+    // The engine pulls a sliding joint's anchors onto its axis, and a prismatic joint's back
+    // within its limits, in one position correction, as it closes a weld's gap; across
+    // kilometres, the turn that correction gives a body overflows. A wheel that can never turn
+    // its bodies only moves them: body A turns about body B's anchor, wherever that is, and
+    // body B about its own anchor.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const BodySummary& a = bodies[joint.bodyA];
+    const BodySummary& b = bodies[joint.bodyB];
+    b2Vec2 axis = joint.axis;
+    if (axis.Normalize() < b2_epsilon)
+        return true; // a zero axis constrains nothing along or across it
+    axis = b2Mul(a.transform.q, axis);
+    const b2Vec2 d = b2Mul(b.transform, joint.anchorB) - b2Mul(a.transform, joint.anchorA);
+    const float gap = std::fabs(b2Dot(d, b2Cross(1.0f, axis)));
+    const bool turnsA = a.invInertia != 0.0f;
+    const bool turnsB = b.invInertia != 0.0f && !(joint.anchorB == b.localCenter);
+    if (gap > kMaxAnchorGap && (turnsA || turnsB || joint.kind == JointKind::kPrismatic))
+        return context.Report("anchorB", "the anchors start " + ShortestNumber(gap) +
+                                             " m off the joint's axis, above the bound of " +
+                                             ShortestNumber(kMaxAnchorGap) + " m");
+    if (!joint.enableLimit)
+        return true;
+    const float along = b2Dot(axis, d);
+    const bool below = along < joint.lower;
+    const float beyond = below ? joint.lower - along : along - joint.upper;
+    if (beyond <= kMaxRodStretch)
+        return true;
+    return context.Report(below ? "lowerLimit" : "upperLimit",
+                          "the joint starts at " + ShortestNumber(along) + " m along its axis, " +
+                              ShortestNumber(beyond) + " m beyond its limit, above the bound of " +
+                              ShortestNumber(kMaxRodStretch) + " m");
+}
+
+bool CheckPinGap(RowCheck& context)
+{
+    if (!AnchorGap(context, "the joint's"))
+        return false;
+    // A pin on a long lever loses its digits as a weld does, though it leaves the angle free.
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
     const struct
     {
         const char* key;
@@ -395,31 +497,15 @@ bool CheckWeldGap(RowCheck& context)
         b2Vec2 anchor;
     } sides[] = {{"anchorA", bodies[joint.bodyA], joint.anchorA},
                  {"anchorB", bodies[joint.bodyB], joint.anchorB}};
-    const float invMass = bodies[joint.bodyA].invMass + bodies[joint.bodyB].invMass;
     for (const auto& side : sides) {
-        if (side.body.type != b2_dynamicBody)
-            continue;
         const float lever = b2Distance(side.anchor, side.body.localCenter);
-        if (lever > kMaxLever)
+        if (side.body.type == b2_dynamicBody && side.body.invInertia != 0.0f && lever > kMaxLever)
             return context.Report(side.key,
                                   ShortestNumber(lever) +
                                       " m from the centre of mass of a dynamic body, beyond the bound of " +
-                                      ShortestNumber(kMaxLever) + " m for a weld");
-        // The weld's float solve is only as good as the ratio of how readily the anchor turns
-        // the body to how readily it moves the pair.
-        const float turning = side.body.invInertia * lever * lever / invMass;
-        if (turning > kMaxWeldTurning)
-            return context.Report(
-                side.key, "turns its body " + ShortestNumber(turning) +
-                              " times more readily than it moves the welded pair, above the bound of " +
-                              ShortestNumber(kMaxWeldTurning));
+                                      ShortestNumber(kMaxLever) + " m for a revolute joint");
     }
-    return AnchorGap(context, "the weld's");
-}
-
-bool CheckPinGap(RowCheck& context)
-{
-    return AnchorGap(context, "the joint's");
+    return true;
 }
 
 bool CheckTwist(RowCheck& context)
@@ -452,7 +538,9 @@ bool Stretch(RowCheck& context, bool rope)
         return true;
     return context.Report(key, "the anchors start " + ShortestNumber(distance) + " m apart, " +
                                    ShortestNumber(stretch) + " m " +
-                                   (rope ? "beyond the rope's" : "from the rigid joint's") +
+                                   (rope                     ? "beyond the rope's"
+                                    : joint.frequency > 0.0f ? "from the stiff spring's"
+                                                             : "from the rigid joint's") +
                                    " length, above the bound of " + ShortestNumber(kMaxRodStretch) + " m");
 }
 
@@ -460,11 +548,216 @@ bool Stretch(RowCheck& context, bool rope)
 
 bool CheckRodStretch(RowCheck& context)
 {
-    // A spring stretches; only a rod (frequency 0) is held to its length at once.
-    return context.Description<JointDescription>().frequency > 0.0f || Stretch(context, false);
+    // A spring stretches; a rod (frequency 0) is held to its length at once, and so, nearly, is a
+    // spring faster than the steps.
+    const float frequency = context.Description<JointDescription>().frequency;
+    return (frequency > 0.0f && frequency < kRodLikeFrequency) || Stretch(context, false);
 }
 
 bool CheckRopeStretch(RowCheck& context)
 {
     return Stretch(context, true);
+}
+
+namespace {
+
+// The widest a shape's one piece is: what collides is a circle, an edge, a polygon or one
+// segment of a chain.
+float PieceSize(const FixtureDescription& fixture)
+{
+    const std::vector<b2Vec2>& v = fixture.vertices;
+    float widest = 0.0f;
+    switch (fixture.shape) {
+    case ShapeKind::kCircle:
+        return 2.0f * fixture.radius;
+    case ShapeKind::kEdge:
+        return b2Distance(fixture.vertex1, fixture.vertex2) + 2.0f * b2_polygonRadius;
+    case ShapeKind::kPolygon:
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; j < v.size(); ++j)
+                widest = std::max(widest, b2Distance(v[i], v[j]));
+        return widest + 2.0f * b2_polygonRadius;
+    case ShapeKind::kChain:
+    case ShapeKind::kLoop:
+        for (size_t i = 1; i < v.size(); ++i)
+            widest = std::max(widest, b2Distance(v[i - 1], v[i]));
+        if (fixture.shape == ShapeKind::kLoop && !v.empty())
+            widest = std::max(widest, b2Distance(v.back(), v.front()));
+        return widest + 2.0f * b2_polygonRadius;
+    case ShapeKind::kNone:
+        break;
+    }
+    return 0.0f;
+}
+
+// A fixture that can push: sensors and fixtures of inactive bodies make no contact impulses.
+bool Pushes(const BodyDescription& body, const FixtureDescription& fixture)
+{
+    return body.def.enabled && !fixture.def.isSensor && fixture.shape != ShapeKind::kNone;
+}
+
+struct Piece
+{
+    float size = 0.0f;
+    int body = -1;
+    int fixture = -1;
+};
+
+} // namespace
+
+bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>& bodies,
+                       const std::vector<BodySummary>& summaries,
+                       const std::vector<std::ptrdiff_t>& inertiaOffsets)
+{
+    // The two largest pieces on different bodies: every body may touch the larger one but its own.
+    Piece largest, second;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Piece piece;
+        for (size_t k = 0; k < bodies[i].fixtures.size(); ++k) {
+            const FixtureDescription& fixture = bodies[i].fixtures[k];
+            const float size = PieceSize(fixture);
+            if (Pushes(bodies[i], fixture) && size > piece.size)
+                piece = {size, static_cast<int>(i), static_cast<int>(k)};
+        }
+        if (piece.size > largest.size) {
+            second = largest;
+            largest = piece;
+        } else if (piece.size > second.size) {
+            second = piece;
+        }
+    }
+    bool good = true;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const BodySummary& summary = summaries[i];
+        const Piece& other = largest.body == static_cast<int>(i) ? second : largest;
+        if (summary.type != b2_dynamicBody || summary.invInertia == 0.0f || other.body < 0)
+            continue;
+        float reach = -1.0f;
+        for (const FixtureDescription& fixture : bodies[i].fixtures)
+            if (Pushes(bodies[i], fixture))
+                reach = std::max(reach, FixtureReach(fixture, summary.localCenter));
+        if (reach < 0.0f)
+            continue;
+        const float inverse = PointInverseMass(summary, reach + other.size);
+        if (inverse <= kMaxPointInverseMass)
+            continue;
+        const ScenePath path{nullptr, "body", static_cast<int>(i)};
+        good = checker.Report(
+            path, "massData-I", inertiaOffsets[i],
+            "fixtures reaching " + ShortestNumber(reach) + " m from the centre of mass may touch body[" +
+                std::to_string(other.body) + "].fixture[" + std::to_string(other.fixture) + "], " +
+                ShortestNumber(other.size) + " m across: an inverse mass of " + ShortestNumber(inverse) +
+                " per kg at a contact point, above the bound of " + ShortestNumber(kMaxPointInverseMass));
+    }
+    return good;
+}
+
+size_t WrittenValuesAtMost(const SceneDescription& scene)
+{
+    size_t values = kWrittenValuesPerWorld + kWrittenValuesPerBody * scene.bodies.size() +
+                    kWrittenValuesPerJoint * scene.joints.size();
+    for (const BodyDescription& body : scene.bodies)
+        for (const FixtureDescription& fixture : body.fixtures) {
+            values += kWrittenValuesPerFixture;
+            if (fixture.shape == ShapeKind::kChain || fixture.shape == ShapeKind::kLoop)
+                values += kWrittenValuesPerChainVertex * (fixture.vertices.size() + 1);
+        }
+    return values;
+}
+
+bool HoldsRigidly(const JointDescription& joint)
+{
+    switch (joint.kind) {
+    case JointKind::kRevolute:
+    case JointKind::kPrismatic:
+    case JointKind::kPulley:
+    case JointKind::kWheel:
+    case JointKind::kWeld:
+        return true;
+    case JointKind::kRope:
+        // As long a rope never pulls, and a spring the bodies cannot carry is written as one.
+        return joint.maxLength < kMaxRopeLength;
+    case JointKind::kDistance:
+        return joint.frequency == 0.0f;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// A rod: a rigid distance joint, or a rope, which is one when taut.
+bool IsRod(const RigidJoint& joint)
+{
+    return joint.kind == JointKind::kDistance || joint.kind == JointKind::kRope;
+}
+
+} // namespace
+
+bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,
+                     const std::vector<BodySummary>& bodies)
+{
+    // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, wheel
+    // joint or rod, revolute joint, and revolute joint with its motor on.
+    struct Seen
+    {
+        const RigidJoint* rigid = nullptr;
+        const RigidJoint* weld = nullptr;
+        const RigidJoint* prismatic = nullptr;
+        const RigidJoint* wheelOrRod = nullptr;
+        const RigidJoint* revolute = nullptr;
+        const RigidJoint* motorRevolute = nullptr;
+    };
+    // Static bodies never move: a joint to any of them holds as one to any other would.
+    const auto place = [&bodies](int body) -> uint64_t {
+        return bodies[body].type == b2_staticBody ? 0xFFFFFFFFu : static_cast<uint32_t>(body);
+    };
+    std::unordered_map<uint64_t, Seen> pairs;
+    bool good = true;
+    for (const RigidJoint& joint : joints) {
+        const uint64_t low = std::min(place(joint.bodyA), place(joint.bodyB));
+        const uint64_t high = std::max(place(joint.bodyA), place(joint.bodyB));
+        if (low == 0xFFFFFFFFu)
+            continue; // between static bodies nothing moves
+        Seen& seen = pairs[low << 32 | high];
+        // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
+        // or a rod or a revolute joint nothing either.
+        const bool weld = joint.kind == JointKind::kWeld;
+        const bool prismatic = joint.kind == JointKind::kPrismatic;
+        const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
+        const bool revolute = joint.kind == JointKind::kRevolute;
+        const bool motorRevolute = revolute && joint.motor;
+        const RigidJoint* other = weld                           ? seen.rigid
+                                  : seen.weld                    ? seen.weld
+                                  : prismatic && seen.wheelOrRod ? seen.wheelOrRod
+                                  : prismatic && seen.revolute   ? seen.revolute
+                                  : wheelOrRod                   ? seen.prismatic
+                                  : revolute && seen.prismatic   ? seen.prismatic
+                                  : motorRevolute                ? seen.revolute
+                                  : revolute                     ? seen.motorRevolute
+                                                                 : nullptr;
+        if (!seen.rigid)
+            seen.rigid = &joint;
+        if (weld && !seen.weld)
+            seen.weld = &joint;
+        if (prismatic && !seen.prismatic)
+            seen.prismatic = &joint;
+        if (wheelOrRod && !seen.wheelOrRod)
+            seen.wheelOrRod = &joint;
+        if (revolute && !seen.revolute)
+            seen.revolute = &joint;
+        if (motorRevolute && !seen.motorRevolute)
+            seen.motorRevolute = &joint;
+        if (!other)
+            continue;
+        const ScenePath path{nullptr, "joint", joint.index};
+        const std::string held = high == 0xFFFFFFFFu
+                                     ? "body " + std::to_string(low) + " to the static bodies"
+                                     : "bodies " + std::to_string(low) + " and " + std::to_string(high);
+        good = checker.Report(path, "bodyB", joint.offset,
+                              "joint[" + std::to_string(other->index) + "], a " +
+                                  JointTable(other->kind).name + " joint, already joins " + held + ": a " +
+                                  JointTable(joint.kind).name + " joint beside it fights its corrections");
+    }
+    return good;
 }

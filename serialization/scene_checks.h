@@ -3,8 +3,16 @@
 // those of whole shapes. The member tables point at them.
 #pragma once
 
-#include <string>
+#include "serialization/scene_description.h"
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class SceneChecker;
+struct BodyDescription;
+struct SceneDescription;
+struct BodySummary;
 struct RowCheck;
 
 // The shortest text that reads back as the same float, so that a value just past a bound does
@@ -34,6 +42,11 @@ bool CheckGearBodies(RowCheck& context);
 bool CheckAxisLength(RowCheck& context);
 // A weld's anchors: their levers, how readily they turn their bodies, and the gap between them.
 bool CheckWeldGap(RowCheck& context);
+// A prismatic joint with its limit on holds its bodies as a weld does: the same levers.
+bool CheckLimitedSlider(RowCheck& context);
+// A prismatic or wheel joint's anchors must start near its axis (a wheel's may not when it can
+// never turn its bodies) and a prismatic joint with its limit on near its limits.
+bool CheckSlideStart(RowCheck& context);
 // A revolute joint's anchors must start near each other, as a weld's.
 bool CheckPinGap(RowCheck& context);
 // Joints that hold their bodies' relative angle (welds, prismatic joints) must start near it.
@@ -41,3 +54,33 @@ bool CheckTwist(RowCheck& context);
 // A rigid distance joint's anchors must start near its length, a rope's not far beyond it.
 bool CheckRodStretch(RowCheck& context);
 bool CheckRopeStretch(RowCheck& context);
+// Where a dynamic body's contact points may fall: a deep contact lies midway between the two
+// surfaces, as far from the body's centre of mass as its fixtures reach plus the size of the
+// shape it touches. Checks every body of a document against the shapes of all the others;
+// inertiaOffsets gives where each body's "massData-I" (or the body) starts in the text.
+bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>& bodies,
+                       const std::vector<BodySummary>& summaries,
+                       const std::vector<std::ptrdiff_t>& inertiaOffsets);
+
+// The most JSON values the writer can spend on the world, whatever its bodies do once it runs.
+size_t WrittenValuesAtMost(const SceneDescription& scene);
+
+// A joint that holds its bodies without give (every kind but the mouse, friction and gear joints
+// and a distance joint with a spring), for the rules between joints.
+struct RigidJoint
+{
+    JointKind kind;
+    int bodyA;
+    int bodyB;
+    int index;             // in the document's "joint" array
+    std::ptrdiff_t offset; // where its "bodyB" (or the joint) starts in the text
+    bool motor;            // a motor is on
+};
+bool HoldsRigidly(const JointDescription& joint);
+
+// A weld and another rigid joint, a prismatic joint and a wheel joint, a rod or a revolute joint,
+// or two revolute joints one of which drives a motor,
+// between the same two bodies (static bodies count as one) fight each other's position
+// corrections until the world overflows: the later of such a pair is refused.
+bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,
+                     const std::vector<BodySummary>& bodies);

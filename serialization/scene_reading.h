@@ -10,6 +10,7 @@
 #include "serialization/scene_checks.h"
 #include "serialization/scene_errors.h"
 #include "serialization/scene_tables.h"
+#include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/scene_values.h"
 
@@ -772,12 +773,24 @@ template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescrip
     UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
     SwitchesAbsent(members, root);
     std::vector<BodySummary> bodies;
-    return ReadRows(members, root, top, table, &scene, Context{},
-                    [&](const MemberRow& row, const N* member, bool& stop) {
-                        if (std::strcmp(row.name, "body") == 0)
-                            return ReadBodies(member, top, scene, bodies, stop);
-                        return ReadJoints(member, top, scene, bodies, stop);
-                    });
+    // Reading stops after the joints, so this answers false whenever there are any.
+    const bool good = ReadRows(members, root, top, table, &scene, Context{},
+                               [&](const MemberRow& row, const N* member, bool& stop) {
+                                   if (std::strcmp(row.name, "body") == 0)
+                                       return ReadBodies(member, top, scene, bodies, stop);
+                                   return ReadJoints(member, top, scene, bodies, stop);
+                               });
+    // Whatever loads can be saved: the writer holds its documents to the same value limit.
+    const size_t written = WrittenValuesAtMost(scene);
+    if (written > kMaxJsonValues)
+        return Report(top, "", &root,
+                      "the world may take " + std::to_string(written) + " values when written (" +
+                          std::to_string(kWrittenValuesPerBody) + " a body, " +
+                          std::to_string(kWrittenValuesPerFixture) + " a fixture, " +
+                          std::to_string(kWrittenValuesPerJoint) + " a joint, " +
+                          std::to_string(kWrittenValuesPerChainVertex) +
+                          " a chain vertex), more than the limit of " + std::to_string(kMaxJsonValues));
+    return good;
 }
 
 template <typename N>
@@ -797,14 +810,19 @@ bool SceneReader<N>::ReadBodies(const N* member, const ScenePath& top, SceneDesc
     scene.bodies.reserve(size);
     bodies.reserve(size);
     bool good = true;
+    std::vector<std::ptrdiff_t> inertiaOffsets;
+    inertiaOffsets.reserve(size);
     const Leading leading = ForLeading(*array, [&](const N& value, int i) {
         const ScenePath path{nullptr, "body", i};
         scene.bodies.emplace_back();
         good &= ReadBody(value, path, scene.bodies.back());
         bodies.push_back(SceneChecker::Summarize(scene.bodies.back()));
+        N inertia;
+        inertiaOffsets.push_back(value.Member("massData-I", inertia) ? inertia.Offset() : value.Offset());
     });
     SkippedTail(*array, leading, top, "body");
-    return good;
+    // Contacts join bodies that no member names together, so they are checked once all are read.
+    return good && CheckContactReach(m_checker, scene.bodies, bodies, inertiaOffsets);
 }
 
 template <typename N>
@@ -825,6 +843,7 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
     std::vector<JointSummary> table;
     SkippedTail(*array, ForLeading(*array, [](const N&, int) {}), top, "joint");
     bool good = true;
+    std::vector<RigidJoint> rigid;
     for (int pass = 0; pass < 2; ++pass) {
         ForLeading(*array, [&](const N& value, int i) {
             const ScenePath path{nullptr, "joint", i};
@@ -836,9 +855,15 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
             JointDescription& joint = scene.joints.back();
             good &= ReadJoint(value, path, bodies, table, joint);
             table.push_back({joint.kind, joint.bodyB, joint.bodyA});
+            N bodyB;
+            if (HoldsRigidly(joint))
+                rigid.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
+                                 value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset(),
+                                 joint.enableMotor});
         });
     }
-    return good;
+    // Pairs of joints act on each other only when they share bodies, so they are checked last.
+    return good && CheckRigidPairs(m_checker, rigid, bodies);
 }
 
 template <typename N>

@@ -508,6 +508,8 @@ const MemberRow kPrismaticRows[] = {
     Builds(Float("motorSpeed", kMaxSpeed, SCENE_FIELD(JD, motorSpeed), SCENE_WRITE(float, b2PrismaticJoint, o.GetMotorSpeed())),
            SCENE_DEF(PrismaticDef, motorSpeed)),
     Rule(CheckSlidingLever, kAfterAll),
+    Rule(CheckLimitedSlider, kAfterAll),
+    Rule(CheckSlideStart, kAfterAll),
     Rule(CheckTwist, kAfterAll),
 };
 
@@ -600,6 +602,7 @@ const MemberRow kWheelRows[] = {
                 SCENE_WRITE(float, b2WheelJoint, SpringOf(o).dampingRatio), kRounded),
     Rule(CheckSpringOfBodies, 0, "springFrequency", "springDampingRatio"),
     Rule(CheckSlidingLever, kAfterAll),
+    Rule(CheckSlideStart, kAfterAll),
 };
 
 const MemberRow kWeldRows[] = {

@@ -13,9 +13,10 @@
 // Real scenes nest seven levels deep; the limit only stops hostile documents.
 constexpr int kMaxNestingDepth = 100;
 // Values (numbers, strings, objects, ...) in one document: a scene of 100,000 boxes holds about
-// 2.2 million, a chain of a million vertices 2 million. jsoncpp spends about 100 bytes on each,
-// so this keeps the tree of any document under half a gigabyte.
-constexpr size_t kMaxJsonValues = size_t(4) << 20;
+// 2.2 million, a chain of a million vertices 2 million, and the writer may spend 24 on an empty
+// body, so 700,000 of them take 16.8 million. jsoncpp spends about 100 bytes on each, so this
+// keeps the tree of any document under 3.5 gigabytes (rapidjson's under 1.5).
+constexpr size_t kMaxJsonValues = size_t(32) << 20;
 
 struct SceneTextError
 {

@@ -145,7 +145,14 @@ b2Joint* CreateDescribedJoint(b2World* world, const JointDescription& d, const s
             def.stiffness = soft.stiffness;
             def.damping = soft.damping;
         });
+        // Setting the target wakes body B. A body the document leaves asleep stays asleep, as it
+        // was saved, unless it has a motion that putting it back to sleep would clear (the
+        // writer leaves every sleeping body at rest).
+        const bool asleep =
+            !b->IsAwake() && b->GetLinearVelocity() == b2Vec2_zero && b->GetAngularVelocity() == 0.0f;
         static_cast<b2MouseJoint*>(joint)->SetTarget(d.target);
+        if (asleep)
+            b->SetAwake(false);
         return joint;
     }
     case JointKind::kGear:

@@ -282,6 +282,16 @@ void WorldSerializer::EncodeJointMembers(b2Joint* joint, Json::Value& value)
     EncodeMembers(*this, JointTable(kind), joint, value);
 }
 
+namespace {
+
+// What to do about a world that ran out of what the format holds (a body that turned or fell
+// too far, say).
+const char* const kRefusalAdvice =
+    "; a scene file cannot hold the world as it is now: bring that value within its bound, or "
+    "restart the world, and save again";
+
+} // namespace
+
 std::string WorldSerializer::WritableProblem(const Json::Value& root) const
 {
     // What the reader would say about the document: a world changed by stepping, or built in
@@ -310,7 +320,7 @@ std::string WorldSerializer::SaveToText(b2World* world)
         return std::string();
     std::string text, problem;
     if (!EncodeChecked(world, text, problem)) {
-        Report("Could not write the world: " + problem + "\n");
+        Report("Could not write the world: " + problem + kRefusalAdvice + "\n");
         return std::string();
     }
     return text;
@@ -323,7 +333,7 @@ bool WorldSerializer::SaveToFile(b2World* world, const char* path)
     // The file holds exactly the text SaveToText gives (the stream writer would lay it out differently).
     std::string text, problem;
     if (!EncodeChecked(world, text, problem)) {
-        Report("Could not write file " + PrintableText(path) + ": " + problem + "\n");
+        Report("Could not write file " + PrintableText(path) + ": " + problem + kRefusalAdvice + "\n");
         return false;
     }
     if (text.size() > m_maxFileBytes) {

@@ -284,9 +284,12 @@ TEST(FileSafety, AWorldTheReaderWouldRefuseIsNotWritten)
         testing::internal::CaptureStdout();
         EXPECT_EQ(serializer.SaveToText(&world), "") << c.name;
         EXPECT_FALSE(serializer.SaveToFile(&world, path.c_str())) << c.name;
+        const std::string advice =
+            "; a scene file cannot hold the world as it is now: bring that value within "
+            "its bound, or restart the world, and save again\n";
         EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Could not write the world: ") +
-                                                              c.problem + "\nCould not write file " + path +
-                                                              ": " + c.problem + "\n");
+                                                              c.problem + advice + "Could not write file " +
+                                                              path + ": " + c.problem + advice);
         EXPECT_EQ(ReadTextFile(path), "{\"old\": true}\n") << c.name;
     }
 }

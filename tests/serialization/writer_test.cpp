@@ -2,6 +2,7 @@
 #include "scene_test_support.h"
 
 #include "engine/joint_softness.h"
+#include "engine/mouse_joint.h"
 
 #include <csignal>
 #include <cstdio>
@@ -274,6 +275,37 @@ TEST(Writer, AnUnknownJointKindIsReportedAndKeepsItsPlace)
     WorldPtr back = LoadQuiet(serializer, serializer.SaveToText(&world));
     EXPECT_EQ(back->GetJointCount(), 0);
     EXPECT_EQ(serializer.m_loadedJoints.size(), 1u);
+}
+
+TEST(Writer, ASleepingBodyThatAMouseJointHoldsReadsBackAsleep)
+{
+    WorldSerializer serializer;
+    b2World world(b2Vec2(0.0f, -10.0f));
+    b2Body* ground = AddBody(world, b2_staticBody);
+    b2Body* body = AddBody(world, b2_dynamicBody, b2Vec2(0.0f, 5.0f));
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    body->CreateFixture(&box, 1.0f);
+    // Held below its target, as a dragged body that came to rest and fell asleep.
+    b2MouseJointDef def;
+    def.bodyA = ground;
+    def.bodyB = body;
+    def.target.Set(0.2f, 5.3f);
+    def.maxForce = 1000.0f;
+    SetMouseJointSoftness(def, 5.0f, 0.7f);
+    static_cast<b2MouseJoint*>(world.CreateJoint(&def))->SetTarget(b2Vec2(0.2f, 5.6f));
+    body->SetAwake(false);
+
+    // The body list is newest first: the held body is written first.
+    for (bool awake : {false, true}) {
+        SCOPED_TRACE(awake ? "awake" : "asleep");
+        body->SetAwake(awake);
+        WorldSerializer reader;
+        WorldPtr back = LoadQuiet(reader, serializer.SaveToText(&world));
+        ASSERT_TRUE(back);
+        ASSERT_EQ(reader.m_loadedBodies[0]->GetType(), b2_dynamicBody);
+        EXPECT_EQ(reader.m_loadedBodies[0]->IsAwake(), awake);
+    }
 }
 
 TEST(Files, SaveThenLoadGivesTheSameText)

@@ -426,6 +426,27 @@ TEST(SceneFileTool, RoundtripReportsTheFirstDifference)
     EXPECT_EQ(result.out, file + ": no difference in 1 step (1 body)\n");
 }
 
+TEST(SceneFileTool, RoundtripExplainsTheRopeItsFormatGivesAPulley)
+{
+    ScratchDirectory scratch;
+    const std::string file = scratch.File("pulley.json");
+    // The lengths the file gives make a shorter rope than the anchors' distances; the writer
+    // writes the distances.
+    WriteFile(file, R"({"gravity": {"x": 0, "y": -10}, "autoClearForces": true,
+        "body": [{"type": 2, "awake": true, "position": {"x": -2, "y": 0}, "fixture": [{"density": 1, "circle": {"radius": 0.5}}]},
+                 {"type": 2, "awake": true, "position": {"x": 2, "y": 0}, "fixture": [{"density": 1, "circle": {"radius": 0.5}}]}],
+        "joint": [{"type": "pulley", "bodyA": 0, "bodyB": 1, "groundAnchorA": {"x": -2, "y": 10},
+                   "groundAnchorB": {"x": 2, "y": 10}, "lengthA": 6, "lengthB": 6, "ratio": 1}]})");
+    ToolResult result = RunSceneFile({"roundtrip", file});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              file +
+                  ": joint[0]: the pulley's lengths 6 and 6 are saved as its anchors' distances, 10 and "
+                  "10, as the format writes a pulley: its rope changes from 12 to 20\n" +
+                  file + ": comparing the saved world with its own save\n" + file +
+                  ": no difference in 600 steps (2 bodies)\n");
+}
+
 } // namespace
 
 namespace {

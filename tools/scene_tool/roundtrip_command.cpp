@@ -8,10 +8,13 @@
 #include "tools/scene_tool/scene_document.h"
 #include "tools/scene_tool/world_stepping.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,9 @@ const char* const kHelp =
     "engine's lists, so the second gives them in the first world's order). Both worlds are stepped\n"
     "N times (default 600) at 60 Hz and compared before the first step and after each one; the\n"
     "first body whose position, angle or velocity differs is reported with both values.\n"
+    "A pulley whose file gives lengths other than its anchors' distances is saved with those\n"
+    "distances, as the format writes them: the tool says so and compares the saved world with\n"
+    "its own save instead.\n"
     "Exit status 0 when nothing differs, 1 on a difference, when a file does not load or cannot be\n"
     "saved, or when a body stops being finite.\n";
 
@@ -85,6 +91,33 @@ b2World* SaveAndRead(WorldSerializer& writer, b2World* world, WorldSerializer& r
     return read;
 }
 
+// Beyond rounding, a pulley's rope differs from its anchors' distances.
+const float kRopeTolerance = 1e-5f;
+
+// The format writes a pulley's lengths as its anchors' current distances, so a pulley whose
+// file gives other lengths is saved with another rope; one line for each such pulley.
+std::vector<std::string> PulleysSavedWithOtherLengths(const WorldSerializer& serializer)
+{
+    std::vector<std::string> notes;
+    for (size_t i = 0; i < serializer.m_loadedJoints.size(); ++i) {
+        const b2Joint* joint = serializer.m_loadedJoints[i];
+        if (!joint || joint->GetType() != e_pulleyJoint)
+            continue;
+        const b2PulleyJoint* pulley = static_cast<const b2PulleyJoint*>(joint);
+        const float rope = pulley->GetLengthA() + pulley->GetRatio() * pulley->GetLengthB();
+        const float saved = pulley->GetCurrentLengthA() + pulley->GetRatio() * pulley->GetCurrentLengthB();
+        if (std::fabs(rope - saved) <= kRopeTolerance * std::max(rope, saved))
+            continue;
+        notes.push_back("joint[" + std::to_string(i) + "]: the pulley's lengths " +
+                        Scalar(pulley->GetLengthA()) + " and " + Scalar(pulley->GetLengthB()) +
+                        " are saved as its anchors' distances, " + Scalar(pulley->GetCurrentLengthA()) +
+                        " and " + Scalar(pulley->GetCurrentLengthB()) +
+                        ", as the format writes a pulley: its rope changes from " + Scalar(rope) + " to " +
+                        Scalar(saved));
+    }
+    return notes;
+}
+
 } // namespace
 
 int RoundtripCommand(int argc, char** argv)
@@ -106,21 +139,34 @@ int RoundtripCommand(int argc, char** argv)
             return UsageError("roundtrip", "");
     const std::string& path = arguments.plain[0];
 
-    WorldSerializer original, middle, saved;
-    std::unique_ptr<b2World> first(LoadSceneFile(path, original, std::cout, maxBytes));
+    WorldSerializer serializers[5];
+    WorldSerializer* original = &serializers[0];
+    std::unique_ptr<b2World> first(LoadSceneFile(path, *original, std::cout, maxBytes));
     if (!first)
         return kExitProblem;
-    std::unique_ptr<b2World> between(SaveAndRead(original, first.get(), middle, path, 1));
-    if (!between)
-        return kExitProblem;
-    std::unique_ptr<b2World> last(SaveAndRead(middle, between.get(), saved, path, 2));
-    if (!last)
-        return kExitProblem;
-    between.reset();
+    const std::vector<std::string> rewritten = PulleysSavedWithOtherLengths(*original);
+    for (const std::string& note : rewritten)
+        std::cout << PrintableText(path) << ": " << note << "\n";
+    std::unique_ptr<b2World> last;
+    WorldSerializer* saved = original;
+    // Once saved, a world keeps what the format rewrites: then the saved world is compared with
+    // its own save.
+    for (int cycle = 1; cycle <= (rewritten.empty() ? 2 : 4); ++cycle) {
+        WorldSerializer* reader = &serializers[cycle];
+        last.reset(SaveAndRead(*saved, last ? last.get() : first.get(), *reader, path, cycle));
+        if (!last)
+            return kExitProblem;
+        saved = reader;
+        if (cycle == 2 && !rewritten.empty()) {
+            std::cout << PrintableText(path) << ": comparing the saved world with its own save\n";
+            first = std::move(last);
+            original = saved;
+        }
+    }
 
     // Bodies pair up by their place in the documents, which two cycles restore.
-    const std::vector<b2Body*>& firstBodies = original.m_loadedBodies;
-    const std::vector<b2Body*>& lastBodies = saved.m_loadedBodies;
+    const std::vector<b2Body*>& firstBodies = original->m_loadedBodies;
+    const std::vector<b2Body*>& lastBodies = saved->m_loadedBodies;
     if (firstBodies.size() != lastBodies.size()) {
         std::cout << PrintableText(path) << ": step 0: " << firstBodies.size() << " bodies read, "
                   << lastBodies.size() << " after saving\n";
@@ -130,9 +176,9 @@ int RoundtripCommand(int argc, char** argv)
         if (step > 0) {
             StepWorld(first.get(), kTimeStep);
             StepWorld(last.get(), kTimeStep);
-            std::string problem = NonFiniteProblem(original, *first, step);
+            std::string problem = NonFiniteProblem(*original, *first, step);
             if (problem.empty())
-                problem = NonFiniteProblem(saved, *last, step);
+                problem = NonFiniteProblem(*saved, *last, step);
             if (!problem.empty()) {
                 std::cout << PrintableText(path) << ": " << problem << "\n";
                 return kExitProblem;
@@ -143,7 +189,7 @@ int RoundtripCommand(int argc, char** argv)
             if (difference.empty())
                 continue;
             std::cout << PrintableText(path) << ": step " << step << ": "
-                      << BodyLabel(original, firstBodies[i], static_cast<int>(i)) << ": " << difference
+                      << BodyLabel(*original, firstBodies[i], static_cast<int>(i)) << ": " << difference
                       << "\n";
             return kExitProblem;
         }
