@@ -31,15 +31,6 @@ LAYERS = {
     "io": ["io"],
     "tools": ["tools", "serialization", "engine", "io"],
 }
-# Loops known and not yet untied: reported, but they fail nothing as long as they stay as they are.
-# A loop that grows past one of these, or any other loop, fails.
-KNOWN_LOOPS = [
-    # The member tables hold the rules (checks, warnings) that report through the checker, which
-    # walks the tables; the tables write through the serializer, which reads and writes by them.
-    {"serialization/rapid_scene_reading", "serialization/scene_checks", "serialization/scene_reading",
-     "serialization/scene_tables", "serialization/scene_validation", "serialization/scene_warnings",
-     "serialization/world_serializer"},
-]
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 NM_LINE = re.compile(r"^(.*) ([A-Za-z])(?: [0-9a-f]+(?: [0-9a-f]+)?)?$")
@@ -220,11 +211,7 @@ def main(argv):
     read_includes(root, files, uses, problems)
     if len(argv) == 4:
         read_calls(os.path.abspath(argv[3]), files, uses, problems)
-    known = []
     for group in loops(uses.edges):
-        if any(set(group) <= loop for loop in KNOWN_LOOPS):
-            known.append(group)
-            continue
         lines = [f"a loop of {len(group)} files: " + ", ".join(group)]
         members = set(group)
         for user in group:
@@ -232,8 +219,6 @@ def main(argv):
                 if used in members:
                     lines.append(f"    {user} -> {used}: " + "; ".join(reasons))
         problems.append("\n".join(lines))
-    for group in known:
-        print(f"known loop, still to untie: {', '.join(group)}")
     for problem in problems:
         print(problem)
     if problems:

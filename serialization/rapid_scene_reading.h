@@ -2,7 +2,7 @@
 #pragma once
 
 #include "serialization/rapid_scene_text.h"
-#include "serialization/scene_validation.h"
+#include "serialization/scene_checker.h"
 
 // As SceneChecker::ReadScene on the jsoncpp tree of the same text: the same problems and
 // warnings, at the same places, and the same description.

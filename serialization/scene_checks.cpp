@@ -2,8 +2,9 @@
 
 #include "engine/joint_softness.h"
 #include "serialization/scene_bounds.h"
-#include "serialization/scene_tables.h"
-#include "serialization/scene_validation.h"
+#include "serialization/member_row.h"
+#include "serialization/row_check.h"
+#include "serialization/scene_checker.h"
 #include "serialization/shape_checks.h"
 
 #include <algorithm>
@@ -95,44 +96,6 @@ bool Spring(RowCheck& context, float massA, float massB)
 }
 
 } // namespace
-
-std::string ShortestNumber(double value)
-{
-    char text[32];
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (static_cast<float>(std::strtod(text, nullptr)) == static_cast<float>(value))
-            break;
-    }
-    return text;
-}
-
-std::string ExactNumber(double value)
-{
-    char text[32];
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value)
-            break;
-    }
-    return text;
-}
-
-bool RowCheck::Report(const char* key, const std::string& message) const
-{
-    return checker.Report(path, key, offsetOf(members, key), message);
-}
-
-bool RowCheck::ReportObject(const std::string& message) const
-{
-    return checker.Report(path, "", objectOffset, message);
-}
-
-void RowCheck::Warn(const char* key, SceneWarning code, const std::string& message) const
-{
-    const std::ptrdiff_t offset = offsetOf(members, key);
-    checker.Warn(path, key, offset >= 0 ? offset : objectOffset, code, message);
-}
 
 bool CheckBodyType(RowCheck& context)
 {
@@ -322,7 +285,7 @@ bool CheckGearChild(RowCheck& context)
     if (child.kind == JointKind::kNone)
         return context.Report(key, "joint " + std::to_string(index) + " was not created");
     if (child.kind != JointKind::kRevolute && child.kind != JointKind::kPrismatic)
-        return context.Report(key, "joint " + std::to_string(index) + " is a " + JointTable(child.kind).name +
+        return context.Report(key, "joint " + std::to_string(index) + " is a " + JointTypeName(child.kind) +
                                        " joint, not revolute or prismatic");
     // The gear reads the state of all four bodies in its island; an inactive body is in none.
     for (int body : {child.bodyA, child.bodyB})
@@ -755,9 +718,9 @@ bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joint
                                      ? "body " + std::to_string(low) + " to the static bodies"
                                      : "bodies " + std::to_string(low) + " and " + std::to_string(high);
         good = checker.Report(path, "bodyB", joint.offset,
-                              "joint[" + std::to_string(other->index) + "], a " +
-                                  JointTable(other->kind).name + " joint, already joins " + held + ": a " +
-                                  JointTable(joint.kind).name + " joint beside it fights its corrections");
+                              "joint[" + std::to_string(other->index) + "], a " + JointTypeName(other->kind) +
+                                  " joint, already joins " + held + ": a " + JointTypeName(joint.kind) +
+                                  " joint beside it fights its corrections");
     }
     return good;
 }

@@ -15,12 +15,6 @@ struct SceneDescription;
 struct BodySummary;
 struct RowCheck;
 
-// The shortest text that reads back as the same float, so that a value just past a bound does
-// not print as the bound itself.
-std::string ShortestNumber(double value);
-// The shortest text that reads back as the same double: for numbers of the text itself.
-std::string ExactNumber(double value);
-
 bool CheckBodyType(RowCheck& context);
 bool CheckMassData(RowCheck& context);
 bool CheckEdgeLength(RowCheck& context);

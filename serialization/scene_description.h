@@ -55,6 +55,15 @@ enum class JointKind
     kRope
 };
 
+// The "type" text of each kind ("" for kNone), which also names its member table: rules below
+// the tables name a joint's kind with it.
+inline const char* JointTypeName(JointKind kind)
+{
+    static const char* const kNames[] = {"",     "revolute", "prismatic", "distance", "pulley", "mouse",
+                                         "gear", "wheel",    "weld",      "friction", "rope"};
+    return kNames[static_cast<int>(kind)];
+}
+
 struct JointDescription
 {
     JointKind kind = JointKind::kNone;

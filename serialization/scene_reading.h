@@ -6,12 +6,13 @@
 
 #include "serialization/json_node.h"
 #include "serialization/printable_text.h"
+#include "serialization/row_check.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
 #include "serialization/scene_errors.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
-#include "serialization/scene_validation.h"
+#include "serialization/scene_checker.h"
 #include "serialization/scene_values.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "serialization/scene_bounds.h"
 #include "serialization/member_edits.h"
 #include "serialization/scene_checks.h"
-#include "serialization/scene_warnings.h"
+#include "serialization/scene_names.h"
+#include "serialization/scene_warning_rules.h"
 #include "serialization/shape_checks.h"
-#include "serialization/world_serializer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -20,7 +20,7 @@ namespace {
 #define SCENE_FIELD(Description, member)                                                                     \
     [](void* d) -> void* { return &static_cast<Description*>(d)->member; }
 #define SCENE_WRITE(Type, Object, expression)                                                                \
-    [](void* object, const WorldSerializer& serializer, void* out) {                                         \
+    [](void* object, const SceneNames& serializer, void* out) {                                              \
         Object& o = *static_cast<Object*>(object);                                                           \
         (void)o;                                                                                             \
         (void)serializer;                                                                                    \
@@ -28,7 +28,7 @@ namespace {
         return true;                                                                                         \
     }
 #define SCENE_WRITE_IF(Type, Object, condition, expression)                                                  \
-    [](void* object, const WorldSerializer& serializer, void* out) {                                         \
+    [](void* object, const SceneNames& serializer, void* out) {                                              \
         Object& o = *static_cast<Object*>(object);                                                           \
         (void)o;                                                                                             \
         (void)serializer;                                                                                    \
@@ -56,7 +56,7 @@ namespace {
     }
 
 using Field = void* (*)(void*);
-using Write = bool (*)(void*, const WorldSerializer&, void*);
+using Write = bool (*)(void*, const SceneNames&, void*);
 using Check = bool (*)(RowCheck&);
 
 constexpr MemberRow Row(const char* name, MemberKind kind, unsigned flags, float bound, float defaultValue,
@@ -438,7 +438,7 @@ const MemberRow kChainRows[] = {
 };
 
 const MemberRow kJointCommonRows[] = {
-    Text("type", nullptr, [](void* object, const WorldSerializer&, void* out) {
+    Text("type", nullptr, [](void* object, const SceneNames&, void* out) {
         const JointKind kind = JointKindOf(static_cast<b2Joint*>(object));
         if (kind == JointKind::kNone)
             return false;
@@ -711,16 +711,16 @@ const MemberTable& JointTable(JointKind kind)
 {
     static const MemberTable kTables[] = {
         {"", kNoRows, 0},
-        Table("revolute", kRevoluteRows),
-        Table("prismatic", kPrismaticRows),
-        Table("distance", kDistanceRows),
-        Table("pulley", kPulleyRows),
-        Table("mouse", kMouseRows),
-        Table("gear", kGearRows),
-        Table("wheel", kWheelRows),
-        Table("weld", kWeldRows),
-        Table("friction", kFrictionRows),
-        Table("rope", kRopeRows),
+        Table(JointTypeName(JointKind::kRevolute), kRevoluteRows),
+        Table(JointTypeName(JointKind::kPrismatic), kPrismaticRows),
+        Table(JointTypeName(JointKind::kDistance), kDistanceRows),
+        Table(JointTypeName(JointKind::kPulley), kPulleyRows),
+        Table(JointTypeName(JointKind::kMouse), kMouseRows),
+        Table(JointTypeName(JointKind::kGear), kGearRows),
+        Table(JointTypeName(JointKind::kWheel), kWheelRows),
+        Table(JointTypeName(JointKind::kWeld), kWeldRows),
+        Table(JointTypeName(JointKind::kFriction), kFrictionRows),
+        Table(JointTypeName(JointKind::kRope), kRopeRows),
     };
     return kTables[static_cast<int>(kind)];
 }

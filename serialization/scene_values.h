@@ -148,3 +148,9 @@ ValueIssue DecodeNodeVector(const N* member, b2Vec2 defaultValue, b2Vec2& out, c
     out = v;
     return ValueIssue::kNone;
 }
+
+// The shortest text that reads back as the same float, so that a value just past a bound does
+// not print as the bound itself.
+std::string ShortestNumber(double value);
+// The shortest text that reads back as the same double: for numbers of the text itself.
+std::string ExactNumber(double value);

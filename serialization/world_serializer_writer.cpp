@@ -6,6 +6,7 @@
 #include "serialization/printable_text.h"
 #include "serialization/styled_text.h"
 #include "serialization/scene_bounds.h"
+#include "serialization/scene_names.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
@@ -75,16 +76,32 @@ void SetVector(Json::Value& slot, b2Vec2 vector, bool decimal)
     SetFloat(Member(slot, "y"), vector.y, decimal);
 }
 
+// The serializer's names and places, as the member tables' rows ask for them.
+class SerializerNames final : public SceneNames
+{
+public:
+    explicit SerializerNames(const WorldSerializer& serializer) : m_serializer(serializer) {}
+    std::string BodyName(b2Body* body) const override { return m_serializer.BodyName(body); }
+    std::string FixtureName(b2Fixture* fixture) const override { return m_serializer.FixtureName(fixture); }
+    std::string JointName(b2Joint* joint) const override { return m_serializer.JointName(joint); }
+    int BodyIndex(b2Body* body) const override { return m_serializer.BodyIndex(body); }
+    int JointIndex(b2Joint* joint) const override { return m_serializer.JointIndex(joint); }
+
+private:
+    const WorldSerializer& m_serializer;
+};
+
 // Writes every member of the table that the object has, in the chosen float form.
 void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void* object, Json::Value& value)
 {
+    const SerializerNames names(writer);
     for (const MemberRow& row : table) {
         if (!row.write || (row.flags & kReadOnly))
             continue;
         switch (row.kind) {
         case MemberKind::kFloat: {
             float number;
-            if (!row.write(object, writer, &number))
+            if (!row.write(object, names, &number))
                 break;
             if (row.flags & kPlainNumber)
                 Member(value, row.name) = static_cast<double>(number);
@@ -94,14 +111,14 @@ void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void
         }
         case MemberKind::kVector: {
             b2Vec2 vector;
-            if (row.write(object, writer, &vector))
+            if (row.write(object, names, &vector))
                 SetVector(Member(value, row.name), vector, writer.m_decimalFloats);
             break;
         }
         case MemberKind::kInteger:
         case MemberKind::kIndex: {
             int64_t integer;
-            if (!row.write(object, writer, &integer))
+            if (!row.write(object, names, &integer))
                 break;
             Json::Value& member = Member(value, row.name);
             if (row.flags & kUnsigned)
@@ -114,19 +131,19 @@ void EncodeMembers(const WorldSerializer& writer, const MemberTable& table, void
         }
         case MemberKind::kBoolean: {
             bool boolean;
-            if (row.write(object, writer, &boolean))
+            if (row.write(object, names, &boolean))
                 Member(value, row.name) = boolean;
             break;
         }
         case MemberKind::kString: {
             std::string text;
-            if (row.write(object, writer, &text))
+            if (row.write(object, names, &text))
                 Member(value, row.name) = text;
             break;
         }
         case MemberKind::kVectorArray: {
             std::vector<b2Vec2> vertices;
-            if (!row.write(object, writer, &vertices))
+            if (!row.write(object, names, &vertices))
                 break;
             if (vertices.empty())
                 break;

@@ -5,6 +5,7 @@
 #include "serialization/scene_checks.h"
 #include "serialization/scene_errors.h"
 #include "serialization/scene_tables.h"
+#include "serialization/scene_values.h"
 
 #include <string>
 

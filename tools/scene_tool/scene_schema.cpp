@@ -3,6 +3,7 @@
 #include "serialization/member_notes.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_tables.h"
+#include "serialization/scene_values.h"
 #include "serialization/scene_checks.h"
 
 #include <cstdlib>
