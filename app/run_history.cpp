@@ -134,7 +134,7 @@ void RecordSelectionChange()
 void EndHistoryFrame()
 {
     const uint64_t hash = CurrentHash();
-    EndRecordedFrame(hash);
+    EndRecordedFrame(hash, currentScene ? currentScene->m_stepCount : 0);
     // The last frame stays on screen; the user's input drives the scene from here.
     if (ReplayEndFrame(RecordedFrames(), hash, LiveRecordedState()))
         settings.pause = 1;
