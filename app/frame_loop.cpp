@@ -141,7 +141,7 @@ void DrawEarlierFrame()
 {
     StepRunningScene();
     NoteStepBackFrameDrawn();
-    currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownFrame(), RecordedFrames());
+    currentScene->DrawTextLine("Frame %ld of %ld: p plays on from here", ShownStep(), NewestStep());
     DrawTitleAndPanel();
     // The saved recording is the run's, up to its newest frame.
     SaveRequestedRecording(PanelSections());

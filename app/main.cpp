@@ -90,9 +90,10 @@ int OpenRecordings(const char* program, const CommandLine& line)
 void CreateMainWindow(int* argc, char** argv)
 {
     RetainFreedHeap();
+    // The default size goes in before glutInit, so that -geometry among GLUT's options wins.
+    glutInitWindowSize(windowWidth, windowHeight);
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
     char title[64];
     snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
              b2_version.revision);

@@ -1,5 +1,7 @@
 #include "app/run_history.h"
 
+#include <iostream>
+
 #include "app/file_row.h"
 #include "app/history/recording.h"
 #include "app/history/replay.h"
@@ -21,12 +23,27 @@ uint64_t CurrentHash()
     return currentScene ? HashWorld(*currentScene->m_world, currentScene->m_stepCount) : 0;
 }
 
+// Standard output is dropped while a scene is built again out of sight: what its build prints
+// (a missing track) was printed when the scene was shown.
+class MutedStandardOutput
+{
+public:
+    MutedStandardOutput() : m_saved(std::cout.rdbuf(nullptr)) {}
+    ~MutedStandardOutput() { std::cout.rdbuf(m_saved); }
+    MutedStandardOutput(const MutedStandardOutput&) = delete;
+    MutedStandardOutput& operator=(const MutedStandardOutput&) = delete;
+
+private:
+    std::streambuf* m_saved;
+};
+
 // The file row's scene is built from the rerun's own document; every other row as the list
 // builds it.
 Test* BuildRow(int row, const SceneDocumentPtr& document)
 {
     if (sceneRegistry[row].factory == dovran_SceneFile::Create)
         return dovran_SceneFile::CreateOutOfSight(document);
+    const MutedStandardOutput muted;
     return sceneRegistry[row].factory();
 }
 
@@ -134,7 +151,7 @@ void RecordSelectionChange()
 void EndHistoryFrame()
 {
     const uint64_t hash = CurrentHash();
-    EndRecordedFrame(hash);
+    EndRecordedFrame(hash, currentScene ? currentScene->m_stepCount : 0);
     // The last frame stays on screen; the user's input drives the scene from here.
     if (ReplayEndFrame(RecordedFrames(), hash, LiveRecordedState()))
         settings.pause = 1;

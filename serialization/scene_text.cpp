@@ -2,6 +2,7 @@
 #include "serialization/printable_text.h"
 #include "serialization/text_escapes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -395,6 +396,13 @@ bool ParseSceneText(const char* begin, const char* end, Json::Value& root, bool 
                     SceneTextError& error, bool* loneMinus)
 {
     error = SceneTextError();
+    // Nothing but blanks: the parser would ask for a value at line 1; say what the text is.
+    if (std::all_of(begin, end, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; })) {
+        error.offset = 0;
+        error.message = "Syntax error: the text is empty.";
+        error.report = Report(begin, end, error.offset, error.message);
+        return false;
+    }
     StrictScan scan(begin, end);
     const Verdict verdict = scan.Run();
     if (verdict == Verdict::kProblem) {

@@ -156,6 +156,7 @@ void StartRecording(const char* scene, int row, const RecordedState& state, cons
     start.document = g.lastDocument;
     g.history.starts.push_back(start);
     g.history.hashes.push_back(hash);
+    g.history.stepCounts.push_back(0);
     std::atexit(FinishRecording);
 }
 
@@ -250,13 +251,14 @@ void RecordSceneSelection(const RecordedState& live)
         WriteSetChanges(live, SelectionRow(), SelectionRow());
 }
 
-void EndRecordedFrame(uint64_t hash)
+void EndRecordedFrame(uint64_t hash, long stepCount)
 {
     ++g.frames;
     g.inFrame = false;
     if (!g.recording)
         return;
     g.history.hashes.push_back(hash);
+    g.history.stepCounts.push_back(stepCount);
     g.history.recording.endFrame = g.frames;
     if (g.frames % kDefaultHashInterval == 0) {
         Add(HashEvent());
@@ -310,6 +312,7 @@ void TruncateRecording(long frame, const RecordedState& state, int row)
     }
     recording.documents.resize(static_cast<size_t>(lastLoaded));
     g.history.hashes.resize(static_cast<size_t>(frame) + 1);
+    g.history.stepCounts.resize(static_cast<size_t>(frame) + 1);
     g.frames = frame;
     g.history.recording.endFrame = frame;
     g.lastHashed = frame - frame % kDefaultHashInterval;

@@ -30,6 +30,9 @@ struct RunHistory
 {
     Recording recording;
     std::vector<uint64_t> hashes;
+    // The running scene's world steps after every frame, beside its hash: a paused frame leaves
+    // it as it was, even where the scene's own forces still move the world.
+    std::vector<long> stepCounts;
     std::vector<SceneStart> starts;
     // Frames before this cannot be rebuilt: re-simulating the run missed one of them.
     long rebuildableFrom = 0;
@@ -56,11 +59,12 @@ void NoteUnrecordedChange();
 
 // The frame loop's hooks, each with the tracked values as they stand: before a frame steps
 // (settings changes), after its step (what the step itself changed, which a replay's step changes
-// alike), before the end-of-frame scene switch, and after the frame has run (its world's hash).
+// alike), before the end-of-frame scene switch, and after the frame has run (its world's hash and
+// step count).
 void BeginRecordedFrame(const RecordedState& live);
 void AfterRecordedStep(const RecordedState& live);
 void RecordSceneSelection(const RecordedState& live);
-void EndRecordedFrame(uint64_t hash);
+void EndRecordedFrame(uint64_t hash, long stepCount);
 
 const RunHistory& History();
 // The tracked values as a replay of the run so far holds them.

@@ -1,5 +1,6 @@
 #include "app/history/step_back.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -54,14 +55,11 @@ long Position()
     return g.stepping ? g.shown : RecordedFrames();
 }
 
-const std::vector<uint64_t>& Hashes()
-{
-    return History().hashes;
-}
-
+// The world stepped in `frame` (or another scene stands there): paused frames are passed over.
 bool Changed(long frame)
 {
-    return Hashes()[static_cast<size_t>(frame)] != Hashes()[static_cast<size_t>(frame - 1)];
+    const std::vector<long>& steps = History().stepCounts;
+    return steps[static_cast<size_t>(frame)] != steps[static_cast<size_t>(frame - 1)];
 }
 
 // The last scene start to run from towards `frame`.
@@ -180,6 +178,29 @@ bool SteppingBack()
 long ShownFrame()
 {
     return Position();
+}
+
+namespace {
+
+long StepsUpTo(long frame)
+{
+    const long last = std::min(frame, static_cast<long>(History().stepCounts.size()) - 1);
+    long steps = 0;
+    for (long i = 1; i <= last; ++i)
+        steps += Changed(i) ? 1 : 0;
+    return steps;
+}
+
+} // namespace
+
+long ShownStep()
+{
+    return StepsUpTo(Position());
+}
+
+long NewestStep()
+{
+    return StepsUpTo(RecordedFrames());
 }
 
 namespace {

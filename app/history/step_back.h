@@ -34,6 +34,10 @@ void SetStepBackHost(const StepBackHost& host);
 bool SteppingBack();
 // The frame shown: the newest one unless stepping back.
 long ShownFrame();
+// The world steps taken up to the frame shown and up to the newest frame: paused frames, which
+// step nothing, are not counted, so one press of , or . moves the first by one.
+long ShownStep();
+long NewestStep();
 
 // One world step back or forward while paused. At the newest frame forward is a single step.
 void StepBackOneFrame();

@@ -48,6 +48,18 @@ class DataFolderTest(unittest.TestCase):
         # The console keeps the reader's message; the window says where the track was looked for.
         self.assertIn("Could not open file %s/racetrack.json for reading" % folder, app.output())
 
+    def test_a_missing_track_is_printed_once(self):
+        # Stepping back builds the scene again out of sight, several times; only the shown one prints.
+        with tempfile.TemporaryDirectory() as empty, App(args=["--data", empty], cwd=empty) as app:
+            select_scene(app, "Top-down car")
+            app.wait_frames(200)
+            app.key("p")
+            app.wait_frames(100)
+            app.key("r")
+            app.wait_frames(60)
+            said = "Could not open file %s for reading" % os.path.join(empty, "racetrack.json")
+            self.assertEqual(app.output().count(said), 2, app.output())
+
     def test_started_from_another_folder_it_finds_the_track_beside_itself(self):
         with tempfile.TemporaryDirectory() as elsewhere, App(cwd=elsewhere) as app:
             self.assert_track_shown(app)

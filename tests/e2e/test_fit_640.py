@@ -51,5 +51,13 @@ class FitTest(unittest.TestCase):
             self.assertGreater(shot.count(lambda r, g, b: bright((r, g, b)), status), 40)
 
 
+class GeometryTest(unittest.TestCase):
+    def test_the_window_is_640_by_480_unless_geometry_says_otherwise(self):
+        for args, size in [((), (640, 480)), (("-geometry", "1280x780"), (1280, 780)),
+                           (("-geometry", "800x600+10+20"), (800, 600))]:
+            with self.subTest(args=args), App(args=args, screen="1600x1000x24") as app:
+                self.assertEqual(app.geometry()[2:], size)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -110,6 +110,30 @@ TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
     EXPECT_EQ(Shown(), History().hashes.back());
 }
 
+TEST_P(StepBack, TheCounterCountsWorldStepsNotPausedFrames)
+{
+    // Paused frames at the newest frame add frames to the run; past the first, which may still
+    // settle the world's contacts, they change nothing and count as no step.
+    DisplayCallback();
+    const long steps = NewestStep();
+    const long frames = RecordedFrames();
+    for (int i = 0; i < 30; ++i)
+        DisplayCallback();
+    ASSERT_EQ(RecordedFrames(), frames + 30);
+    ASSERT_EQ(NewestStep(), steps);
+    ASSERT_EQ(ShownStep(), steps);
+    StepBackOneFrame();
+    ASSERT_TRUE(SteppingBack());
+    EXPECT_EQ(ShownStep(), steps - 1);
+    EXPECT_EQ(NewestStep(), steps);
+    DisplayCallback();
+    StepBackOneFrame();
+    EXPECT_EQ(ShownStep(), steps - 2);
+    DisplayCallback();
+    StepForwardOneFrame();
+    EXPECT_EQ(ShownStep(), steps - 1);
+}
+
 TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
 {
     // A bomb drawn from the random source in the frames that are dropped below.
