@@ -20,6 +20,16 @@ ElementChange Change(ElementChange::Kind kind, const char* element, const std::s
     return change;
 }
 
+// For each element of B, the element of A matched to it, or -1.
+std::vector<int> Inverse(const std::vector<int>& aToB, size_t bCount)
+{
+    std::vector<int> bToA(bCount, -1);
+    for (size_t i = 0; i < aToB.size(); ++i)
+        if (aToB[i] >= 0)
+            bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
+    return bToA;
+}
+
 std::string FixtureWhat(const SceneElement& fixture, const SceneElement& body)
 {
     std::string what = ElementWhat("fixture", fixture);
@@ -46,10 +56,7 @@ public:
     void Bodies(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b,
                 const std::vector<int>& aToB)
     {
-        std::vector<int> bToA(b.size(), -1);
-        for (size_t i = 0; i < a.size(); ++i)
-            if (aToB[i] >= 0)
-                bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
+        const std::vector<int> bToA = Inverse(aToB, b.size());
         for (size_t i = 0; i < a.size(); ++i)
             if (aToB[i] < 0) {
                 ElementChange change =
@@ -72,10 +79,7 @@ public:
     void Joints(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b,
                 const std::vector<int>& aToB)
     {
-        std::vector<int> bToA(b.size(), -1);
-        for (size_t i = 0; i < a.size(); ++i)
-            if (aToB[i] >= 0)
-                bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
+        const std::vector<int> bToA = Inverse(aToB, b.size());
         for (size_t i = 0; i < a.size(); ++i)
             if (aToB[i] < 0) {
                 ElementChange change =
@@ -140,12 +144,10 @@ private:
     {
         std::vector<ElementChange> parts;
         const std::vector<int> aToB = MatchElements(a.fixtures, b.fixtures, Matching::kFixtures);
-        std::vector<int> bToA(b.fixtures.size(), -1);
+        const std::vector<int> bToA = Inverse(aToB, b.fixtures.size());
         for (size_t i = 0; i < a.fixtures.size(); ++i) {
-            if (aToB[i] >= 0) {
-                bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
+            if (aToB[i] >= 0)
                 continue;
-            }
             ElementChange part = Change(ElementChange::Kind::kRemoved, "fixture",
                                         FixtureWhat(a.fixtures[i], b), a.fixtures[i]);
             part.before = body.before + "." + Place("fixture", a.fixtures[i].index);
