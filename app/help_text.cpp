@@ -38,7 +38,9 @@ const Line kKeys[] = {
     {"r", "restart the scene"},
     {"[, ]", "previous, next scene"},
     {"Return", "dismiss the messages at the bottom of the window"},
-    {"Escape (or Ctrl+[)", "quit"},
+    {"Escape, Ctrl+[", "quit"},
+    // The terminal's old convention: X sends these as byte 27 too, and GLUT cannot tell them apart.
+    {"Ctrl+3, Ctrl+Shift+[", "quit as well: they arrive as the same byte as Escape, 27"},
 };
 
 template <size_t N> void PrintTable(std::FILE* out, const Line (&lines)[N])

@@ -521,11 +521,32 @@ def _bluish(pixel):
     return b > r + 20 and pixel != (255, 255, 255)
 
 
+def _bluish_near(image, x, y, reach=6):
+    """Whether a pixel a few columns either side of (x, y) is bluish: a button's label may cover x."""
+    return any(_bluish(image.pixel(x + dx, y)) for dx in range(-reach, reach + 1))
+
+
+def _boxes_right_of(image, x0, y):
+    """Middle columns of the further check boxes on the row whose first box's frame is at (x0, y)."""
+    frame = image.pixel(x0, y)
+    found, start = [], None
+    for x in range(x0 + 20, image.width - 8):
+        inside = near(image.pixel(x, y), frame, 2) and image.pixel(x, y) != (14, 14, 14)
+        if inside and start is None:
+            start = x
+        elif not inside and start is not None:
+            if x - start >= 8:
+                found.append((start + x) // 2)
+            start = None
+    return found
+
+
 class PanelLayout:
     """Where the panel's controls are, found from a screenshot (the panel's layout grows with the registry).
 
     Scanning the panel's left column top to bottom gives, as runs of framed rows: the scene list (tall),
-    the three spinner fields, the fourteen check boxes, then the two rows of buttons."""
+    the three spinner fields, the rows of the fourteen check boxes (read left to right: short
+    neighbours share a row), then the two rows of buttons."""
 
     COLUMN = 458
     CHECKBOXES = ["Sleep", "Warm Starting", "Time of Impact", "Sub-Stepping", "Shapes", "Joints", "AABBs",
@@ -547,9 +568,11 @@ class PanelLayout:
             if b - a > 20 or b - a < 10:
                 continue
             mid = (a + b) // 2
-            if not _bluish(image.pixel(490, mid)):
+            if not _bluish_near(image, 490, mid):
+                # A check box row; short neighbours share it, the second box further right.
                 boxes.append((self.COLUMN, mid))
-            elif _bluish(image.pixel(600, mid)):
+                boxes += [(x, mid) for x in _boxes_right_of(image, self.COLUMN, a + 1)]
+            elif _bluish_near(image, 600, mid):
                 buttons.append(mid)
         self.checkboxes = dict(zip(self.CHECKBOXES, boxes))
         self.button_rows = buttons

@@ -136,7 +136,6 @@ class SceneFileRowTest(unittest.TestCase):
                 with App(args=[path], cwd=cwd) as app:
                     app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
                     app.wait_frames(10)
-                    app.key("bracketleft")  # the file's row, last in the list
                     app.wait_frames(10)
                     open_files_section(app)
                     app.wait_frames(5)
@@ -164,8 +163,7 @@ class SceneFileRowTest(unittest.TestCase):
                 app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
                 app.wait_frames(10)
                 layout = PanelLayout(app.screenshot())
-                # The new row is last in the list; [ from the first scene reaches it too.
-                app.key("bracketleft")
+                # The new row is last in the list, and the scene shown from the start.
                 app.wait_frames(10)
                 shot = app.screenshot()
                 # The view is centred on the file's world: the 20 m block fills the middle.

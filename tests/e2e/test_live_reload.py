@@ -68,7 +68,6 @@ class LiveReloadTest(unittest.TestCase):
         self.addCleanup(app.__exit__, None, None, None)
         if height != 480:
             app._xdo("windowsize", "--sync", app.window, 640, height)
-        app.key("bracketleft")  # the file's row is the last one
         app.wait_frames(30)
         return app
 
@@ -134,7 +133,6 @@ class LiveReloadTest(unittest.TestCase):
     def test_a_recording_holds_the_saves_and_plays_them_back_without_the_file(self):
         record = os.path.join(self.folder.name, "run.rec")
         with App(args=["--record", record, self.path], cwd=self.folder.name) as app:
-            app.key("bracketleft")
             app.wait_frames(30)
             start = centroid_x(app.screenshot())
             save_by_rename(self.path, level(8))
