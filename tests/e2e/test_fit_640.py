@@ -33,8 +33,8 @@ class FitTest(unittest.TestCase):
             geometry = app.geometry()
             self.assertEqual(geometry[2:], (640, 480))
             rows = files_rows(app)
-            # The section scrolled into view: both of its rows are on the screen.
-            self.assertEqual(len(rows), 2)
+            # The section scrolled into view: its three rows are on the screen.
+            self.assertEqual(len(rows), 3)
             self.assertLess(rows[-1][1], 480)
             save = (rows[0][0] + rows[0][1]) // 2
             app.click((490, save))
@@ -43,10 +43,10 @@ class FitTest(unittest.TestCase):
             self.assertTrue(os.path.exists(os.path.join(cwd, "world-1.json")))
             shot = app.screenshot()
             rows = files_rows_now(shot)
-            self.assertEqual(len(rows), 2)
+            self.assertEqual(len(rows), 3)
             self.assertLess(rows[-1][1], 480)
             # "Wrote world-1.json" between the buttons and the path field.
-            status = (446, rows[0][1] + 1, 634, rows[1][0] - 1)
+            status = (446, rows[1][1] + 1, 634, rows[2][0] - 1)
             self.assertGreater(status[3] - status[1], 8)
             self.assertGreater(shot.count(lambda r, g, b: bright((r, g, b)), status), 40)
 

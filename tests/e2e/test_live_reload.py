@@ -154,7 +154,8 @@ class LiveReloadTest(unittest.TestCase):
 
         # In the window, in a folder without the file: the saved world, and before it, stepping
         # back, the first one. The view is not recorded: the replay centres the saved world, which
-        # puts the block 16 pixels right of where it was.
+        # puts the block right of where it was, and stepping back leaves the view there; End
+        # frames the first world as the start did.
         # A scene file named beside the recording has no part in it.
         elsewhere = tempfile.TemporaryDirectory()
         self.addCleanup(elsewhere.cleanup)
@@ -166,6 +167,7 @@ class LiveReloadTest(unittest.TestCase):
             self.assertIn("every stored hash matches (%d frames" % frames, app.output())
             self.assertGreater(centroid_x(app.screenshot()), start + 10)
             app.key("comma", hold_frames=2 * frames + 60)
+            app.key("End")
             first = app.wait_for_picture(lambda s: abs(centroid_x(s) - start) < 4)
             self.assertIsNotNone(first, "stepping back did not reach the world before the save")
             self.assertNotIn("cannot be rebuilt", app.output())

@@ -95,8 +95,8 @@ class RecordingTest(unittest.TestCase):
             app.key("space")
             header = click_files_header(app, (220, HEIGHT - 10))
             rows = control_rows(app.screenshot(), header[1])
-            # On its own row, at the left, between "Save world" and "Screenshot" above and "Load" below.
-            app.click((490, (rows[0][1] + rows[1][0]) // 2))
+            # At the left of the row between "Save world" and "Screenshot" above and "Load" below.
+            app.click((490, (rows[1][0] + rows[1][1]) // 2))
             app.wait_frames(30)
             saved = os.path.join(cwd, "recording-1.rec")
             with open(saved) as f:
