@@ -1,5 +1,6 @@
 #include "app/panels/panel_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +53,12 @@ void ReportPanelArea()
     Report& r = TheReport();
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
-    const ImVec2 contentMin = ImGui::GetWindowContentRegionMin();
-    const ImVec2 contentMax = ImGui::GetWindowContentRegionMax();
-    // Across, the content region; down, what the window shows of it.
-    r.visibleMin = ImVec2(pos.x + contentMin.x, pos.y);
-    r.visibleMax = ImVec2(pos.x + contentMax.x, pos.y + size.y);
+    // What ImGui clips a window's items to: its rectangle less half its padding at each side.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float inset = std::max(static_cast<float>(static_cast<int>(style.WindowPadding.x * 0.5f + 0.5f)),
+                                 style.WindowBorderSize);
+    r.visibleMin = ImVec2(pos.x + inset, pos.y);
+    r.visibleMax = ImVec2(pos.x + size.x - inset, pos.y + size.y);
 }
 
 void ReportPanelItem(const char* label, PanelItem kind)

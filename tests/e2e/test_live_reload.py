@@ -29,6 +29,18 @@ def level(block_x, ground_x=0):
                        "body": [box("block", block_x, 20, 5), box("anchor", ground_x, 0, 1)]})
 
 
+def falling(crate_x):
+    """A crate falling from 20 m onto a static floor, so that every step moves something."""
+    return json.dumps({"autoClearForces": True, "allowSleep": False, "warmStarting": True,
+                       "continuousPhysics": True, "gravity": {"x": 0, "y": -10}, "body": [
+                           {"name": "floor", "type": 0, "position": {"x": 0, "y": 0},
+                            "fixture": [{"polygon": {"vertices": {"x": [-12, 12, 12, -12],
+                                                                  "y": [-1, -1, 1, 1]}}}]},
+                           {"name": "crate", "type": 2, "awake": True, "position": {"x": crate_x, "y": 20},
+                            "fixture": [{"density": 1, "polygon": {"vertices": {"x": [-2, 2, 2, -2],
+                                                                                "y": [-2, -2, 2, 2]}}}]}]})
+
+
 def lit(r, g, b):
     return r + g + b > 40
 
@@ -105,6 +117,47 @@ class LiveReloadTest(unittest.TestCase):
         good = app.wait_for_picture(lambda s: s.count(message_red, MESSAGE_BOX) == 0)
         self.assertIsNotNone(good, "the message stayed after a good save")
         self.assertGreater(centroid_x(good), centroid_x(before) + 25)
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_each_sentence_of_the_message_of_a_bad_save_has_a_line_of_its_own(self):
+        app = App(args=[self.path], cwd=self.folder.name, panel_report=True).__enter__()
+        self.addCleanup(app.__exit__, None, None, None)
+        app.wait_frames(30)
+        # The reader's message ends on its last words, without a full stop.
+        save_in_place(self.path, '{"body": [}')
+        self.assertTrue(app.watch(120, lambda: app.panel_report().problems), "no message for a bad save")
+        lines = app.panel_report().problems
+        self.assertIn("The last version that loaded keeps running.", lines)
+        for line in lines:
+            self.assertNotRegex(line, r"[.!?] [A-Z]", "two sentences on one line")
+
+    def test_a_save_while_stepped_back_shows_at_once_and_stays_paused(self):
+        save_in_place(self.path, falling(0))
+        app = App(args=[self.path], cwd=self.folder.name).__enter__()
+        self.addCleanup(app.__exit__, None, None, None)
+        app.wait_frames(40)
+        app.key("p")
+        newest = app.screenshot()
+        for _ in range(10):
+            app.key("comma")
+        stepped = app.screenshot()
+        self.assertTrue(stepped.differs(newest, WORLD_BOX), "not stepped back")
+        # A bad save: the message box at once, the earlier frame still shown.
+        save_in_place(self.path, '{"body": [}')
+        shown = app.wait_for_picture(lambda s: s.count(message_red, MESSAGE_BOX) > 500, frames=120)
+        self.assertIsNotNone(shown, "no message for a bad save while stepped back")
+        self.assertLess(stepped.diff_count(shown, WORLD_BOX), 50)
+        # A good one: its world at once, from its start, and still paused.
+        save_by_rename(self.path, falling(8))
+        start = centroid_x(stepped)
+        moved = app.wait_for_picture(lambda s: centroid_x(s) is not None and centroid_x(s) > start + 25,
+                                     frames=120)
+        self.assertIsNotNone(moved, "a good save while stepped back did not show")
+        self.assertIn("Reloaded " + self.path, app.output())
+        self.assertEqual(moved.count(message_red, MESSAGE_BOX), 0)
+        app.wait_frames(30)
+        self.assertFalse(app.screenshot().differs(moved, WORLD_BOX), "play resumed")
         app.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
 

@@ -72,10 +72,14 @@ class RecordingTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("every stored hash matches (%d frames" % frames, result.stdout)
 
-        with App(["--replay", self.path]) as app:
+        with App(["--replay", self.path], panel_report=True) as app:
             app.wait_for_frame(frames + 5)
             self.assertEqual(app.scene(), "One-way walls")
             self.assertIn("every stored hash matches (%d frames" % frames, app.output())
+            # The verdict shows as one, apart from the box of problems.
+            report = app.panel_report()
+            self.assertEqual(report.problems, [])
+            self.assertTrue(any("every stored hash matches" in line for line in report.notices), report.notices)
 
         # One changed hash is found, and named by its frame.
         hashes = re.findall(r"\n(\d+) hash ([0-9a-f]{16})\n", text)
