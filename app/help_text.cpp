@@ -13,7 +13,8 @@ struct Line
 };
 
 const Line kArguments[] = {
-    {"FILE.json", "show a scene file as the last row of the scene list, again after each save"},
+    {"FILE.json", "show a scene file from the start, framed, as the last row of the scene list; again after"
+                  " each save"},
     {"--data DIR", "find racetrack.json in DIR (also DOVRAN_DEMOS_DATA=DIR)"},
     {"--strict-load", "exit with status 1 if a scene file does not load"},
     {"--record FILE", "record the run, from start to exit, to FILE"},
