@@ -3,7 +3,11 @@
 #include <GL/freeglut.h>
 #include <backends/imgui_impl_glut.h>
 #include <backends/imgui_impl_opengl2.h>
+#include <cmath>
 #include <imgui.h>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "app/callback_guard.h"
 #include "app/level/scene_file.h"
@@ -12,6 +16,7 @@
 #include "app/panel_layout.h"
 #include "app/panels/files_panel.h"
 #include "app/panels/inspector_panel.h"
+#include "app/panels/panel_report.h"
 #include "app/panels/section_context.h"
 #include "app/scene_file_loading.h"
 #include "app/scene_input.h"
@@ -34,25 +39,61 @@ bool OverPanel(int x)
     return PanelShown() && x >= windowWidth - kPanelWidth;
 }
 
-void IntSpinner(const char* label, int32* value, int lower, int upper)
+// What the spinner field being typed in holds: it applies when the user leaves the field
+// (Return, Tab or a click elsewhere), so that typing 82 never runs a frame at 8 hertz. Only one
+// field is typed in at a time.
+double g_typed = 0.0;
+
+template <typename T> T Clamped(T value, T lower, T upper)
 {
-    ImGui::InputInt(label, value, 1, 10);
-    if (*value < lower)
-        *value = lower;
-    if (*value > upper)
-        *value = upper;
+    return value < lower ? lower : (value > upper ? upper : value);
+}
+
+// A number field with step buttons: the arrows apply at once (Ctrl for the larger step), the
+// typed text when the field is left.
+template <typename T>
+void Spinner(const char* label, T* value, T lower, T upper, T step, T fastStep, const char* format)
+{
+    const ImGuiDataType type = std::is_floating_point<T>::value ? ImGuiDataType_Float : ImGuiDataType_S32;
+    const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+    const float button = ImGui::GetFrameHeight();
+    ImGui::PushID(label);
+    ImGui::BeginGroup();
+    ImGui::SetNextItemWidth(b2Max(1.0f, ImGui::CalcItemWidth() - 2.0f * (button + spacing)));
+    T shown = *value;
+    if (ImGui::InputScalar("##field", type, &shown, nullptr, nullptr, format) || ImGui::IsItemActivated())
+        g_typed = static_cast<double>(shown);
+    // Text that reads as no number (or not a finite one) leaves the value as it was.
+    if (ImGui::IsItemDeactivatedAfterEdit() && std::isfinite(g_typed))
+        *value = Clamped(static_cast<T>(g_typed), lower, upper);
+    ImGui::PushButtonRepeat(true);
+    const T change = ImGui::GetIO().KeyCtrl ? fastStep : step;
+    ImGui::SameLine(0.0f, spacing);
+    if (ImGui::Button("-", ImVec2(button, button)))
+        *value = Clamped(static_cast<T>(*value - change), lower, upper);
+    ImGui::SameLine(0.0f, spacing);
+    if (ImGui::Button("+", ImVec2(button, button)))
+        *value = Clamped(static_cast<T>(*value + change), lower, upper);
+    ImGui::PopButtonRepeat();
+    ImGui::SameLine(0.0f, spacing);
+    ImGui::TextUnformatted(label);
+    ImGui::EndGroup();
+    ReportPanelItem(label, PanelItem::kLabel);
+    ImGui::PopID();
 }
 
 void DrawSceneList()
 {
     ImGui::TextUnformatted("Tests");
+    ReportPanelItem("Tests", PanelItem::kLabel);
     const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     if (ImGui::BeginListBox("##scenes", ImVec2(-1.0f, rowHeight * sceneCount + 6.0f))) {
         for (int32 i = 0; i < sceneCount; ++i) {
             // A file's row is named after the file.
-            if (ImGui::Selectable(WindowText(sceneRegistry[i].name, kWindowLineBytes).c_str(),
-                                  sceneSelection == i))
+            const std::string name = WindowText(sceneRegistry[i].name, kWindowLineBytes);
+            if (ImGui::Selectable(name.c_str(), sceneSelection == i))
                 sceneSelection = i;
+            ReportPanelItem(name.c_str(), PanelItem::kButton);
         }
         ImGui::EndListBox();
     }
@@ -70,51 +111,86 @@ void DrawSceneList()
 void DrawSolverControls()
 {
     ImGui::PushItemWidth(100.0f);
-    IntSpinner("Vel Iters", &settings.velocityIterations, 1, 500);
-    IntSpinner("Pos Iters", &settings.positionIterations, 0, 100);
-    ImGui::InputFloat("Hertz", &panelHertz, 1.0f, 5.0f, "%.1f");
-    panelHertz = panelHertz < 5.0f ? 5.0f : (panelHertz > 200.0f ? 200.0f : panelHertz);
+    Spinner<int32>("Vel Iters", &settings.velocityIterations, 1, 500, 1, 10, "%d");
+    Spinner<int32>("Pos Iters", &settings.positionIterations, 0, 100, 1, 10, "%d");
+    Spinner<float>("Hertz", &panelHertz, 5.0f, 200.0f, 1.0f, 5.0f, "%.1f");
     ImGui::PopItemWidth();
 
-    ImGui::CheckboxFlags("Sleep", &settings.enableSleep, 1);
-    ImGui::CheckboxFlags("Warm Starting", &settings.enableWarmStarting, 1);
-    ImGui::CheckboxFlags("Time of Impact", &settings.enableTimeOfImpact, 1);
-    ImGui::CheckboxFlags("Sub-Stepping", &settings.enableSubStepping, 1);
+    const std::pair<const char*, int32*> switches[] = {{"Sleep", &settings.enableSleep},
+                                                       {"Warm Starting", &settings.enableWarmStarting},
+                                                       {"Time of Impact", &settings.enableTimeOfImpact},
+                                                       {"Sub-Stepping", &settings.enableSubStepping}};
+    for (const auto& s : switches) {
+        ImGui::CheckboxFlags(s.first, s.second, 1);
+        ReportPanelItem(s.first, PanelItem::kLabel);
+    }
+}
+
+// The ten switches in their order, read left to right: short neighbours share a row, so that the
+// whole panel, its section headers too, fits the default 480-pixel height.
+struct DrawSwitch
+{
+    const char* label;
+    int32 Settings::*field;
+    bool besidePrevious;
+};
+
+const DrawSwitch kDrawSwitches[] = {
+    {"Shapes", &Settings::drawShapes, false},
+    {"Joints", &Settings::drawJoints, true},
+    {"AABBs", &Settings::drawAABBs, false},
+    {"Contact Points", &Settings::drawContactPoints, true},
+    {"Contact Normals", &Settings::drawContactNormals, false},
+    {"Contact Impulses", &Settings::drawContactImpulses, false},
+    {"Friction Impulses", &Settings::drawFrictionImpulses, false},
+    {"Center of Masses", &Settings::drawCentersOfMass, false},
+    {"Statistics", &Settings::drawStatistics, false},
+    {"Profile", &Settings::drawProfile, true},
+};
+
+int DrawSwitchRows()
+{
+    int rows = 0;
+    for (const DrawSwitch& s : kDrawSwitches)
+        rows += s.besidePrevious ? 0 : 1;
+    return rows;
 }
 
 void DrawDrawSwitches()
 {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float height = ImGui::GetTextLineHeightWithSpacing() + 10.0f * ImGui::GetFrameHeightWithSpacing() +
+    const float height = ImGui::GetTextLineHeightWithSpacing() +
+                         static_cast<float>(DrawSwitchRows()) * ImGui::GetFrameHeightWithSpacing() +
                          2.0f * style.WindowPadding.y;
     ImGui::BeginChild("Draw", ImVec2(0.0f, height), true, ImGuiWindowFlags_NoScrollbar);
     ImGui::TextUnformatted("Draw");
-    ImGui::CheckboxFlags("Shapes", &settings.drawShapes, 1);
-    ImGui::CheckboxFlags("Joints", &settings.drawJoints, 1);
-    ImGui::CheckboxFlags("AABBs", &settings.drawAABBs, 1);
-    ImGui::CheckboxFlags("Contact Points", &settings.drawContactPoints, 1);
-    ImGui::CheckboxFlags("Contact Normals", &settings.drawContactNormals, 1);
-    ImGui::CheckboxFlags("Contact Impulses", &settings.drawContactImpulses, 1);
-    ImGui::CheckboxFlags("Friction Impulses", &settings.drawFrictionImpulses, 1);
-    ImGui::CheckboxFlags("Center of Masses", &settings.drawCentersOfMass, 1);
-    ImGui::CheckboxFlags("Statistics", &settings.drawStatistics, 1);
-    ImGui::CheckboxFlags("Profile", &settings.drawProfile, 1);
+    ReportPanelItem("Draw", PanelItem::kLabel);
+    for (const DrawSwitch& s : kDrawSwitches) {
+        // Twice the usual gap, so the pair reads as two switches.
+        if (s.besidePrevious)
+            ImGui::SameLine(0.0f, 2.0f * style.ItemSpacing.x);
+        ImGui::CheckboxFlags(s.label, &(settings.*s.field), 1);
+        ReportPanelItem(s.label, PanelItem::kLabel);
+    }
     ImGui::EndChild();
 }
 
 void DrawButtons()
 {
-    const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
-    if (ImGui::Button("Pause", half))
-        PauseCallback(0);
-    ImGui::SameLine();
-    if (ImGui::Button("Single Step", half))
-        SingleStepCallback(0);
-    if (ImGui::Button("Restart", half))
-        RequestRestart();
-    ImGui::SameLine();
-    if (ImGui::Button("Quit", half))
-        QuitCallback(0);
+    // Half the row each, whatever room the panel's scroll bar leaves.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const ImVec2 half((ImGui::GetContentRegionAvail().x - spacing) / 2.0f, 0.0f);
+    const std::pair<const char*, void (*)(int)> buttons[] = {{"Pause", PauseCallback},
+                                                             {"Single Step", SingleStepCallback},
+                                                             {"Restart", [](int) { RequestRestart(); }},
+                                                             {"Quit", QuitCallback}};
+    for (size_t i = 0; i < 4; ++i) {
+        if (i % 2 == 1)
+            ImGui::SameLine(0.0f, spacing);
+        if (ImGui::Button(buttons[i].first, half))
+            buttons[i].second(0);
+        ReportPanelItem(buttons[i].first, PanelItem::kButton);
+    }
 }
 
 bool LoadGuarded(const char* path)
@@ -174,6 +250,7 @@ void PanelDraw()
     ImGui_ImplGLUT_ReshapeFunc(windowWidth, windowHeight);
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplGLUT_NewFrame();
+    BeginPanelReport();
 
     if (PanelShown()) {
         ImGui::SetNextWindowPos(ImVec2(static_cast<float>(windowWidth - kPanelWidth), 0.0f));
@@ -182,6 +259,7 @@ void PanelDraw()
                                        ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
         ImGui::Begin("Panel", nullptr, flags);
+        ReportPanelArea();
         DrawSceneList();
         ImGui::Separator();
         DrawSolverControls();
@@ -190,9 +268,12 @@ void PanelDraw()
         const SectionContext sections = Sections();
         DrawFilesSection(sections);
         DrawInspectorSection(sections);
+        // Last, so that a change in them moves no control.
+        DrawLoadWarnings(sections);
         ImGui::End();
     }
     DrawMessageBox();
+    EndPanelReport();
 
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());

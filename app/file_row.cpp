@@ -42,6 +42,13 @@ bool OpenSceneFile(const char* path, std::string* message)
     return true;
 }
 
+void SelectFileRow()
+{
+    const int row = FindRegistryRow(dovran_SceneFile::Create);
+    if (row >= 0)
+        sceneSelection = row;
+}
+
 void ReadSceneFileForBuild(int row)
 {
     if (ReplayRunning() || row < 0 || row >= sceneCount ||

@@ -11,6 +11,10 @@
 // start-up, or between frames.
 bool OpenSceneFile(const char* path, std::string* message);
 
+// Selects the file row, if the list has one: the frame loop switches to it, framed, at the end
+// of the frame.
+void SelectFileRow();
+
 // Before the user builds the given row anew (a restart, a switch to it): if it is the file's,
 // the file is read again, as a restart of it promises, and the recording gets the document the
 // build will use. Nothing while a replay drives the run: its documents are the recorded ones.

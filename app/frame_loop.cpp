@@ -18,6 +18,7 @@
 #include "app/scene_input.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "app/view_framing.h"
 #include "engine/world_health.h"
 #include "framework/random_source.h"
 #include "framework/test.h"
@@ -36,6 +37,11 @@ void SwitchToSelectedScene()
     viewZoom = 1.0f;
     settings.viewCenter.Set(0.0f, 20.0f);
     ReshapeCallback(windowWidth, windowHeight);
+    // A scene file's world lies wherever its author put it: it is framed as End frames it.
+    if (currentEntry->factory == dovran_SceneFile::Create) {
+        FrameWholeWorld();
+        ReshapeCallback(windowWidth, windowHeight);
+    }
 }
 
 // Window tests wait for the program rather than for the clock: with DEMO_FRAME_REPORT naming a
@@ -146,6 +152,9 @@ void DrawEarlierFrame()
     // The saved recording is the run's, up to its newest frame.
     SaveRequestedRecording(PanelSections());
     ApplyQueuedEdits();
+    // A save of the file shown says at once what became of it: a bad one in the message box, a
+    // good one rebuilt by the restart, which plays on paused from the frame shown.
+    PollSceneFile();
     MaintainStepBack(kPausedParkingSeconds);
 }
 

@@ -13,7 +13,8 @@ struct Line
 };
 
 const Line kArguments[] = {
-    {"FILE.json", "show a scene file as the last row of the scene list, again after each save"},
+    {"FILE.json", "show a scene file from the start, framed, as the last row of the scene list; again after"
+                  " each save"},
     {"--data DIR", "find racetrack.json in DIR (also DOVRAN_DEMOS_DATA=DIR)"},
     {"--strict-load", "exit with status 1 if a scene file does not load"},
     {"--record FILE", "record the run, from start to exit, to FILE"},
@@ -38,7 +39,9 @@ const Line kKeys[] = {
     {"r", "restart the scene"},
     {"[, ]", "previous, next scene"},
     {"Return", "dismiss the messages at the bottom of the window"},
-    {"Escape (or Ctrl+[)", "quit"},
+    {"Escape, Ctrl+[", "quit"},
+    // The terminal's old convention: X sends these as byte 27 too, and GLUT cannot tell them apart.
+    {"Ctrl+3, Ctrl+Shift+[", "quit as well: they arrive as the same byte as Escape, 27"},
 };
 
 template <size_t N> void PrintTable(std::FILE* out, const Line (&lines)[N])

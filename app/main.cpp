@@ -159,6 +159,10 @@ int main(int argc, char** argv)
     RunGuarded(ChooseStartScene);
     EnsureRunningScene();
     BeginRecording();
+    // The file named on the command line is the scene shown: the first registry scene runs one
+    // frame, then the list switches to the file's row. A replay shows what its recording shows.
+    if (!line.sceneFiles.empty() && line.replayFile.empty())
+        SelectFileRow();
 
     CreateMainWindow(&argc, argv);
     if (line.check)

@@ -59,6 +59,9 @@ public:
     DestructionListener m_destructionListener;
     DebugDraw m_debugDraw;
     int32 m_textLine;
+    // At most this many characters to a row of DrawTextLine, for a scene whose bodies stand
+    // where a longer row would run over them; 0: as many as the drawing area holds.
+    int m_textColumns = 0;
     b2World* m_world;
     b2Body* m_bomb;
     b2MouseJoint* m_mouseJoint;

@@ -25,7 +25,9 @@ void Test::DrawTextLine(const char* format, ...)
 
     // A line wider than the drawing area goes on over the following rows, broken between words,
     // so that none of it runs under the panel.
-    const int columns = b2Max(kMinColumns, DebugDraw::TextColumns(kTextX));
+    int columns = b2Max(kMinColumns, DebugDraw::TextColumns(kTextX));
+    if (m_textColumns > 0)
+        columns = b2Min(columns, m_textColumns);
     const char* rest = text;
     for (;;) {
         int length = static_cast<int>(std::strlen(rest));

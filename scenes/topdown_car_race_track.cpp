@@ -81,7 +81,7 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
                 text += (i ? ", " : "") + (DataFolders()[i].empty() ? std::string(".") : DataFolders()[i]);
             text += "); use --data DIR.";
         }
-        ShowUserMessage(text + " The car drives alone.", MessageScope::kScene);
+        ShowUserMessage(JoinedSentences(text, "The car drives alone."), MessageScope::kScene);
     }
 
     b2FrictionJointDef barrelJoint;

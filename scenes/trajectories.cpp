@@ -81,6 +81,8 @@ dovran_Trajectories::dovran_Trajectories()
     AddRoomWalls(m_groundBody, 20.0f, 0.0f, true, wall);
     AddBox(m_groundBody, 1.5f, 0.25f, b2Vec2(3.0f, 35.0f), 0.95f);
     AddBox(m_groundBody, 1.5f, 0.25f, b2Vec2(13.0f, 30.0f), 0.95f);
+    // The help rows wrap short of the upper plank's left end (234 pixels in at the default view).
+    m_textColumns = 28;
 
     // A downward-pointing marker, its tip 0.5 m below the body's origin.
     b2BodyDef targetDef;

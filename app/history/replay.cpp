@@ -74,7 +74,11 @@ void PrintVerdict()
 void Finish()
 {
     g.finished = true;
-    ShowUserMessage(Verdict());
+    // A run that matched is a verdict, not a problem.
+    if (g.firstDifference < 0 && g.hashesCompared > 0)
+        ShowUserNotice(Verdict());
+    else
+        ShowUserMessage(Verdict());
     PrintVerdict();
 }
 

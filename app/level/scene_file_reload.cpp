@@ -48,7 +48,7 @@ bool ReadAgain(Test* running)
     if (!dovran_SceneFile::Reload(&message)) {
         if (!g.failure.empty())
             WithdrawUserMessage(g.failure);
-        g.failure = TrimmedMessage(message) + " The last version that loaded keeps running.";
+        g.failure = JoinedSentences(message, "The last version that loaded keeps running.");
         ShowUserMessage(g.failure, MessageScope::kScene);
         return false;
     }

@@ -13,9 +13,12 @@
 #include "app/level/scene_file.h"
 #include "app/level/scene_file_reload.h"
 #include "app/panels/numbered_file.h"
+#include "app/panels/panel_report.h"
 #include "app/panels/panel_width.h"
 #include "app/panels/screenshot.h"
 #include "app/panels/section_context.h"
+#include "app/panels/status_slot.h"
+#include "app/panels/typed_number.h"
 #include "app/panels/window_text.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
@@ -29,6 +32,9 @@ constexpr double kStatusSeconds = 4.0;
 // Amber: not the red of refusals, not the panel's white.
 const ImVec4 kWarningColour(1.0f, 0.8f, 0.3f, 1.0f);
 
+// Lines kept for what was written or loaded, or why not: a reason may take two.
+constexpr int kStatusLines = 2;
+
 constexpr float kMinRecordingMinutes = 0.1f;
 constexpr float kMaxRecordingMinutes = 600.0f;
 
@@ -37,7 +43,6 @@ void SetStatus(SectionState& s, const std::string& status)
 {
     s.status = WindowText(status, kWindowLineBytes);
     s.statusUntil = ImGui::GetTime() + kStatusSeconds;
-    s.scrollToEnd = true;
 }
 
 void ShowStatus(SectionState& s, const char* name, bool written, int error)
@@ -103,7 +108,8 @@ void WriteNumberedFile(SectionState& s, const char* prefix, const char* suffix, 
     WriteNumberedFile(s, prefix, suffix, [&](int fd) { return WriteFully(fd, text.data(), text.size()); });
 }
 
-// What the reader skipped or changed in the file shown, while its row runs.
+} // namespace
+
 void DrawLoadWarnings(const SectionContext& context)
 {
     if (!context.fileRowRuns)
@@ -124,8 +130,6 @@ void DrawLoadWarnings(const SectionContext& context)
     }
     ImGui::PopStyleColor();
 }
-
-} // namespace
 
 void SaveRunningWorld(SectionState& s, const Test& scene)
 {
@@ -172,37 +176,44 @@ void DrawFilesSection(const SectionContext& context)
     ImGui::PopStyleColor(3);
     if (ImGui::IsItemToggledOpen())
         s.scrollToEnd = true;
+    ReportPanelItem("Files", PanelItem::kLabel);
     if (!open)
         return;
-    const ImVec2 half((kPanelWidth - 24.0f) / 2.0f, 0.0f);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const ImVec2 half((ImGui::GetContentRegionAvail().x - spacing) / 2.0f, 0.0f);
     if (ImGui::Button("Save world", half) && context.scene)
         SaveRunningWorld(s, *context.scene);
-    ImGui::SameLine();
+    ReportPanelItem("Save world", PanelItem::kButton);
+    ImGui::SameLine(0.0f, spacing);
     if (ImGui::Button("Screenshot", half))
         s.screenshotRequested = true;
-    // The run's last minutes, replayable with --replay or --check.
-    if (ImGui::Button("Save recording", half))
+    ReportPanelItem("Screenshot", PanelItem::kButton);
+    // The run's last minutes, replayable with --replay or --check; the button as wide as its
+    // label needs, the field beside it takes the rest.
+    if (ImGui::Button("Save recording"))
         s.recordingRequested = true;
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(half.x);
-    ImGui::InputFloat("##minutes", &s.recordingMinutes, 0.0f, 0.0f, "last %.1f min");
-    s.recordingMinutes =
-        s.recordingMinutes < kMinRecordingMinutes
-            ? kMinRecordingMinutes
-            : (s.recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : s.recordingMinutes);
-    if (!s.status.empty() && ImGui::GetTime() < s.statusUntil)
-        ImGui::TextWrapped("%s", s.status.c_str());
+    ReportPanelItem("Save recording", PanelItem::kButton);
+    ImGui::SameLine(0.0f, spacing);
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+    if (TypedNumber(&s.typed, "##minutes", &s.recordingMinutes, "%.1f min"))
+        s.recordingMinutes =
+            s.recordingMinutes < kMinRecordingMinutes
+                ? kMinRecordingMinutes
+                : (s.recordingMinutes > kMaxRecordingMinutes ? kMaxRecordingMinutes : s.recordingMinutes);
+    // Kept whether or not there is something to say, so that no control below moves.
+    DrawStatusSlot("##files-status", FilesStatus(s), kStatusLines);
 
-    ImGui::PushItemWidth(kPanelWidth - 60.0f);
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x - 40.0f);
     const bool entered = ImGui::InputTextWithHint("##load", "level.json", s.loadPath, sizeof(s.loadPath),
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::PopItemWidth();
     ImGui::SameLine();
     if (ImGui::Button("Load") || entered)
         LoadTypedPath(context);
+    ReportPanelItem("Load", PanelItem::kButton);
     // Off, a saved file shows only after r.
     ImGui::Checkbox("Reload file on save", &SceneFileWatchEnabled());
-    DrawLoadWarnings(context);
+    ReportPanelItem("Reload file on save", PanelItem::kLabel);
     if (s.scrollToEnd) {
         ImGui::SetScrollHereY(1.0f);
         s.scrollToEnd = false;

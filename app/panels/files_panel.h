@@ -17,6 +17,9 @@ void PushSectionHeaderColours();
 
 // Draws the collapsed-by-default section; call inside the panel's window.
 void DrawFilesSection(const SectionContext& context);
+// What the reader skipped or changed in the file shown, while its row runs: call after every
+// control of the panel, so that the lines coming and going move none of them.
+void DrawLoadWarnings(const SectionContext& context);
 
 // Writes a screenshot of the drawing area (window pixels from the bottom-left corner) the section
 // asked for. Call after the frame is drawn, before the swap.

@@ -8,7 +8,9 @@
 #include "app/history/recording_file.h"
 #include "app/level/body_edits.h"
 #include "app/panels/files_panel.h"
+#include "app/panels/panel_report.h"
 #include "app/panels/section_context.h"
+#include "app/panels/status_slot.h"
 #include "app/panels/window_text.h"
 #include "framework/test.h"
 #include "serialization/scene_tables.h"
@@ -261,7 +263,8 @@ void DrawSelected(const SectionContext& context, Test& scene)
 
     if (ImGui::Button("Save"))
         SaveRunningWorld(*context.state, scene);
-    ImGui::TextWrapped("%s", FilesStatus(*context.state));
+    // Kept when empty, so that what was written moves nothing below it.
+    DrawStatusSlot("##body-status", FilesStatus(*context.state), 2);
 }
 
 } // namespace
@@ -300,6 +303,7 @@ void DrawInspectorSection(const SectionContext& context)
         ImGui::SetNextItemOpen(true);
     const bool open = ImGui::CollapsingHeader("Body");
     ImGui::PopStyleColor(3);
+    ReportPanelItem("Body", PanelItem::kLabel);
     if (open) {
         if (scene && scene->m_selectedBody)
             DrawSelected(context, *scene);

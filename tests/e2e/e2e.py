@@ -156,8 +156,10 @@ def _find_program():
 class App:
     """The program under its own Xvfb server."""
 
-    def __init__(self, args=(), cwd=None, program=None, screen="1024x768x24", timeout=60.0):
+    def __init__(self, args=(), cwd=None, program=None, screen="1024x768x24", timeout=60.0,
+                 panel_report=False):
         self.program = program or _find_program()
+        self.panel_report_asked = panel_report
         self.args = list(args)
         self.cwd = cwd or os.environ.get("DEMO_ASSETS") or os.getcwd()
         self.screen = screen
@@ -196,6 +198,9 @@ class App:
         open(report_path, "wb").close()
         self._report = FrameReport(report_path)
         self.env["DEMO_FRAME_REPORT"] = report_path
+        self._panel_report_path = os.path.join(self._report_dir.name, "panel")
+        if self.panel_report_asked:
+            self.env["DEMO_PANEL_REPORT"] = self._panel_report_path
         self._proc = subprocess.Popen([self.program] + self.args, cwd=self.cwd, env=self.env,
                                       stdout=self._outfile, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
@@ -420,6 +425,11 @@ class App:
         return self.watch(frames, attempt)
 
     # -- output -----------------------------------------------------------
+    def panel_report(self):
+        """What the panel reported of its last frame (App(panel_report=True)): a PanelReport."""
+        with open(self._panel_report_path) as f:
+            return PanelReport(f.read())
+
     def geometry(self):
         """(x, y, width, height) of the window on the screen."""
         values = dict(line.split("=", 1) for line in
@@ -432,6 +442,38 @@ class App:
         raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                               "+repage", "-depth", "8", "ppm:-"], env=self.env, capture_output=True, check=True).stdout
         return Image.from_ppm(raw)
+
+
+class PanelReport:
+    """The panel's own account of a frame: `visible` (x0, y0, x1, y1), the window pixels its
+    content shows in; `items`, (label, (x0, y0, x1, y1), needed) of each labelled control, where
+    `needed` is the width its label takes; `problems` and `notices`, the lines of the message
+    boxes in their order."""
+
+    def __init__(self, text):
+        self.visible, self.items, self.problems, self.notices = None, [], [], []
+        for line in text.splitlines():
+            fields = line.split("\t")
+            if fields[0] == "visible":
+                self.visible = tuple(float(v) for v in fields[1:5])
+            elif fields[0] == "item":
+                self.items.append((fields[1], tuple(float(v) for v in fields[2:6]), float(fields[6])))
+            elif fields[0] in ("problem", "notice"):
+                (self.problems if fields[0] == "problem" else self.notices).append(fields[1])
+
+    def item(self, label):
+        """The rectangle of the first item with this label."""
+        return next(rect for name, rect, _ in self.items if name == label)
+
+    def cut_items(self):
+        """Labels of the items not wholly in view, or whose label is wider than the item."""
+        x0, y0, x1, y1 = self.visible
+        cut = []
+        for label, (a, b, c, d), needed in self.items:
+            inside = a >= x0 - 0.5 and c <= x1 + 0.5 and b >= y0 - 0.5 and d <= y1 + 0.5
+            if not inside or needed > c - a + 0.5:
+                cut.append(label)
+        return cut
 
 
 def require_tools():
@@ -506,8 +548,18 @@ def click_files_header(app, park):
 
 
 def control_rows(shot, below):
-    """Rows (top, bottom) of the panel's buttons and fields below pixel row `below`."""
-    return runs(shot, 620, below, bluish, shortest=10)
+    """Rows (top, bottom) of the panel's buttons and fields below pixel row `below`, found near
+    column 620 (a few columns either way, where a label's letters cover it)."""
+    found, start = [], None
+    for y in range(below, shot.height + 1):
+        inside = y < shot.height and _bluish_near(shot, 620, y, reach=8)
+        if inside and start is None:
+            start = y
+        elif not inside and start is not None:
+            if y - start >= 10:
+                found.append((start, y))
+            start = None
+    return found
 
 
 def registry_names():
@@ -521,11 +573,32 @@ def _bluish(pixel):
     return b > r + 20 and pixel != (255, 255, 255)
 
 
+def _bluish_near(image, x, y, reach=6):
+    """Whether a pixel a few columns either side of (x, y) is bluish: a button's label may cover x."""
+    return any(_bluish(image.pixel(x + dx, y)) for dx in range(-reach, reach + 1))
+
+
+def _boxes_right_of(image, x0, y):
+    """Middle columns of the further check boxes on the row whose first box's frame is at (x0, y)."""
+    frame = image.pixel(x0, y)
+    found, start = [], None
+    for x in range(x0 + 20, image.width - 8):
+        inside = near(image.pixel(x, y), frame, 2) and image.pixel(x, y) != (14, 14, 14)
+        if inside and start is None:
+            start = x
+        elif not inside and start is not None:
+            if x - start >= 8:
+                found.append((start + x) // 2)
+            start = None
+    return found
+
+
 class PanelLayout:
     """Where the panel's controls are, found from a screenshot (the panel's layout grows with the registry).
 
     Scanning the panel's left column top to bottom gives, as runs of framed rows: the scene list (tall),
-    the three spinner fields, the fourteen check boxes, then the two rows of buttons."""
+    the three spinner fields, the rows of the fourteen check boxes (read left to right: short
+    neighbours share a row), then the two rows of buttons."""
 
     COLUMN = 458
     CHECKBOXES = ["Sleep", "Warm Starting", "Time of Impact", "Sub-Stepping", "Shapes", "Joints", "AABBs",
@@ -547,9 +620,11 @@ class PanelLayout:
             if b - a > 20 or b - a < 10:
                 continue
             mid = (a + b) // 2
-            if not _bluish(image.pixel(490, mid)):
+            if not _bluish_near(image, 490, mid):
+                # A check box row; short neighbours share it, the second box further right.
                 boxes.append((self.COLUMN, mid))
-            elif _bluish(image.pixel(600, mid)):
+                boxes += [(x, mid) for x in _boxes_right_of(image, self.COLUMN, a + 1)]
+            elif _bluish_near(image, 600, mid):
                 buttons.append(mid)
         self.checkboxes = dict(zip(self.CHECKBOXES, boxes))
         self.button_rows = buttons

@@ -31,7 +31,8 @@ class CommandLineTest(unittest.TestCase):
         for argument in ("--data DIR", "--strict-load", "--version", "FILE.json", "DOVRAN_DEMOS_DATA",
                          "--record FILE", "--replay FILE", "--check FILE"):
             self.assertIn(argument, text)
-        for key in ("Tab", "End", "arrow keys, Home", "Return", "Escape (or Ctrl+[)", "Shift + left drag", "wheel, z, x"):
+        for key in ("Tab", "End", "arrow keys, Home", "Return", "Escape, Ctrl+[", "Ctrl+3, Ctrl+Shift+[",
+                    "Shift + left drag", "wheel, z, x"):
             self.assertRegex(text, r"\n  %s +\S" % re.escape(key))
         for name, description in registry_rows():
             self.assertRegex(text, r"\n  %s +%s\n" % (re.escape(name), re.escape(description)))

@@ -136,7 +136,6 @@ class SceneFileRowTest(unittest.TestCase):
                 with App(args=[path], cwd=cwd) as app:
                     app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
                     app.wait_frames(10)
-                    app.key("bracketleft")  # the file's row, last in the list
                     app.wait_frames(10)
                     open_files_section(app)
                     app.wait_frames(5)
@@ -160,23 +159,28 @@ class SceneFileRowTest(unittest.TestCase):
             path = os.path.join(cwd, "block.json")
             with open(path, "w") as f:
                 f.write(self.BOX)
-            with App(args=[path], cwd=cwd) as app:
-                app._xdo("windowsize", "--sync", app.window, 640, HEIGHT)
+            # The window has its height from the start, so that the framing at the start is for it.
+            with App(args=["-geometry", "640x%d" % HEIGHT, path], cwd=cwd) as app:
                 app.wait_frames(10)
                 layout = PanelLayout(app.screenshot())
-                # The new row is last in the list; [ from the first scene reaches it too.
-                app.key("bracketleft")
+                # The new row is last in the list, and the scene shown from the start.
                 app.wait_frames(10)
                 shot = app.screenshot()
-                # The view is centred on the file's world: the 20 m block fills the middle.
+                # The view frames the file's world: the 20 m block fills the middle, its sides just
+                # inside the view's edges.
                 lit_middle = shot.lit((200, 280, 240, 320))
                 self.assertGreater(lit_middle, 1500)
-                self.assertLess(shot.lit((20, 420, 120, 580)), 50)
+                self.assertLess(shot.lit((0, 0, 3, HEIGHT)) + shot.lit((437, 0, 440, HEIGHT)), 5)
+                self.assertGreater(shot.lit((3, 0, 40, HEIGHT)), 1000)
+                self.assertGreater(shot.lit((400, 0, 437, HEIGHT)), 1000)
                 self.assertGreater(shot.count(is_text, TITLE_BAND), 60)
                 # The list's last row is the selected one.
                 row_x, row_y = layout.scene_row(len(names), len(names) + 1)
                 self.assertTrue(bluish(shot.pixel(row_x + 60, row_y)))
-                # A bomb let go above the block falls towards it.
+                # A bomb let go above the block falls towards it: zoomed out, there is room above.
+                for _ in range(10):
+                    app.key("z")
+                shot = app.screenshot()
                 above = (150, 40, 290, 175)
                 self.assertEqual(shot.lit(above), 0)
                 app.drag((220, 60), (221, 61), modifiers=["shift"], steps=1)

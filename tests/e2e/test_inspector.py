@@ -91,7 +91,6 @@ class InspectorTest(unittest.TestCase):
             with open(path, "w") as f:
                 f.write(crate_level())
             app = self.start(args=[path], cwd=cwd)
-            app.key("bracketleft")  # the file's row
             app.wait_frames(60)
             # The crate rests on the ground in the middle of the view.
             app.click((220, HEIGHT // 2 - 20), button=2)
@@ -127,7 +126,6 @@ class InspectorTest(unittest.TestCase):
             with open(path, "w") as f:
                 f.write(crate_level())
             app = self.start(args=[path], cwd=cwd)
-            app.key("bracketleft")
             app.wait_frames(60)
             app.click((220, HEIGHT // 2 - 20), button=2)
             app.move((220, HEIGHT - 10))
@@ -162,7 +160,6 @@ class InspectorTest(unittest.TestCase):
             with open(path, "w") as f:
                 f.write(json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": 0}, "body": [crate]}))
             app = self.start(args=[path], cwd=cwd)
-            app.key("bracketleft")
             app.wait_frames(30)
             app.click((220, HEIGHT // 2), button=2)
             app.move((220, HEIGHT - 10))

@@ -29,6 +29,18 @@ def level(block_x, ground_x=0):
                        "body": [box("block", block_x, 20, 5), box("anchor", ground_x, 0, 1)]})
 
 
+def falling(crate_x):
+    """A crate falling from 20 m onto a static floor, so that every step moves something."""
+    return json.dumps({"autoClearForces": True, "allowSleep": False, "warmStarting": True,
+                       "continuousPhysics": True, "gravity": {"x": 0, "y": -10}, "body": [
+                           {"name": "floor", "type": 0, "position": {"x": 0, "y": 0},
+                            "fixture": [{"polygon": {"vertices": {"x": [-12, 12, 12, -12],
+                                                                  "y": [-1, -1, 1, 1]}}}]},
+                           {"name": "crate", "type": 2, "awake": True, "position": {"x": crate_x, "y": 20},
+                            "fixture": [{"density": 1, "polygon": {"vertices": {"x": [-2, 2, 2, -2],
+                                                                                "y": [-2, -2, 2, 2]}}}]}]})
+
+
 def lit(r, g, b):
     return r + g + b > 40
 
@@ -68,7 +80,6 @@ class LiveReloadTest(unittest.TestCase):
         self.addCleanup(app.__exit__, None, None, None)
         if height != 480:
             app._xdo("windowsize", "--sync", app.window, 640, height)
-        app.key("bracketleft")  # the file's row is the last one
         app.wait_frames(30)
         return app
 
@@ -109,6 +120,47 @@ class LiveReloadTest(unittest.TestCase):
         app.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
+    def test_each_sentence_of_the_message_of_a_bad_save_has_a_line_of_its_own(self):
+        app = App(args=[self.path], cwd=self.folder.name, panel_report=True).__enter__()
+        self.addCleanup(app.__exit__, None, None, None)
+        app.wait_frames(30)
+        # The reader's message ends on its last words, without a full stop.
+        save_in_place(self.path, '{"body": [}')
+        self.assertTrue(app.watch(120, lambda: app.panel_report().problems), "no message for a bad save")
+        lines = app.panel_report().problems
+        self.assertIn("The last version that loaded keeps running.", lines)
+        for line in lines:
+            self.assertNotRegex(line, r"[.!?] [A-Z]", "two sentences on one line")
+
+    def test_a_save_while_stepped_back_shows_at_once_and_stays_paused(self):
+        save_in_place(self.path, falling(0))
+        app = App(args=[self.path], cwd=self.folder.name).__enter__()
+        self.addCleanup(app.__exit__, None, None, None)
+        app.wait_frames(40)
+        app.key("p")
+        newest = app.screenshot()
+        for _ in range(10):
+            app.key("comma")
+        stepped = app.screenshot()
+        self.assertTrue(stepped.differs(newest, WORLD_BOX), "not stepped back")
+        # A bad save: the message box at once, the earlier frame still shown.
+        save_in_place(self.path, '{"body": [}')
+        shown = app.wait_for_picture(lambda s: s.count(message_red, MESSAGE_BOX) > 500, frames=120)
+        self.assertIsNotNone(shown, "no message for a bad save while stepped back")
+        self.assertLess(stepped.diff_count(shown, WORLD_BOX), 50)
+        # A good one: its world at once, from its start, and still paused.
+        save_by_rename(self.path, falling(8))
+        start = centroid_x(stepped)
+        moved = app.wait_for_picture(lambda s: centroid_x(s) is not None and centroid_x(s) > start + 25,
+                                     frames=120)
+        self.assertIsNotNone(moved, "a good save while stepped back did not show")
+        self.assertIn("Reloaded " + self.path, app.output())
+        self.assertEqual(moved.count(message_red, MESSAGE_BOX), 0)
+        app.wait_frames(30)
+        self.assertFalse(app.screenshot().differs(moved, WORLD_BOX), "play resumed")
+        app.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
     def test_the_files_switch_turns_watching_off_and_on_again_shows_the_save_made_meanwhile(self):
         app = self.start(height=HEIGHT)
         buttons = open_files_section(app)
@@ -134,7 +186,6 @@ class LiveReloadTest(unittest.TestCase):
     def test_a_recording_holds_the_saves_and_plays_them_back_without_the_file(self):
         record = os.path.join(self.folder.name, "run.rec")
         with App(args=["--record", record, self.path], cwd=self.folder.name) as app:
-            app.key("bracketleft")
             app.wait_frames(30)
             start = centroid_x(app.screenshot())
             save_by_rename(self.path, level(8))
@@ -156,7 +207,8 @@ class LiveReloadTest(unittest.TestCase):
 
         # In the window, in a folder without the file: the saved world, and before it, stepping
         # back, the first one. The view is not recorded: the replay centres the saved world, which
-        # puts the block 16 pixels right of where it was.
+        # puts the block right of where it was, and stepping back leaves the view there; End
+        # frames the first world as the start did.
         # A scene file named beside the recording has no part in it.
         elsewhere = tempfile.TemporaryDirectory()
         self.addCleanup(elsewhere.cleanup)
@@ -168,6 +220,7 @@ class LiveReloadTest(unittest.TestCase):
             self.assertIn("every stored hash matches (%d frames" % frames, app.output())
             self.assertGreater(centroid_x(app.screenshot()), start + 10)
             app.key("comma", hold_frames=2 * frames + 60)
+            app.key("End")
             first = app.wait_for_picture(lambda s: abs(centroid_x(s) - start) < 4)
             self.assertIsNotNone(first, "stepping back did not reach the world before the save")
             self.assertNotIn("cannot be rebuilt", app.output())

@@ -71,7 +71,6 @@ class LongTextTest(unittest.TestCase):
         with open(level, "w") as f:
             f.write(GOOD)
         app = self.start([level])
-        app.key("bracketleft")  # the file's row
         app.wait_frames(30)
         shutil.copy(os.path.join(self.cwd, "long_bad_hex.json"), level)
         self.assert_shown_and_still_running(app, MESSAGES[0][1])
@@ -82,7 +81,6 @@ class LongTextTest(unittest.TestCase):
 
     def test_long_names_in_the_body_section(self):
         app = self.start(["long_names.json"])
-        app.key("bracketleft")
         app.wait_frames(30)
         # The body rests in the middle of the view.
         app.click((220, 240), button=2)

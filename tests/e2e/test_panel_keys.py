@@ -51,25 +51,41 @@ class PanelKeysTest(unittest.TestCase):
             with open(os.path.join(cwd, "apart.json"), "w") as f:
                 f.write(two_blocks(400))
             with App(args=["apart.json"], cwd=cwd) as app:
-                app.key("bracketleft")  # the file's row, last in the list
                 app.wait_frames(30)
+                self.assertEqual(app.scene(), "File: apart.json")
                 left, right = (0, 0, 60, 480), (380, 0, 440, 480)
-                shot = app.screenshot()
-                self.assertEqual(shot.count(static_green, left) + shot.count(static_green, right), 0)
-                app.key("End")
-                app.wait_frames(18)
-                framed = app.screenshot()
-                self.assertGreater(framed.count(static_green, left), 20)
-                self.assertGreater(framed.count(static_green, right), 20)
-                # Inside the view, not cut by its edges.
-                for x in (0, 1, 438, 439):
-                    self.assertEqual(framed.count(static_green, (x, 0, x + 1, 480)), 0)
-                self.assertEqual(framed.count(static_green, (440, 0, 640, 480)), 0)
-                # Home goes back to the start view.
+
+                def assert_framed(shot, how):
+                    self.assertGreater(shot.count(static_green, left), 20, how)
+                    self.assertGreater(shot.count(static_green, right), 20, how)
+                    # Inside the view, not cut by its edges.
+                    for x in (0, 1, 438, 439):
+                        self.assertEqual(shot.count(static_green, (x, 0, x + 1, 480)), 0, how)
+                    self.assertEqual(shot.count(static_green, (440, 0, 640, 480)), 0, how)
+
+                def assert_home(shot, how):
+                    self.assertEqual(shot.count(static_green, left) + shot.count(static_green, right), 0, how)
+
+                # The file named on the command line starts framed as End frames it.
+                assert_framed(app.screenshot(), "at the start")
+                # Home goes back to the start view of the registry's scenes.
                 app.key("Home")
                 app.wait_frames(18)
-                home = app.screenshot()
-                self.assertEqual(home.count(static_green, left) + home.count(static_green, right), 0)
+                assert_home(app.screenshot(), "after Home")
+                app.key("End")
+                app.wait_frames(18)
+                assert_framed(app.screenshot(), "after End")
+                app.key("Home")
+                app.wait_frames(18)
+                assert_home(app.screenshot(), "after Home again")
+                # Chosen again from the list, the file's row is framed once more: ] wraps to the
+                # first scene, whose switch resets the view, and [ comes back.
+                app.key("bracketright")
+                app.wait_frames(10)
+                app.key("bracketleft")
+                app.wait_frames(18)
+                self.assertEqual(app.scene(), "File: apart.json")
+                assert_framed(app.screenshot(), "chosen again")
 
 
 if __name__ == "__main__":

@@ -72,10 +72,14 @@ class RecordingTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("every stored hash matches (%d frames" % frames, result.stdout)
 
-        with App(["--replay", self.path]) as app:
+        with App(["--replay", self.path], panel_report=True) as app:
             app.wait_for_frame(frames + 5)
             self.assertEqual(app.scene(), "One-way walls")
             self.assertIn("every stored hash matches (%d frames" % frames, app.output())
+            # The verdict shows as one, apart from the box of problems.
+            report = app.panel_report()
+            self.assertEqual(report.problems, [])
+            self.assertTrue(any("every stored hash matches" in line for line in report.notices), report.notices)
 
         # One changed hash is found, and named by its frame.
         hashes = re.findall(r"\n(\d+) hash ([0-9a-f]{16})\n", text)
@@ -95,8 +99,8 @@ class RecordingTest(unittest.TestCase):
             app.key("space")
             header = click_files_header(app, (220, HEIGHT - 10))
             rows = control_rows(app.screenshot(), header[1])
-            # On its own row, at the left, between "Save world" and "Screenshot" above and "Load" below.
-            app.click((490, (rows[0][1] + rows[1][0]) // 2))
+            # At the left of the row between "Save world" and "Screenshot" above and "Load" below.
+            app.click((490, (rows[1][0] + rows[1][1]) // 2))
             app.wait_frames(30)
             saved = os.path.join(cwd, "recording-1.rec")
             with open(saved) as f:

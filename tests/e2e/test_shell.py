@@ -36,6 +36,13 @@ class WindowTest(unittest.TestCase):
             app.key("Escape")
             self.assertEqual(app.wait_exit(), 0)
 
+    def test_every_key_that_arrives_as_escapes_byte_quits_as_the_help_says(self):
+        # X turns these into byte 27, which is Escape's; --help and the README name each of them.
+        for key in ("ctrl+bracketleft", "ctrl+3", "ctrl+shift+bracketleft"):
+            with self.subTest(key), App() as app:
+                app.key(key)
+                self.assertEqual(app.wait_exit(), 0)
+
     def test_quit_button_quits_with_status_zero(self):
         with App() as app:
             app.click(PanelLayout(app.screenshot()).quit_button())
