@@ -12,6 +12,8 @@
 #include "app/panel_layout.h"
 #include "app/panels/files_panel.h"
 #include "app/panels/inspector_panel.h"
+#include "app/panels/plots_panel.h"
+#include "app/frame_cost.h"
 #include "app/panels/section_context.h"
 #include "app/scene_file_loading.h"
 #include "app/scene_input.h"
@@ -134,6 +136,7 @@ SectionContext Sections()
     context.fileRowRuns = sceneIndex == FindRegistryRow(dovran_SceneFile::Create);
     context.loadSceneFile = LoadGuarded;
     context.edit = SceneEdit;
+    context.frameCost = &FrameCostHistory();
     return context;
 }
 
@@ -190,6 +193,7 @@ void PanelDraw()
         const SectionContext sections = Sections();
         DrawFilesSection(sections);
         DrawInspectorSection(sections);
+        DrawPlotsSection(sections);
         ImGui::End();
     }
     DrawMessageBox();
