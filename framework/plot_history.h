@@ -5,7 +5,8 @@
 #include <functional>
 #include <limits>
 
-// How a value is plotted: name, unit, and the technique's threshold or target (NaN for none).
+// How a value is plotted: name, unit (empty for a count), and the technique's threshold or target
+// (NaN for none).
 struct PlotSeries
 {
     const char* name = "";

@@ -81,7 +81,7 @@ dovran_OneWayWalls::dovran_OneWayWalls()
     m_box->CreateFixture(&square, 1.0f);
 
     // Contacts let through are the one-way decision itself; the box's fall shows it landing on top.
-    m_plots.Add("contacts let through", "contacts",
+    m_plots.Add("contacts let through", "",
                 [this] { return static_cast<float>(m_disabledContacts.Count()); });
     m_plots.Add("box height", "m", [this] { return m_box->GetPosition().y; });
 }

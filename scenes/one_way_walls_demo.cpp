@@ -72,7 +72,7 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     m_plots.Add(
         "vertical speed", "m/s", [this] { return m_playerBody->GetLinearVelocity().y; },
         JumpSpeedForHeight(kJumpHeight));
-    m_plots.Add("contacts let through", "contacts",
+    m_plots.Add("contacts let through", "",
                 [this] { return static_cast<float>(m_disabledContacts.Count()); });
 }
 

@@ -19,7 +19,7 @@ void AppendHeader(std::string& text, const PlotHistory& history, const char* cou
         text += ',';
         text += s.name;
         text += " (";
-        text += s.unit;
+        text += *s.unit ? s.unit : "count";
         text += ')';
     }
 }

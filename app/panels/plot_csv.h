@@ -1,5 +1,5 @@
 // The plotted history as CSV: one row a sample, oldest first, under a header row naming each
-// column and its unit.
+// column and its unit ("count" for a series without one).
 #pragma once
 
 #include <cstddef>

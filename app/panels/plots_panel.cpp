@@ -20,8 +20,8 @@ namespace {
 constexpr float kPlotHeight = 30.0f;
 // How long what was written, or why not, stays under the button.
 constexpr double kStatusSeconds = 4.0;
-// The threshold or target line: the amber of the panel's warnings.
-const ImU32 kTargetColour = IM_COL32(255, 204, 77, 255);
+// The threshold or target line: the amber of the panel's warnings, the plot showing through it.
+const ImU32 kTargetColour = IM_COL32(255, 204, 77, 170);
 
 // The range a series' plot shows: its values and its target, a little apart when they are one.
 void PlotRange(const PlotHistory& history, int series, float* low, float* high)
@@ -45,8 +45,10 @@ void PlotRange(const PlotHistory& history, int series, float* low, float* high)
         lo -= pad;
         hi += pad;
     }
-    *low = lo;
-    *high = hi;
+    // A margin, so that the extremes and the target line stay off the frame's edges.
+    const float margin = 0.1f * (hi - lo);
+    *low = lo - margin;
+    *high = hi + margin;
 }
 
 // The target as a line across the plot just drawn.
@@ -65,7 +67,8 @@ void DrawTargetLine(float target, float low, float high)
 void DrawSeries(const PlotHistory& history, int series)
 {
     const PlotSeries& s = history.Series(series);
-    ImGui::Text("%s: %.3g %s", s.name, static_cast<double>(history.Latest(series)), s.unit);
+    ImGui::Text("%s: %.3g%s%s", s.name, static_cast<double>(history.Latest(series)), *s.unit ? " " : "",
+                s.unit);
     float low, high;
     PlotRange(history, series, &low, &high);
     char overlay[48] = "";
