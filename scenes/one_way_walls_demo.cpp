@@ -67,11 +67,11 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
 
     // A jump needs a foot contact, which a plank passed from below never gives; it leaves at the
     // speed that lifts the player kJumpHeight.
+    const float jumpSpeed = JumpSpeedForHeight(kJumpHeight);
     m_plots.Add(
-        "foot contacts", "contacts", [this] { return static_cast<float>(m_numFootContacts); }, 1.0f);
+        "foot contacts", "", [this] { return static_cast<float>(m_numFootContacts); }, 1.0f);
     m_plots.Add(
-        "vertical speed", "m/s", [this] { return m_playerBody->GetLinearVelocity().y; },
-        JumpSpeedForHeight(kJumpHeight));
+        "vertical speed", "m/s", [this] { return m_playerBody->GetLinearVelocity().y; }, jumpSpeed);
     m_plots.Add("contacts let through", "",
                 [this] { return static_cast<float>(m_disabledContacts.Count()); });
 }
