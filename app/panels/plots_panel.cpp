@@ -18,6 +18,9 @@
 namespace {
 
 constexpr float kPlotHeight = 30.0f;
+// Points a plot draws: one for every third sample of a full ring, a point every two of the plot's
+// 180-odd pixels, at a third of the lines to draw.
+constexpr int kPlotPoints = PlotHistory::kFrames / 3;
 // How long what was written, or why not, stays under the button.
 constexpr double kStatusSeconds = 4.0;
 // The threshold or target line: the amber of the panel's warnings, the plot showing through it.
@@ -63,6 +66,22 @@ void DrawTargetLine(float target, float low, float high)
     ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x + pad.x, y), ImVec2(max.x - pad.x, y), kTargetColour);
 }
 
+struct SeriesView
+{
+    const PlotHistory* history;
+    int series;
+    int points;
+};
+
+float PointValue(void* data, int point)
+{
+    const SeriesView& view = *static_cast<const SeriesView*>(data);
+    const int count = view.history->Count();
+    // Evenly spread over the samples, ending on the newest.
+    const int sample = count - 1 - (view.points - 1 - point) * count / view.points;
+    return view.history->Value(view.series, sample < 0 ? 0 : sample);
+}
+
 // One series: its name, current value and unit, then its last five seconds with its target.
 void DrawSeries(const PlotHistory& history, int series)
 {
@@ -75,7 +94,8 @@ void DrawSeries(const PlotHistory& history, int series)
     if (std::isfinite(s.target))
         std::snprintf(overlay, sizeof(overlay), "target %.3g", static_cast<double>(s.target));
     ImGui::PushID(series);
-    ImGui::PlotLines("##plot", history.Ring(series), history.Count(), history.Oldest(), overlay, low, high,
+    SeriesView view{&history, series, history.Count() < kPlotPoints ? history.Count() : kPlotPoints};
+    ImGui::PlotLines("##plot", PointValue, &view, view.points, 0, overlay, low, high,
                      ImVec2(kPanelWidth - 16.0f, kPlotHeight));
     ImGui::PopID();
     if (std::isfinite(s.target))
