@@ -23,7 +23,7 @@
 namespace {
 
 bool g_panelReady = false;
-// What the Files and Body sections remember between frames.
+// What the Files, Body and Plots sections remember between frames.
 SectionState g_sections;
 // A press that began over the panel keeps its drag and release there too.
 bool g_panelHoldsMouse = false;
@@ -127,7 +127,7 @@ bool LoadGuarded(const char* path)
     return loaded;
 }
 
-// What the Files and Body sections see of the shell this frame.
+// What the Files, Body and Plots sections see of the shell this frame.
 SectionContext Sections()
 {
     SectionContext context;

@@ -33,10 +33,12 @@ FrameCost& Cost()
 
 void TimeSceneStep(const Test& scene, void (*step)())
 {
+    // A stopped world is drawn, not stepped: its profile is its last step's.
+    const bool stepped = !scene.IsStopped();
     b2Timer timer;
     step();
     const float total = timer.GetMilliseconds();
-    const float world = scene.m_world->GetProfile().step;
+    const float world = stepped ? scene.m_world->GetProfile().step : 0.0f;
     Cost().parts[0] = world;
     Cost().parts[1] = total > world ? total - world : 0.0f;
 }

@@ -65,8 +65,7 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     m_keyState = 0;
     m_jumpTimeout = 0;
 
-    // A jump needs a foot contact, which a plank passed from below never gives; it leaves at the
-    // speed that lifts the player kJumpHeight.
+    // A jump needs a foot contact, which a plank passed from below never gives, and leaves at jumpSpeed.
     const float jumpSpeed = JumpSpeedForHeight(kJumpHeight);
     m_plots.Add(
         "foot contacts", "", [this] { return static_cast<float>(m_numFootContacts); }, 1.0f);
