@@ -16,7 +16,9 @@
 #include "app/panel_layout.h"
 #include "app/panels/files_panel.h"
 #include "app/panels/inspector_panel.h"
+#include "app/frame_cost.h"
 #include "app/panels/panel_report.h"
+#include "app/panels/plots_panel.h"
 #include "app/panels/section_context.h"
 #include "app/scene_file_loading.h"
 #include "app/scene_input.h"
@@ -26,7 +28,7 @@
 namespace {
 
 bool g_panelReady = false;
-// What the Files and Body sections remember between frames.
+// What the Files, Body and Plots sections remember between frames.
 SectionState g_sections;
 // A press that began over the panel keeps its drag and release there too.
 bool g_panelHoldsMouse = false;
@@ -201,7 +203,7 @@ bool LoadGuarded(const char* path)
     return loaded;
 }
 
-// What the Files and Body sections see of the shell this frame.
+// What the Files, Body and Plots sections see of the shell this frame.
 SectionContext Sections()
 {
     SectionContext context;
@@ -210,6 +212,7 @@ SectionContext Sections()
     context.fileRowRuns = sceneIndex == FindRegistryRow(dovran_SceneFile::Create);
     context.loadSceneFile = LoadGuarded;
     context.edit = SceneEdit;
+    context.frameCost = &FrameCostHistory();
     return context;
 }
 
@@ -268,6 +271,7 @@ void PanelDraw()
         const SectionContext sections = Sections();
         DrawFilesSection(sections);
         DrawInspectorSection(sections);
+        DrawPlotsSection(sections);
         // Last, so that a change in them moves no control.
         DrawLoadWarnings(sections);
         ImGui::End();

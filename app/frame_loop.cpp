@@ -6,6 +6,7 @@
 
 #include "app/control_panel.h"
 #include "app/file_row.h"
+#include "app/frame_cost.h"
 #include "app/history/recording.h"
 #include "app/history/replay.h"
 #include "app/history/step_back.h"
@@ -77,16 +78,21 @@ namespace {
 constexpr double kParkingSeconds = 0.004;
 constexpr double kPausedParkingSeconds = 0.012;
 
-// The running scene's step at the panel's rate; a world that went non-finite is not stepped
-// again, only drawn.
-void StepRunningScene()
+// A world that went non-finite is not stepped again, only drawn.
+void StepOrDrawScene()
 {
-    currentScene->m_textLine = 30;
-    settings.hz = panelHertz;
     if (currentScene->IsStopped())
         currentScene->DrawStopped(&settings);
     else
         currentScene->Step(&settings);
+}
+
+// The running scene's step at the panel's rate, timed for the frame's cost.
+void StepRunningScene()
+{
+    currentScene->m_textLine = 30;
+    settings.hz = panelHertz;
+    TimeSceneStep(*currentScene, StepOrDrawScene);
 }
 
 // The simulation's part of a frame: the recorded input and settings, the scene's step.
@@ -132,13 +138,14 @@ void EndFrame()
 void DrawTitleAndPanel()
 {
     currentScene->DrawTitle(5, 15, currentEntry->name);
-    DebugDraw::EndFrame();
+    TimeDrawing(DebugDraw::EndFrame);
 
-    PanelDraw();
+    TimePanel(PanelDraw);
     int x, y, width, height;
     GetViewportArea(&x, &y, &width, &height);
     CaptureRequestedScreenshot(PanelSections(), x, y, width, height);
     glutSwapBuffers();
+    RecordFrameCost();
     ReportFrame(currentEntry->name);
 }
 

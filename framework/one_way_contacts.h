@@ -23,6 +23,7 @@ public:
     // Call from EndContact: forgets the contact and enables it again.
     void Forget(b2Contact* contact);
     void Clear() { m_disabled.clear(); }
+    int Count() const { return static_cast<int>(m_disabled.size()); }
 
 private:
     // Few contacts are disabled at a time, so a flat list beats a hash set.

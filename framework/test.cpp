@@ -96,8 +96,11 @@ void Test::Step(Settings* settings)
         DrawSelection();
     }
 
-    if (timeStep > 0.0f)
+    if (timeStep > 0.0f) {
         ++m_stepCount;
+        // After the world step, so each sample is the frame's; a paused frame adds none.
+        m_plots.Sample(m_stepCount);
+    }
     StopIfNotFinite();
     if (m_stopped)
         DrawStoppedLine();

@@ -12,6 +12,7 @@
 #include "framework/settings.h"
 #include "framework/contact_point.h"
 #include "framework/destruction_listener.h"
+#include "framework/plot_history.h"
 #include "render/debug_draw.h"
 
 constexpr int32 kMaxContactPoints = 2048;
@@ -78,6 +79,9 @@ public:
     std::map<const b2Body*, int> m_bodyFileIndices;
     // The body the inspector shows, or null; the destruction listener clears it with its body.
     b2Body* m_selectedBody = nullptr;
+    // What the panel plots of the scene's technique: a scene declares its series once, in its
+    // constructor (m_plots.Add(name, unit, reader, target)); every world step samples them.
+    PlotHistory m_plots;
 
     // Keeps what a loader knows of the world: `loaded` in the file's order, and the names.
     void KeepNames(const std::vector<b2Body*>& loaded, const std::function<std::string(b2Body*)>& bodyName,

@@ -109,6 +109,7 @@ void CarTire::ApplyDrive(int controlState)
     const b2Vec2 lateralVelocity = b2Dot(right, velocity) * right;
     const float gripCap =
         b2Max(0.5f * m_lateralImpulseLimit, m_lateralImpulseLimit * currentSpeed / kFrameRate);
+    m_lateralImpulse = (m_body->GetMass() * lateralVelocity).Length();
     const b2Vec2 grip = CappedTo(m_body->GetMass() * -lateralVelocity, gripCap);
 
     const b2Vec2 total = CappedTo(drive + grip, m_lateralImpulseLimit);

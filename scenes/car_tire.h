@@ -28,6 +28,8 @@ public:
     float m_reverseSpeedLimit = -40.0f;
     float m_driveForce = 950.0f;
     float m_lateralImpulseLimit = 9.0f;
+    // The sideways impulse the last step asked of the tire to stop its slide; past the limit it slips.
+    float m_lateralImpulse = 0.0f;
     std::set<GroundAreaFUDR*> m_touchedAreas;
     float m_traction = 1.0f;
     float m_drag = 1.0f;

@@ -106,6 +106,34 @@ dovran_Conveyors::dovran_Conveyors()
         bd.position.Set(fmodf(static_cast<float>(i), 5.0f) - 18.5f, i / 6.0f + 32.5f);
         m_world->CreateBody(&bd)->CreateFixture(&crateDef);
     }
+
+    // A carried body reaches its belt's surface speed through friction alone: the gap is the slip.
+    m_plots.Add(
+        "upper belt load", "m/s", [this] { return CarriedSpeed(&m_upperBelt); }, m_upperBelt.speed);
+    m_plots.Add(
+        "lower belt load", "m/s", [this] { return CarriedSpeed(&m_lowerBelt); }, -m_lowerBelt.speed);
+    m_plots.Add(
+        "circle speed", "m/s", [this] { return b2Abs(m_circleBody->GetLinearVelocity().x); }, kActorSpeed);
+}
+
+float dovran_Conveyors::CarriedSpeed(const ConveyorData* belt) const
+{
+    float sum = 0.0f;
+    int count = 0;
+    for (const b2Contact* c = m_world->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching())
+            continue;
+        const b2Fixture* a = c->GetFixtureA();
+        const b2Fixture* b = c->GetFixtureB();
+        const b2Fixture* carried = FixtureData<ConveyorData>(a) == belt   ? b
+                                   : FixtureData<ConveyorData>(b) == belt ? a
+                                                                          : nullptr;
+        if (!carried)
+            continue;
+        sum += carried->GetBody()->GetLinearVelocity().Length();
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0f;
 }
 
 void dovran_Conveyors::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/)

@@ -33,4 +33,6 @@ public:
 
 private:
     void Draw(int32 helpRow);
+    // The mean speed of the bodies touching `belt`, 0 when none does.
+    float CarriedSpeed(const ConveyorData* belt) const;
 };

@@ -24,6 +24,7 @@ constexpr float kLiftForce = 100.0f;
 constexpr float kMaxDriveSpeed = 10.0f;
 // Marks a distance with nothing under the car within the ray.
 constexpr float kOutOfRange = FLT_MAX;
+constexpr float kRayLength = 4.5f;
 
 constexpr int kBoxCount = 10;
 
@@ -71,6 +72,13 @@ dovran_HovercarSuspension::dovran_HovercarSuspension()
         m_world->CreateBody(&boxDef)->CreateFixture(&boxFixture);
 
     m_keyState = 0;
+
+    // Height against its target shows the spring settle; the force shows how hard it works for it.
+    m_plots.Add(
+        "hover height", "m", [this] { return m_hoverHeight; }, kTargetHeight);
+    m_plots.Add("spring force", "N", [this] { return m_springForce; });
+    m_plots.Add(
+        "vertical speed", "m/s", [this] { return m_car->GetLinearVelocity().y; }, 0.0f);
 }
 
 void dovran_HovercarSuspension::Step(Settings* settings)
@@ -82,13 +90,16 @@ void dovran_HovercarSuspension::Step(Settings* settings)
     m_world->RayCast(&callback, p1, p2);
 
     float distance = kOutOfRange;
+    m_hoverHeight = kRayLength;
+    m_springForce = 0.0f;
     if (callback.m_hit) {
         distance = (p1 - callback.m_point).Length();
+        m_hoverHeight = distance;
         if (distance < kTargetHeight) {
             // Only the car is pushed: whatever it hovers over feels nothing.
             distance += kVelocityFactor * m_car->GetLinearVelocity().y;
-            m_car->ApplyForce(b2Vec2(0.0f, kSpringFactor * (kTargetHeight - distance)),
-                              m_car->GetWorldCenter(), true);
+            m_springForce = kSpringFactor * (kTargetHeight - distance);
+            m_car->ApplyForce(b2Vec2(0.0f, m_springForce), m_car->GetWorldCenter(), true);
             m_car->ApplyForce(-m_car->GetMass() * m_world->GetGravity(), m_car->GetWorldCenter(), true);
         }
     }

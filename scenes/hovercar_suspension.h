@@ -23,6 +23,10 @@ public:
     b2Body* m_car;
     // Held keys: 1 = a, 2 = d, 4 = w.
     int32 m_keyState;
+    // What the last step's ray found: the ground's distance (the ray's length when nothing is in
+    // reach) and the spring's push, 0 when it did not push.
+    float m_hoverHeight = 0.0f;
+    float m_springForce = 0.0f;
 
 private:
     void Draw(const b2Vec2& rayStart, const b2Vec2& rayEnd, float distance);

@@ -75,10 +75,15 @@ dovran_OneWayWalls::dovran_OneWayWalls()
     b2BodyDef boxDef;
     boxDef.type = b2_dynamicBody;
     boxDef.position.Set(0.0f, 8.6f);
-    b2Body* smallBox = m_world->CreateBody(&boxDef);
+    m_box = m_world->CreateBody(&boxDef);
     b2PolygonShape square;
     square.SetAsBox(0.5f, 0.5f);
-    smallBox->CreateFixture(&square, 1.0f);
+    m_box->CreateFixture(&square, 1.0f);
+
+    // Contacts let through are the one-way decision itself; the box's fall shows it landing on top.
+    m_plots.Add("contacts let through", "",
+                [this] { return static_cast<float>(m_disabledContacts.Count()); });
+    m_plots.Add("box height", "m", [this] { return m_box->GetPosition().y; });
 }
 
 void dovran_OneWayWalls::BeginContact(b2Contact* contact)

@@ -18,6 +18,7 @@ public:
 
     b2Body* m_movingWall1;
     b2Body* m_movingWall2;
+    b2Body* m_box;
 
 private:
     OneWayContactMemory m_disabledContacts;

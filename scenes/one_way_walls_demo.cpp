@@ -64,6 +64,15 @@ dovran_OneWayWalls_demo::dovran_OneWayWalls_demo()
     m_numFootContacts = 0;
     m_keyState = 0;
     m_jumpTimeout = 0;
+
+    // A jump needs a foot contact, which a plank passed from below never gives, and leaves at jumpSpeed.
+    const float jumpSpeed = JumpSpeedForHeight(kJumpHeight);
+    m_plots.Add(
+        "foot contacts", "", [this] { return static_cast<float>(m_numFootContacts); }, 1.0f);
+    m_plots.Add(
+        "vertical speed", "m/s", [this] { return m_playerBody->GetLinearVelocity().y; }, jumpSpeed);
+    m_plots.Add("contacts let through", "",
+                [this] { return static_cast<float>(m_disabledContacts.Count()); });
 }
 
 // The room: the inside spans x -19 to 19 and y 0 to 39.

@@ -143,6 +143,11 @@ dovran_StickyProjectiles::dovran_StickyProjectiles()
     SetFixtureData(AddCircle(ball, 0.75f, 10.0f), &m_hardnessLow);
 
     CreateArrow();
+
+    // An arrow sticks when it strikes faster than the target's hardness: above 0 on the second plot.
+    m_plots.Add("impact speed", "m/s", [this] { return m_impactSpeed; });
+    m_plots.Add(
+        "speed over hardness", "m/s", [this] { return m_impactSpeed - m_impactHardness; }, 0.0f);
 }
 
 dovran_StickyProjectiles::~dovran_StickyProjectiles() = default;
@@ -168,6 +173,11 @@ void dovran_StickyProjectiles::PreSolve(b2Contact* contact, const b2Manifold* /*
     // A circle never sticks into a target: the ball stays loose on its plank.
     if ((hardnessB && IsCircle(a)) || (hardnessA && IsCircle(b)))
         return;
+
+    if (hardnessA || hardnessB) {
+        m_impactSpeed = (hardnessA ? b : a)->GetBody()->GetLinearVelocity().Length();
+        m_impactHardness = hardnessA ? *hardnessA : *hardnessB;
+    }
 
     StickInfo hit;
     if (hardnessA && b->GetBody()->GetLinearVelocity().Length() > *hardnessA)

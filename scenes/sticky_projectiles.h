@@ -51,4 +51,7 @@ private:
     // Welded after the last step. Their velocity is the one they struck with until the weld has
     // been solved once, so for one step they do not count as projectiles.
     std::vector<b2Body*> m_justWelded;
+    // The latest contact of a body with a target: how fast the body came and the target's hardness.
+    float m_impactSpeed = 0.0f;
+    float m_impactHardness = 0.0f;
 };

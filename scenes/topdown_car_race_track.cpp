@@ -110,6 +110,26 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
 
     m_raceCar = new Car(m_world);
     m_controlState = 0;
+
+    // Grip runs out where the impulse a pair of tires asks for passes their limit: the car slides.
+    const float limit = m_raceCar->m_tires[0]->m_lateralImpulseLimit;
+    m_plots.Add(
+        "rear tires sideways", "N s", [this] { return LateralImpulse(0); }, limit);
+    m_plots.Add(
+        "front tires sideways", "N s", [this] { return LateralImpulse(2); }, limit);
+    m_plots.Add("forward speed", "m/s", [this] { return ForwardSpeed(); });
+}
+
+float dovran_TopdownCarRaceTrack::LateralImpulse(int firstTire) const
+{
+    const std::vector<CarTire*>& tires = m_raceCar->m_tires;
+    return b2Max(tires[firstTire]->m_lateralImpulse, tires[firstTire + 1]->m_lateralImpulse);
+}
+
+float dovran_TopdownCarRaceTrack::ForwardSpeed() const
+{
+    const b2Body* chassis = m_raceCar->m_chassis;
+    return b2Dot(chassis->GetWorldVector(b2Vec2(0.0f, 1.0f)), chassis->GetLinearVelocity());
 }
 
 dovran_TopdownCarRaceTrack::~dovran_TopdownCarRaceTrack()

@@ -43,4 +43,7 @@ public:
 
 private:
     void Draw();
+    // The larger sideways impulse of the pair of tires from `firstTire` on, and the speed ahead.
+    float LateralImpulse(int firstTire) const;
+    float ForwardSpeed() const;
 };

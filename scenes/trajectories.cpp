@@ -128,6 +128,31 @@ dovran_Trajectories::dovran_Trajectories()
     m_launchSpeed = 10.0f;
     // So that m before any click leaves the target where it is.
     m_mouseWorld = kTargetStart;
+
+    // The prediction integrates as the engine does, so along a free flight the error stays at 0.
+    m_plots.Add(
+        "prediction error", "m", [this] { return ShotPredictionError(); }, 0.0f);
+    m_plots.Add(
+        "below predicted peak", "m", [this] { return ShotBelowPeak(); }, 0.0f);
+}
+
+bool dovran_Trajectories::ShotInFlight() const
+{
+    const int32 n = m_stepCount - m_shotStep;
+    return n >= 1 && n <= m_shotSteps;
+}
+
+float dovran_Trajectories::ShotPredictionError() const
+{
+    if (!ShotInFlight())
+        return 0.0f;
+    const float n = static_cast<float>(m_stepCount - m_shotStep);
+    return (PredictPosition(m_shotStart, m_shotVelocity, n) - m_userProjectile->GetPosition()).Length();
+}
+
+float dovran_Trajectories::ShotBelowPeak() const
+{
+    return ShotInFlight() ? m_userProjectile->GetPosition().y - m_shotPeak : 0.0f;
 }
 
 b2Vec2 dovran_Trajectories::PredictPosition(const b2Vec2& start, const b2Vec2& velocity, float n) const
@@ -263,13 +288,19 @@ void dovran_Trajectories::OnKeyDown(unsigned char key)
         m_launchSpeed = FiniteProduct(m_launchSpeed, 0.98f);
         break;
     case 'q':
-        Launch(m_userProjectile, m_launcher->GetWorldPoint(kLaunchOffset), m_launcher->GetAngle(),
-               m_launcher->GetWorldVector(b2Vec2(m_launchSpeed, 0.0f)));
+        m_shotStart = m_launcher->GetWorldPoint(kLaunchOffset);
+        m_shotVelocity = m_launcher->GetWorldVector(b2Vec2(m_launchSpeed, 0.0f));
+        m_shotStep = m_stepCount;
+        // The path's points after the start are its steps; a hit's last point is where it ends.
+        m_shotSteps = m_pathHit ? m_pathLength - 2 : m_pathLength - 1;
+        m_shotPeak = PredictPeakHeight(m_shotStart, m_shotVelocity);
+        Launch(m_userProjectile, m_shotStart, m_launcher->GetAngle(), m_shotVelocity);
         m_userProjectileLaunched = true;
         break;
     case 'w':
         Park(m_userProjectile);
         m_userProjectileLaunched = false;
+        m_shotSteps = 0;
         break;
     case 'd':
         Launch(m_computerProjectile, kComputerLaunchPoint, 0.0f, ComputerLaunchVelocity());

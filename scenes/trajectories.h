@@ -55,6 +55,11 @@ private:
     // The path of a launch made now, cut at the first fixture it meets (then its last point).
     void PredictPath(const b2Vec2& start, const b2Vec2& velocity);
     void Draw();
+    // How far the user's shot is from where its launch predicted it now, and how far below the
+    // predicted peak; 0 when no shot is in its predicted free flight.
+    float ShotPredictionError() const;
+    float ShotBelowPeak() const;
+    bool ShotInFlight() const;
 
     b2Vec2 m_path[kPredictedSteps];
     int m_pathLength = 0;
@@ -62,4 +67,11 @@ private:
     b2Vec2 m_projectileMark{0.0f, 0.0f};
     float m_peakHeight = 0.0f;
     b2Vec2 m_aimEnd{0.0f, 0.0f};
+    // The user's shot as launched: where from, how fast, at which step, for how many steps the
+    // prediction had it fly free, and its predicted peak.
+    b2Vec2 m_shotStart{0.0f, 0.0f};
+    b2Vec2 m_shotVelocity{0.0f, 0.0f};
+    int32 m_shotStep = 0;
+    int m_shotSteps = 0;
+    float m_shotPeak = 0.0f;
 };

@@ -32,6 +32,11 @@ if [ -x "$build/bench/serializer_bench" ]; then
     --benchmark_report_aggregates_only=true "$@"
 fi
 
+if [ -x "$build/bench/plots_bench" ]; then
+  # The panel's plots: keeping their history, and drawing the open section.
+  under_xvfb "$build/bench/plots_bench" --benchmark_counters_tabular=true
+fi
+
 if [ "$split" = 1 ]; then
   command -v perf >/dev/null || { echo "perf is not installed: no split"; exit 0; }
   data="$(mktemp -d)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes one scene's golden files, all named by the stem of its row in app/scene_registry.cpp:
 # its golden recording tests/data/replays/STEM.rec (from its play in scripts/golden_play.py), its
-# reference pictures tests/data/pictures/STEM_*.png, its README picture docs/screenshots/STEM.png,
+# reference pictures tests/data/pictures/STEM_*.png, its README pictures docs/screenshots/STEM*.png,
 # and the README's table of scenes from the registry. For a new scene, or after a deliberate
 # change of one. Usage: scripts/scene-goldens.sh STEM [BUILD_DIR] (the build must be current).
 set -euo pipefail

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class PlotHistory;
 class Test;
 struct RecordedEvent;
 
@@ -26,6 +27,11 @@ struct SectionState
     bool reveal = false;
     // What the field being typed in holds, parsed at each keystroke.
     float typed = 0.0f;
+    // Plots: what "Save plot data" wrote, or why not, shown until `plotsStatusUntil`; `plotsReveal`
+    // opens the section on the next frame.
+    std::string plotsStatus;
+    double plotsStatusUntil = 0.0;
+    bool plotsReveal = false;
 };
 
 struct SectionContext
@@ -39,4 +45,6 @@ struct SectionContext
     std::function<bool(const char* path)> loadSceneFile;
     // An inspector edit, made and recorded where a replay makes it.
     std::function<void(const RecordedEvent& edit)> edit;
+    // What each frame cost, in milliseconds, for the Plots section.
+    const PlotHistory* frameCost = nullptr;
 };

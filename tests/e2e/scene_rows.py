@@ -1,7 +1,8 @@
 """The scene table's rows as app/scene_registry.cpp holds them, and the README's table made from them.
 
 Each row's stem names the scene's golden files: tests/data/replays/STEM.rec, the reference pictures
-tests/data/pictures/STEM_*.png and the README's picture docs/screenshots/STEM.png."""
+tests/data/pictures/STEM_*.png and the README's pictures docs/screenshots/STEM.png and, with the
+panel's plots open, docs/screenshots/STEM_plots.png."""
 
 import os
 import re
@@ -25,11 +26,16 @@ def picture(stem):
     return f"docs/screenshots/{stem}.png"
 
 
+def plots_picture(stem):
+    return f"docs/screenshots/{stem}_plots.png"
+
+
 def readme_table(rows):
     """The README's "Scenes" table for these rows."""
-    lines = ["| Scene | What it shows | Picture |", "|---|---|---|"]
+    lines = ["| Scene | What it shows | Picture | With its plots |", "|---|---|---|---|"]
     for name, description, stem in rows:
-        lines.append(f'| {name} | {description} | <img src="{picture(stem)}" width="320" alt="{name}"> |')
+        lines.append(f'| {name} | {description} | <img src="{picture(stem)}" width="320" alt="{name}"> '
+                     f'| <img src="{plots_picture(stem)}" width="320" alt="{name} with its plots"> |')
     return "\n".join(lines) + "\n"
 
 

@@ -18,17 +18,17 @@ def registry_rows():
 
 
 def readme_rows():
-    """(name, sentence, picture path) of each row of the README's "Scenes" table."""
+    """(name, sentence, picture path, plots picture path) of each row of the README's "Scenes" table."""
     with open(os.path.join(ROOT, "README.md")) as f:
         text = f.read()
     section = text.split("\n## Scenes\n", 1)[1].split("\n## ", 1)[0]
     rows = []
     for line in section.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if len(cells) != 3 or cells[0] in ("Scene", "---"):
+        if len(cells) != 4 or cells[0] in ("Scene", "---"):
             continue
-        picture = re.search(r'src="([^"]+)"', cells[2])
-        rows.append((cells[0], cells[1], picture.group(1) if picture else None))
+        pictures = [re.search(r'src="([^"]+)"', cell) for cell in cells[2:]]
+        rows.append((cells[0], cells[1]) + tuple(p.group(1) if p else None for p in pictures))
     return rows
 
 
@@ -73,12 +73,14 @@ class ReadmeTest(unittest.TestCase):
     def test_scene_table_matches_the_registry(self):
         registry = scene_rows.registry_rows()
         self.assertGreater(len(registry), 0)
-        self.assertEqual(readme_rows(), [(n, d, scene_rows.picture(stem)) for n, d, stem in registry])
+        self.assertEqual(readme_rows(), [(n, d, scene_rows.picture(stem), scene_rows.plots_picture(stem))
+                                         for n, d, stem in registry])
 
-    def test_every_scene_has_its_picture(self):
-        for name, _, picture in readme_rows():
-            self.assertIsNotNone(picture, name)
-            self.assertTrue(os.path.isfile(os.path.join(ROOT, picture)), picture)
+    def test_every_scene_has_its_pictures(self):
+        for name, _, *pictures in readme_rows():
+            for picture in pictures:
+                self.assertIsNotNone(picture, name)
+                self.assertTrue(os.path.isfile(os.path.join(ROOT, picture)), picture)
 
 
 if __name__ == "__main__":
