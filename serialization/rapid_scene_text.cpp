@@ -304,19 +304,22 @@ public:
         return m_builder.Real(value, start);
     }
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
-    bool String(const char* text, rapidjson::SizeType size, bool)
+    bool String(const char* text, rapidjson::SizeType size, bool copied)
     {
-        return m_builder.String(text, size, text - m_stream.head_ - 1);
+        if (!copied)
+            return m_builder.String(text, size, text - m_stream.head_ - 1);
+        const char* stored = Stored(text, size);
+        return m_builder.String(stored, size, m_opening - m_stream.head_);
     }
     bool StartObject() { return m_builder.Start(true, Here() - 1); }
-    bool Key(const char* text, rapidjson::SizeType size, bool)
+    bool Key(const char* text, rapidjson::SizeType size, bool copied)
     {
         const char* p = m_stream.src_;
         while (IsBlank(*p))
             ++p;
         if (*p == '/')
             return false;
-        return m_builder.Key(text, size);
+        return m_builder.Key(copied ? Stored(text, size) : text, size);
     }
     bool EndObject(rapidjson::SizeType) { return m_builder.End(); }
     bool StartArray() { return m_builder.Start(false, Here() - 1); }
@@ -332,6 +335,37 @@ public:
     }
 
 private:
+    // Reading the text where it lies, rapidjson hands out each string decoded on its own stack.
+    // A string without escapes is the text between its quotes, and is kept there; one with
+    // escapes is kept in the arena. Either way m_opening is left at its opening quote.
+    const char* Stored(const char* decoded, size_t size)
+    {
+        const char* closing = m_stream.src_ - 1;
+        const char* start = closing - size;
+        if (start > m_stream.head_ && start[-1] == '"' && !std::memchr(start, '\\', size)) {
+            m_opening = start - 1;
+            return start;
+        }
+        // The opening quote is the first one before the closing quote that no backslash escapes:
+        // inside a string every quote is escaped.
+        const char* p = closing;
+        for (;;) {
+            --p;
+            if (*p != '"')
+                continue;
+            size_t slashes = 0;
+            while (p - slashes > m_stream.head_ && p[-1 - static_cast<std::ptrdiff_t>(slashes)] == '\\')
+                ++slashes;
+            if (slashes % 2 == 0)
+                break;
+        }
+        m_opening = p;
+        char* copy = static_cast<char*>(m_arena->Allocate(size + 1));
+        std::memcpy(copy, decoded, size);
+        copy[size] = '\0';
+        return copy;
+    }
+
     std::ptrdiff_t Here() const { return m_stream.src_ - m_stream.head_; }
     std::ptrdiff_t NumberStart() const
     {
@@ -343,6 +377,10 @@ private:
 
     TreeBuilder& m_builder;
     const InPlaceStream& m_stream;
+
+public:
+    RapidArena* m_arena = nullptr; // where strings with escapes are kept when reading in place
+    const char* m_opening = nullptr;
 };
 
 // The slow pass: the grammar jsoncpp's reader takes, within what the strict pass allows, with
@@ -662,7 +700,7 @@ RapidSceneText::RapidSceneText() : m_root(MakeValue(RapidKind::kNull, -1)) {}
 
 RapidSceneText::~RapidSceneText() = default;
 
-bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error)
+bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error, bool terminated)
 {
     error = SceneTextError();
     m_arena.Clear();
@@ -672,7 +710,9 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
     const size_t bytes = static_cast<size_t>(end - begin);
     if (bytes < (size_t(1) << 32) - 64) {
         // rapidjson stops at a NUL; jsoncpp takes one only inside a comment.
-        if (!std::memchr(begin, '\0', bytes) && ParseFast(begin, end))
+        if (!std::memchr(begin, '\0', bytes) &&
+            (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin)
+                                                              : ParseFast(begin, end)))
             return true;
         m_slowPass = true;
         if (ParseSlow(begin, end))
@@ -683,6 +723,30 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
     if (ParseSceneText(begin, end, ignored, false, error))
         error = SceneTextError{-1, "Document not read", "Document not read\n"};
     return false;
+}
+
+bool RapidSceneText::HasLoneCarriageReturn(const char* begin, const char* end)
+{
+    for (const char* p = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
+         p; p = static_cast<const char*>(std::memchr(p + 1, '\r', static_cast<size_t>(end - p - 1))))
+        if (p + 1 == end || p[1] != '\n')
+            return true;
+    return false;
+}
+
+bool RapidSceneText::ParseWhereItLies(const char* begin)
+{
+    // The stream only reads: rapidjson is not asked to parse in place.
+    InPlaceStream stream(const_cast<char*>(begin));
+    TreeBuilder builder(m_arena);
+    FastHandler handler(builder, stream);
+    handler.m_arena = &m_arena;
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseCommentsFlag>(stream, handler);
+    if (result.IsError())
+        return false;
+    m_root = builder.Root();
+    return true;
 }
 
 bool RapidSceneText::ParseFast(const char* begin, const char* end)

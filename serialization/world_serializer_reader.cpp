@@ -239,20 +239,15 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
     const std::string source = path.empty() ? std::string("string") : path;
     SceneTextError error;
     if (m_textParser == TextParser::kRapidjson) {
-        RapidSceneText document;
-        if (!document.Parse(begin, end, error)) {
+        SceneDescription scene;
+        std::vector<SceneProblem> problems;
+        std::vector<SceneProblem> warnings;
+        if (!ReadRapidText(parsed, scene, problems, warnings, error)) {
             Report((path.empty() ? std::string("Failed to parse string")
                                  : "Failed to parse " + PrintableText(path)) +
                    "\n" + error.report);
             return nullptr;
         }
-        // rapidjson refuses a lone "-": only the slower pass takes it.
-        parsed.mayHoldLoneMinus = document.TookSlowPass();
-        SceneDescription scene;
-        std::vector<SceneProblem> problems;
-        std::vector<SceneProblem> warnings;
-        ReadChecked([&](SceneChecker& checker) { ReadRapidScene(document.Root(), checker, scene); }, problems,
-                    warnings, &parsed);
         return BuildChecked(scene, problems, warnings, source, &parsed);
     }
     Json::Value root;
