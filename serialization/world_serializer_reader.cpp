@@ -262,6 +262,23 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
     return DecodeWorldFrom(root, source, &parsed);
 }
 
+bool WorldSerializer::ReadCollecting(const std::string& text, SceneTextError& error,
+                                     std::vector<SceneProblem>& problems, std::vector<SceneProblem>& warnings,
+                                     b2World*& world)
+{
+    world = nullptr;
+    m_warnings.clear();
+    m_loadedBodies.clear();
+    m_loadedJoints.clear();
+    SceneText parsed{text.data(), text.data() + text.size()};
+    SceneDescription scene;
+    if (!ReadRapidText(parsed, scene, problems, warnings, error))
+        return false;
+    if (problems.empty())
+        world = BuildWorld(scene);
+    return true;
+}
+
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
 {
     return DecodeWorldFrom(root, kDocumentSource);
