@@ -7,6 +7,7 @@
 // gets its error from ParseSceneText, so the messages cannot drift apart.
 #pragma once
 
+#include "serialization/scene_keys.h"
 #include "serialization/scene_text.h"
 
 #include <cstddef>
@@ -51,6 +52,7 @@ struct RapidMember
 {
     const char* key;
     uint32_t keySize;
+    SceneKey keyId; // the key interned, kUnknownKey when no member table names it
     RapidValue value;
 };
 
@@ -88,12 +90,14 @@ public:
 
 private:
     static bool HasLoneCarriageReturn(const char* begin, const char* end);
-    bool ParseWhereItLies(const char* begin);
+    bool ParseWhereItLies(const char* begin, const char* end);
     bool ParseFast(const char* begin, const char* end);
     bool ParseSlow(const char* begin, const char* end);
 
     std::unique_ptr<char[]> m_buffer; // the copy parsed in place; strings point into it
     size_t m_bufferBytes = 0;
+    std::unique_ptr<char[]> m_scratch; // strings decoded while the text is read where it lies
+    size_t m_scratchBytes = 0;
     RapidArena m_arena;
     RapidValue m_root;
     bool m_slowPass = false;

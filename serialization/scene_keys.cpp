@@ -11,12 +11,17 @@ namespace {
 
 constexpr size_t kSlots = 2048; // a power of two, at least four times the names
 
+// The names differ in their length and their first, second and last bytes often enough for a
+// table four times their number; a longer key costs no more than a short one.
 uint32_t KeyHash(std::string_view name)
 {
-    uint32_t hash = 2166136261u;
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
+    const size_t size = name.size();
+    if (size == 0)
+        return 0;
+    const uint32_t ends = static_cast<unsigned char>(name[0]) |
+                          static_cast<unsigned char>(name[size / 2]) << 8 |
+                          static_cast<unsigned char>(name[size - 1]) << 16;
+    return (ends ^ static_cast<uint32_t>(size) << 24) * 2654435761u >> 21;
 }
 
 // The interned names and the open-addressed table that finds them; built once, read-only after.
@@ -53,7 +58,8 @@ public:
     {
         for (uint32_t slot = KeyHash(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
             const SceneKey key = m_slots[slot];
-            if (key == kUnknownKey || m_names[key] == name)
+            if (key == kUnknownKey || (m_names[key].size() == name.size() &&
+                                       std::memcmp(m_names[key].data(), name.data(), name.size()) == 0))
                 return key;
         }
     }

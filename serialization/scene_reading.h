@@ -23,7 +23,18 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// Whether a view hands out its keys interned (ForEachKeyedMember), as a view of a tree whose
+// parse interned them does.
+template <typename V, typename = void> struct InternsKeys : std::false_type
+{
+};
+template <typename V> struct InternsKeys<V, std::void_t<decltype(V::kInternsKeys)>> : std::true_type
+{
+};
 
 // An object's members, listed once with their interned keys: objects here hold a handful, and
 // every row asks, by key.
@@ -39,15 +50,13 @@ public:
 
     explicit SceneMemberList(const N& object)
     {
-        object.ForEachMember([this](std::string_view key, const N& value) {
-            const SceneKey id = KeyNamed(key);
-            m_unknown |= id == kUnknownKey;
-            if (m_count < kInline)
-                m_inline[m_count] = Entry{key, value, id};
-            else
-                m_more.push_back(Entry{key, value, id});
-            ++m_count;
-        });
+        // A view that interned its keys while parsing hands them out; others' are looked up.
+        if constexpr (InternsKeys<N>::value)
+            object.ForEachKeyedMember(
+                [this](std::string_view key, SceneKey id, const N& value) { Add(key, id, value); });
+        else
+            object.ForEachMember(
+                [this](std::string_view key, const N& value) { Add(key, KeyNamed(key), value); });
     }
 
     const N* Find(SceneKey id) const
@@ -90,6 +99,16 @@ public:
     }
 
 private:
+    void Add(std::string_view key, SceneKey id, const N& value)
+    {
+        m_unknown |= id == kUnknownKey;
+        if (m_count < kInline)
+            m_inline[m_count] = Entry{key, value, id};
+        else
+            m_more.push_back(Entry{key, value, id});
+        ++m_count;
+    }
+
     static const size_t kInline = 20;
     Entry m_inline[kInline];
     std::vector<Entry> m_more;
