@@ -7,7 +7,7 @@
 // gets its error from ParseSceneText, so the messages cannot drift apart.
 #pragma once
 
-#include "serialization/scene_keys.h"
+#include "serialization/member_keys.h"
 #include "serialization/scene_text.h"
 
 #include <cstddef>

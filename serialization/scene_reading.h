@@ -10,7 +10,7 @@
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
 #include "serialization/scene_errors.h"
-#include "serialization/scene_keys.h"
+#include "serialization/member_keys.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_checker.h"

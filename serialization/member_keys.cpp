@@ -1,4 +1,4 @@
-#include "serialization/scene_keys.h"
+#include "serialization/member_keys.h"
 
 #include "serialization/scene_tables.h"
 
