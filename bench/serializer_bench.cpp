@@ -5,6 +5,7 @@
 // the table, from the same run.
 #include "engine/joint_softness.h"
 #include "serialization/rapid_scene_text.h"
+#include "io/file_reader.h"
 #include "serialization/world_serializer.h"
 
 #include <benchmark/benchmark.h>
@@ -14,10 +15,15 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -356,6 +362,50 @@ void BM_LoadReference_ParseAndBuildDirectly(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The least a load can cost: rapidjson's in-place parse of the text into its own document,
+// then the same world built straight with the engine.
+void BM_LoadFloor_RapidInsituAndBuild(benchmark::State& state)
+{
+    const std::string& text = SceneText(int(state.range(0)));
+    std::vector<char> buffer(text.size() + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
+        state.ResumeTiming();
+        rapidjson::Document document;
+        document.ParseInsitu<rapidjson::kParseCommentsFlag>(buffer.data());
+        benchmark::DoNotOptimize(document.HasParseError());
+        b2World* world = BuildDirect(int(state.range(0)));
+        benchmark::DoNotOptimize(world);
+        state.PauseTiming();
+        delete world;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// LoadFromText when documents of the other size were loaded before it in the same process:
+// a load must not cost more for what came before it.
+void BM_LoadFromTextAfterOthers(benchmark::State& state)
+{
+    const int bodies = int(state.range(0));
+    const std::string& text = SceneText(bodies);
+    const std::string& other = SceneText(bodies == 5000 ? 20000 : 5000);
+    Silence silence;
+    WorldSerializer serializer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        delete serializer.LoadFromText(other);
+        state.ResumeTiming();
+        b2World* world = serializer.LoadFromText(text);
+        benchmark::DoNotOptimize(world);
+        state.PauseTiming();
+        delete world;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 // The console table, then each measured figure over its reference at every size.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -378,6 +428,8 @@ public:
     {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> kRatios[] = {
+            {"BM_LoadFromText", "BM_LoadFloor_RapidInsituAndBuild"},
+            {"BM_LoadFromTextAfterOthers", "BM_LoadFloor_RapidInsituAndBuild"},
             {"BM_LoadFromText", "BM_ParseJsoncpp"},
             {"BM_ParseRapid", "BM_ParseJsoncpp"},
             {"BM_ParseSceneText", "BM_ParseJsoncpp"},
@@ -394,7 +446,7 @@ public:
                 const auto reference = m_times.find(std::string(ratio.second) + "/" + size);
                 if (measured == m_times.end() || reference == m_times.end() || reference->second <= 0)
                     continue;
-                std::printf("  %6s bodies: %-22s / %-34s = %.2f\n", size, ratio.first, ratio.second,
+                std::printf("  %6s bodies: %-26s / %-34s = %.2f\n", size, ratio.first, ratio.second,
                             measured->second / reference->second);
             }
     }
@@ -406,6 +458,8 @@ private:
 } // namespace
 
 BENCHMARK(BM_LoadFromText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromTextAfterOthers)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor_RapidInsituAndBuild)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJsoncpp)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSceneText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrictPassOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -418,8 +472,63 @@ BENCHMARK(BM_SaveStyledWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::
 BENCHMARK(BM_SaveRapidPrettyWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRapidWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The largest resident size, in bytes, of a child process that runs job: a child's peak
+// starts from its parent's size at the fork, so the parent stays small until then.
+template <typename Job> long PeakResident(Job job)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Silence silence;
+        job();
+        ::_exit(0);
+    }
+    int status = 0;
+    struct rusage usage;
+    ::wait4(child, &status, 0, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// --write-scene N PATH: the generated world of N bodies as a scene file.
+// --peak N PATH: peak resident sizes of reading that file (N its bodies), against the floor of
+// its bytes held while the same world is built directly.
+int MemoryMode(int argc, char** argv)
+{
+    const std::string mode = argv[1];
+    if (argc != 4)
+        return 2;
+    const int bodies = std::atoi(argv[2]);
+    const char* path = argv[3];
+    if (mode == "--write-scene") {
+        std::unique_ptr<b2World> world(BuildDirect(bodies));
+        WorldSerializer serializer;
+        return serializer.SaveToFile(world.get(), path) ? 0 : 1;
+    }
+    const long idle = PeakResident([] {});
+    const long floor = PeakResident([&] {
+        std::string bytes;
+        ReadRegularFile(path, size_t(1) << 31, bytes);
+        std::unique_ptr<b2World> world(BuildDirect(bodies));
+        benchmark::DoNotOptimize(world.get());
+    });
+    const long load = PeakResident([&] {
+        WorldSerializer serializer;
+        serializer.m_maxFileBytes = size_t(1) << 31;
+        std::unique_ptr<b2World> world(serializer.LoadFromFile(path));
+        if (!world)
+            ::_exit(1);
+    });
+    std::printf(
+        "idle %.1f MiB; bytes + world built directly %.1f MiB; LoadFromFile %.1f MiB: %.2f of the floor "
+        "(over idle: %.2f)\n",
+        idle / 1048576.0, floor / 1048576.0, load / 1048576.0, double(load) / double(floor),
+        double(load - idle) / double(floor - idle));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::string(argv[1]) == "--write-scene" || std::string(argv[1]) == "--peak"))
+        return MemoryMode(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

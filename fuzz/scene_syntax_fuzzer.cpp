@@ -18,20 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SceneTextError expected;
     const bool accepted = ParseSceneText(begin, end, root, false, expected);
     static RapidSceneText rapid; // reused, as a reader would, so stale state would show
-    SceneTextError error;
-    const bool parsed = rapid.Parse(begin, end, error);
-    std::string difference;
-    if (accepted != parsed)
-        difference = std::string("jsoncpp ") + (accepted ? "accepts" : "refuses: " + expected.report) +
-                     ", rapidjson " + (parsed ? "accepts" : "refuses: " + error.report);
-    else if (!accepted && (error.message != expected.message || error.offset != expected.offset ||
-                           error.report != expected.report))
-        difference = "errors differ: " + expected.report + " against " + error.report;
-    else if (accepted)
-        difference = NodeDifference(JsonCppNode(root), RapidNode(rapid.Root()));
-    if (!difference.empty()) {
-        std::fprintf(stderr, "parses differ: %s\n", difference.c_str());
-        std::abort();
+    // Both ways of reading: a copy parsed in place, and the text read where it lies.
+    for (const bool terminated : {false, true}) {
+        SceneTextError error;
+        const bool parsed = rapid.Parse(begin, end, error, terminated);
+        std::string difference;
+        if (accepted != parsed)
+            difference = std::string("jsoncpp ") + (accepted ? "accepts" : "refuses: " + expected.report) +
+                         ", rapidjson " + (parsed ? "accepts" : "refuses: " + error.report);
+        else if (!accepted && (error.message != expected.message || error.offset != expected.offset ||
+                               error.report != expected.report))
+            difference = "errors differ: " + expected.report + " against " + error.report;
+        else if (accepted)
+            difference = NodeDifference(JsonCppNode(root), RapidNode(rapid.Root()));
+        if (!difference.empty()) {
+            std::fprintf(stderr, "parses differ (%s): %s\n", terminated ? "where it lies" : "copy",
+                         difference.c_str());
+            std::abort();
+        }
     }
     return 0;
 }

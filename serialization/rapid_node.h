@@ -90,6 +90,18 @@ public:
         }
     }
 
+    // The same, with each key's interned form, found while the text was parsed.
+    static constexpr bool kInternsKeys = true;
+    template <typename F> void ForEachKeyedMember(F&& f) const
+    {
+        if (!IsObject())
+            return;
+        for (uint32_t i = 0; i < m_value->m_size; ++i) {
+            const RapidMember& member = m_value->m_data.members[i];
+            f(std::string_view(member.key, member.keySize), member.keyId, RapidNode(member.value));
+        }
+    }
+
     // Objects of a scene hold a few dozen members at most: a line beats a table.
     bool Member(std::string_view key, RapidNode& out) const
     {

@@ -7,3 +7,8 @@
 // As SceneChecker::ReadScene on the jsoncpp tree of the same text: the same problems and
 // warnings, at the same places, and the same description.
 bool ReadRapidScene(const RapidValue& root, SceneChecker& checker, SceneDescription& scene);
+
+// Parses text (whose end is a readable NUL) and reads it into scene, collecting its problems and
+// warnings; false, with the parser's error, when it is not a JSON document the reader takes.
+bool ReadRapidText(SceneText& text, SceneDescription& scene, std::vector<SceneProblem>& problems,
+                   std::vector<SceneProblem>& warnings, SceneTextError& error);

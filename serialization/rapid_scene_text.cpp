@@ -98,7 +98,7 @@ public:
     {
         if (++m_count > kMaxJsonValues || m_frames.size() >= size_t(kMaxNestingDepth))
             return false;
-        m_frames.push_back({object, false, offset, m_values.size(), m_keys.size()});
+        m_frames.push_back({object, false, offset, m_values.size(), m_keys.size(), ++m_objectCount});
         return true;
     }
     std::ptrdiff_t TopOffset() const { return m_frames.back().offset; }
@@ -107,15 +107,20 @@ public:
     bool Key(const char* text, size_t size, std::string_view compared = std::string_view())
     {
         const std::string_view key(text, size);
+        const SceneKey id = KeyNamed(key);
         m_keys.push_back(key);
+        m_keyIds.push_back(id);
         if (compared.data()) {
             m_storedKeysMayRepeat = true;
             m_comparedKeys.emplace_back(compared);
             m_checkedKeys.push_back(m_comparedKeys.back());
-        } else {
-            m_checkedKeys.push_back(key);
+            return Unique(m_frames.back(), m_checkedKeys.back());
         }
-        return Unique(m_frames.back(), m_checkedKeys.back());
+        m_checkedKeys.push_back(key);
+        // A key a table names is told apart by its interned form alone.
+        if (id != kUnknownKey)
+            return UniqueKnown(id);
+        return Unique(m_frames.back(), key);
     }
     bool End()
     {
@@ -131,11 +136,13 @@ public:
                 const std::string_view key = m_keys[frame.keyStart + i];
                 members[i].key = key.data();
                 members[i].keySize = static_cast<uint32_t>(key.size());
+                members[i].keyId = m_keyIds[frame.keyStart + i];
                 members[i].value = m_values[frame.valueStart + i];
             }
             value.m_size = static_cast<uint32_t>(MergeEqualKeys(members, count));
             value.m_data.members = members;
             m_keys.resize(frame.keyStart);
+            m_keyIds.resize(frame.keyStart);
             m_checkedKeys.resize(frame.keyStart);
         } else {
             RapidValue* elements =
@@ -158,6 +165,7 @@ private:
         std::ptrdiff_t offset;
         size_t valueStart;
         size_t keyStart;
+        uint32_t stamp; // tells this object's interned keys from those of objects before it
     };
     static const size_t kSmallObject = 16;
 
@@ -182,6 +190,19 @@ private:
         }
         return m_keySets[depth].insert(key).second;
     }
+    // Each nesting depth marks the interned keys its current object holds with that object's
+    // stamp: a repeated key finds its own stamp.
+    bool UniqueKnown(SceneKey id)
+    {
+        const size_t depth = m_frames.size() - 1;
+        if (m_seen.size() <= depth)
+            m_seen.resize(depth + 1);
+        Seen& seen = m_seen[depth];
+        if (seen.stamps[id] == m_frames.back().stamp)
+            return false;
+        seen.stamps[id] = m_frames.back().stamp;
+        return true;
+    }
     // jsoncpp decodes an unpaired surrogate escape otherwise than the strict pass, so keys the
     // strict pass finds distinct may be one key to jsoncpp: it keeps the later value.
     size_t MergeEqualKeys(RapidMember* members, size_t count)
@@ -202,8 +223,15 @@ private:
 
     RapidArena& m_arena;
     std::vector<RapidValue> m_values;
+    struct Seen
+    {
+        uint32_t stamps[kMaxSceneKeys] = {};
+    };
     std::vector<std::string_view> m_keys;
+    std::vector<SceneKey> m_keyIds;
     std::vector<std::string_view> m_checkedKeys;
+    std::vector<Seen> m_seen;
+    uint32_t m_objectCount = 0;
     std::vector<Frame> m_frames;
     std::vector<std::unordered_set<std::string_view>> m_keySets;
     // Compared forms that differ from the stored keys, alive while the tree is built.
@@ -212,18 +240,23 @@ private:
     size_t m_count = 0;
 };
 
-// The copy of the text that rapidjson decodes strings into. Unlike rapidjson's own in-place
-// stream it is not copied while a number or string is read, so Tell() is always where the
-// reader stands: after a key's closing quote, after a number's last character.
+// The text as rapidjson reads it in place. Unlike rapidjson's own in-place stream it is not
+// copied while a number or string is read, so Tell() is always where the reader stands: after a
+// key's closing quote, after a number's last character. Strings are decoded over themselves in a
+// copy of the text, or into scratch space when the text itself is read (and left as it is).
 struct InPlaceStream
 {
     typedef char Ch;
-    explicit InPlaceStream(char* text) : src_(text), dst_(nullptr), head_(text) {}
+    InPlaceStream(char* text, char* scratch) : src_(text), dst_(nullptr), head_(text), scratch_(scratch) {}
     Ch Peek() const { return *src_; }
     Ch Take() { return *src_++; }
     size_t Tell() const { return static_cast<size_t>(src_ - head_); }
     void Put(Ch c) { *dst_++ = c; }
-    Ch* PutBegin() { return dst_ = src_; }
+    Ch* PutBegin()
+    {
+        contentStart_ = src_;
+        return dst_ = scratch_ ? scratch_ : src_;
+    }
     size_t PutEnd(Ch* begin) { return static_cast<size_t>(dst_ - begin); }
     void Flush() {}
     Ch* Push(size_t count)
@@ -236,6 +269,8 @@ struct InPlaceStream
     Ch* src_;
     Ch* dst_;
     Ch* head_;
+    Ch* scratch_;
+    const Ch* contentStart_ = nullptr; // the first character of the string being read
 };
 
 bool IsBlank(char c)
@@ -306,7 +341,7 @@ public:
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* text, rapidjson::SizeType size, bool)
     {
-        return m_builder.String(text, size, text - m_stream.head_ - 1);
+        return m_builder.String(Stored(text, size), size, m_stream.contentStart_ - m_stream.head_ - 1);
     }
     bool StartObject() { return m_builder.Start(true, Here() - 1); }
     bool Key(const char* text, rapidjson::SizeType size, bool)
@@ -316,7 +351,7 @@ public:
             ++p;
         if (*p == '/')
             return false;
-        return m_builder.Key(text, size);
+        return m_builder.Key(Stored(text, size), size);
     }
     bool EndObject(rapidjson::SizeType) { return m_builder.End(); }
     bool StartArray() { return m_builder.Start(false, Here() - 1); }
@@ -332,6 +367,20 @@ public:
     }
 
 private:
+    // Read where it lies, a string is decoded into the stream's scratch space. One without
+    // escapes is the text between its quotes, and is kept there; one with escapes is kept in
+    // the arena.
+    const char* Stored(const char* decoded, size_t size)
+    {
+        const char* start = m_stream.contentStart_;
+        if (decoded == start || static_cast<size_t>(m_stream.src_ - 1 - start) == size)
+            return start;
+        char* copy = static_cast<char*>(m_arena->Allocate(size + 1));
+        std::memcpy(copy, decoded, size);
+        copy[size] = '\0';
+        return copy;
+    }
+
     std::ptrdiff_t Here() const { return m_stream.src_ - m_stream.head_; }
     std::ptrdiff_t NumberStart() const
     {
@@ -343,6 +392,9 @@ private:
 
     TreeBuilder& m_builder;
     const InPlaceStream& m_stream;
+
+public:
+    RapidArena* m_arena = nullptr; // where strings with escapes are kept when read where they lie
 };
 
 // The slow pass: the grammar jsoncpp's reader takes, within what the strict pass allows, with
@@ -662,7 +714,7 @@ RapidSceneText::RapidSceneText() : m_root(MakeValue(RapidKind::kNull, -1)) {}
 
 RapidSceneText::~RapidSceneText() = default;
 
-bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error)
+bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error, bool terminated)
 {
     error = SceneTextError();
     m_arena.Clear();
@@ -672,7 +724,9 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
     const size_t bytes = static_cast<size_t>(end - begin);
     if (bytes < (size_t(1) << 32) - 64) {
         // rapidjson stops at a NUL; jsoncpp takes one only inside a comment.
-        if (!std::memchr(begin, '\0', bytes) && ParseFast(begin, end))
+        if (!std::memchr(begin, '\0', bytes) &&
+            (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end)
+                                                              : ParseFast(begin, end)))
             return true;
         m_slowPass = true;
         if (ParseSlow(begin, end))
@@ -683,6 +737,38 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
     if (ParseSceneText(begin, end, ignored, false, error))
         error = SceneTextError{-1, "Document not read", "Document not read\n"};
     return false;
+}
+
+bool RapidSceneText::HasLoneCarriageReturn(const char* begin, const char* end)
+{
+    for (const char* p = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
+         p; p = static_cast<const char*>(std::memchr(p + 1, '\r', static_cast<size_t>(end - p - 1))))
+        if (p + 1 == end || p[1] != '\n')
+            return true;
+    return false;
+}
+
+bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
+{
+    // Scratch space as large as the text, of which only the longest string's bytes are ever
+    // touched (and so become resident).
+    const size_t bytes = static_cast<size_t>(end - begin);
+    if (m_scratchBytes < bytes + 16) {
+        m_scratchBytes = bytes + 16;
+        m_scratch.reset(new char[m_scratchBytes]);
+    }
+    // The stream writes only to the scratch space.
+    InPlaceStream stream(const_cast<char*>(begin), m_scratch.get());
+    TreeBuilder builder(m_arena);
+    FastHandler handler(builder, stream);
+    handler.m_arena = &m_arena;
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseCommentsFlag>(stream, handler);
+    if (result.IsError())
+        return false;
+    m_root = builder.Root();
+    return true;
 }
 
 bool RapidSceneText::ParseFast(const char* begin, const char* end)
@@ -703,7 +789,7 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end)
              std::memchr(p + 1, '\r', bytes - static_cast<size_t>(p + 1 - m_buffer.get()))))
         if (p[1] != '\n')
             *p = '\n';
-    InPlaceStream stream(m_buffer.get());
+    InPlaceStream stream(m_buffer.get(), nullptr);
     TreeBuilder builder(m_arena);
     FastHandler handler(builder, stream);
     rapidjson::Reader reader;

@@ -1,11 +1,13 @@
 // Scene text read with rapidjson: the same documents accepted, with the same error (message and
 // place), as ParseSceneText, into a compact read-only tree that knows where each value starts.
-// rapidjson parses a copy of the text in place. The few forms only jsoncpp's reader takes (numbers
+// rapidjson reads the text where it lies, or parses a copy of it in place when it holds a lone
+// carriage return. The few forms only jsoncpp's reader takes (numbers
 // such as "01", "1." or "-", text glued to a scalar root, unpaired surrogate escapes, a comment
 // holding a NUL) are read by a slower pass of our own with jsoncpp's grammar; a text both refuse
 // gets its error from ParseSceneText, so the messages cannot drift apart.
 #pragma once
 
+#include "serialization/member_keys.h"
 #include "serialization/scene_text.h"
 
 #include <cstddef>
@@ -50,6 +52,7 @@ struct RapidMember
 {
     const char* key;
     uint32_t keySize;
+    SceneKey keyId; // the key interned, kUnknownKey when no member table names it
     RapidValue value;
 };
 
@@ -78,17 +81,23 @@ public:
 
     // Parses [begin, end) (after any byte order mark, as ParseSceneText); false with exactly the
     // error ParseSceneText gives. The tree lives until the next Parse or the destruction.
-    bool Parse(const char* begin, const char* end, SceneTextError& error);
+    // terminated: *end is a readable NUL (as in a std::string), so the text is read where it
+    // lies and the tree's strings point into it: the text must then outlive the tree too.
+    bool Parse(const char* begin, const char* end, SceneTextError& error, bool terminated = false);
     const RapidValue& Root() const { return m_root; }
     // Whether the last text needed the slow pass (it took a form rapidjson refuses).
     bool TookSlowPass() const { return m_slowPass; }
 
 private:
+    static bool HasLoneCarriageReturn(const char* begin, const char* end);
+    bool ParseWhereItLies(const char* begin, const char* end);
     bool ParseFast(const char* begin, const char* end);
     bool ParseSlow(const char* begin, const char* end);
 
     std::unique_ptr<char[]> m_buffer; // the copy parsed in place; strings point into it
     size_t m_bufferBytes = 0;
+    std::unique_ptr<char[]> m_scratch; // strings decoded while the text is read where it lies
+    size_t m_scratchBytes = 0;
     RapidArena m_arena;
     RapidValue m_root;
     bool m_slowPass = false;

@@ -10,6 +10,7 @@
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_checks.h"
 #include "serialization/scene_errors.h"
+#include "serialization/member_keys.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_checker.h"
@@ -22,9 +23,21 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-// An object's members, listed once: objects here hold a handful, and every row asks.
+// Whether a view hands out its keys interned (ForEachKeyedMember), as a view of a tree whose
+// parse interned them does.
+template <typename V, typename = void> struct InternsKeys : std::false_type
+{
+};
+template <typename V> struct InternsKeys<V, std::void_t<decltype(V::kInternsKeys)>> : std::true_type
+{
+};
+
+// An object's members, listed once with their interned keys: objects here hold a handful, and
+// every row asks, by key.
 template <typename N> class SceneMemberList
 {
 public:
@@ -32,27 +45,30 @@ public:
     {
         std::string_view key;
         N value;
+        SceneKey id;
     };
 
     explicit SceneMemberList(const N& object)
     {
-        object.ForEachMember([this](std::string_view key, const N& value) {
-            if (m_count < kInline)
-                m_inline[m_count] = Entry{key, value};
-            else
-                m_more.push_back(Entry{key, value});
-            ++m_count;
-        });
+        // A view that interned its keys while parsing hands them out; others' are looked up.
+        if constexpr (InternsKeys<N>::value)
+            object.ForEachKeyedMember(
+                [this](std::string_view key, SceneKey id, const N& value) { Add(key, id, value); });
+        else
+            object.ForEachMember(
+                [this](std::string_view key, const N& value) { Add(key, KeyNamed(key), value); });
     }
 
-    const N* Find(std::string_view key) const
+    const N* Find(SceneKey id) const
     {
+        if (id == kUnknownKey)
+            return nullptr;
         // Rows ask in the table's order, which is mostly the object's own: start after the last
         // member found.
         for (size_t n = 0; n < m_count; ++n) {
             const size_t i = m_next + n < m_count ? m_next + n : m_next + n - m_count;
             const Entry& entry = At(i);
-            if (entry.key == key) {
+            if (entry.id == id) {
                 m_next = i + 1 < m_count ? i + 1 : 0;
                 return &entry.value;
             }
@@ -60,8 +76,21 @@ public:
         return nullptr;
     }
 
+    const N* Find(std::string_view key) const
+    {
+        const SceneKey id = KeyNamed(key);
+        if (id != kUnknownKey || !m_unknown)
+            return Find(id);
+        for (size_t i = 0; i < m_count; ++i)
+            if (At(i).id == kUnknownKey && At(i).key == key)
+                return &At(i).value;
+        return nullptr;
+    }
+
     size_t Count() const { return m_count; }
     const Entry& At(size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+    // Whether a member has a key no table names.
+    bool HasUnknown() const { return m_unknown; }
 
     static std::ptrdiff_t OffsetOf(const void* list, std::string_view key)
     {
@@ -70,10 +99,21 @@ public:
     }
 
 private:
+    void Add(std::string_view key, SceneKey id, const N& value)
+    {
+        m_unknown |= id == kUnknownKey;
+        if (m_count < kInline)
+            m_inline[m_count] = Entry{key, value, id};
+        else
+            m_more.push_back(Entry{key, value, id});
+        ++m_count;
+    }
+
     static const size_t kInline = 20;
     Entry m_inline[kInline];
     std::vector<Entry> m_more;
     size_t m_count = 0;
+    bool m_unknown = false;
     mutable size_t m_next = 0;
 };
 
@@ -157,11 +197,15 @@ private:
     bool Vertices(const N* member, const char* key, const ScenePath& path, std::vector<b2Vec2>& out);
     bool Component(const ScenePath& element, const N& value, ValueIssue issue, float component);
 
+    // Whether a member is one the table reads, for UnknownMembers.
+    static auto KnownTo(const MemberTable& table)
+    {
+        const TableKeys& keys = KeysOf(table);
+        return [&keys](const typename Members::Entry& entry) { return keys.Knows(entry.id); };
+    }
     // These run for every member of every object read: kept in the reading loop.
-    [[gnu::always_inline]] inline static size_t RowIndex(const MemberTable& table, const char* name);
-    // Whether every member a check row needs read well.
-    [[gnu::always_inline]] inline static bool NeedsMet(const MemberRow& row, const MemberTable& table,
-                                                       const bool* read);
+    // Whether every member check row r needs read well.
+    [[gnu::always_inline]] inline static bool NeedsMet(const TableKeys& keys, size_t r, const bool* read);
     // Reads a member of one of the plain kinds into `field` (when the row keeps it).
     [[gnu::always_inline]] inline bool ReadValue(const MemberRow& row, const N* member, const char* key,
                                                  const ScenePath& path, void* field, RowCheck& check,
@@ -195,7 +239,7 @@ void SceneReader<N>::UnknownMembers(const Members& members, const ScenePath& pat
     // In key order, whatever order the view lists members in.
     std::vector<const typename Members::Entry*> unknown;
     for (size_t i = 0; i < members.Count(); ++i)
-        if (!known(members.At(i).key))
+        if (!known(members.At(i)))
             unknown.push_back(&members.At(i));
     std::sort(
         unknown.begin(), unknown.end(),
@@ -249,7 +293,9 @@ template <typename N> void SceneReader<N>::UnknownComponents(const N& object, co
         other |= key.size() != 1 || (key[0] != 'x' && key[0] != 'y');
     });
     if (other)
-        UnknownMembers(Members(object), path, [](std::string_view key) { return key == "x" || key == "y"; });
+        UnknownMembers(Members(object), path, [](const typename Members::Entry& entry) {
+            return entry.key == "x" || entry.key == "y";
+        });
 }
 
 template <typename N>
@@ -310,8 +356,9 @@ void SceneReader<N>::VectorRead(const N& member, const char* key, const ScenePat
             other = true;
     });
     if (other)
-        UnknownMembers(Members(member), vectorPath,
-                       [](std::string_view key) { return key == "x" || key == "y"; });
+        UnknownMembers(Members(member), vectorPath, [](const typename Members::Entry& entry) {
+            return entry.key == "x" || entry.key == "y";
+        });
 }
 
 template <typename N>
@@ -611,21 +658,10 @@ bool SceneReader<N>::Vertices(const N* vertices, const char* key, const ScenePat
     return Component(element, faults[c].value, faults[c].issue, faults[c].component);
 }
 
-template <typename N> size_t SceneReader<N>::RowIndex(const MemberTable& table, const char* name)
+template <typename N> bool SceneReader<N>::NeedsMet(const TableKeys& keys, size_t r, const bool* read)
 {
-    size_t i = 0;
-    while (i < table.count && (table.rows[i].kind == MemberKind::kCheck || table.rows[i].name[0] != name[0] ||
-                               std::strcmp(table.rows[i].name, name)))
-        ++i;
-    assert(i < table.count);
-    return i;
-}
-
-template <typename N>
-bool SceneReader<N>::NeedsMet(const MemberRow& row, const MemberTable& table, const bool* read)
-{
-    for (const char* need : row.needs)
-        if (need && !read[RowIndex(table, need)])
+    for (int8_t need : keys.needs[r])
+        if (need >= 0 && !read[need])
             return false;
     return true;
 }
@@ -717,6 +753,7 @@ bool SceneReader<N>::ReadRows(const Members& members, const N& object, const Sce
     bool read[kMaxRows];
     RowValue values[kMaxRows];
     const std::ptrdiff_t objectOffset = object.Offset();
+    const TableKeys& keys = KeysOf(table);
     bool good = true;
     for (size_t r = 0; r < table.count; ++r) {
         const MemberRow& row = table.rows[r];
@@ -729,17 +766,17 @@ bool SceneReader<N>::ReadRows(const Members& members, const N& object, const Sce
         if (row.kind == MemberKind::kCheck) {
             // A rule runs once the members it needs read well (all of them, for kAfterAll).
             read[r] = false;
-            if (((row.flags & kAfterAll) && !good) || !NeedsMet(row, table, read))
+            if (((row.flags & kAfterAll) && !good) || !NeedsMet(keys, r, read))
                 continue;
             read[r] = row.check(check);
         } else {
-            if (row.when && !values[RowIndex(table, row.when)].boolean)
+            if (keys.when[r] >= 0 && !values[keys.when[r]].boolean)
                 continue;
             const char* key = row.name;
-            const N* member = members.Find(key);
+            const N* member = members.Find(keys.names[r]);
             if (row.alias && (!member || member->IsNull())) {
                 key = row.alias;
-                member = members.Find(key);
+                member = members.Find(keys.aliases[r]);
             }
             bool ok = true;
             if (row.kind == MemberKind::kObjects || row.kind == MemberKind::kShape) {
@@ -771,7 +808,7 @@ template <typename N> bool SceneReader<N>::ReadScene(const N& root, SceneDescrip
                       SceneError::kWrongKind);
     const Members members(root);
     const MemberTable& table = WorldTable();
-    UnknownMembers(members, top, [&table](std::string_view key) { return table.Knows(key); });
+    UnknownMembers(members, top, KnownTo(table));
     SwitchesAbsent(members, root);
     std::vector<BodySummary> bodies;
     // Reading stops after the joints, so this answers false whenever there are any.
@@ -874,7 +911,7 @@ bool SceneReader<N>::ReadBody(const N& value, const ScenePath& path, BodyDescrip
         return WrongKind(path, "", value, "an object");
     const Members members(value);
     const MemberTable& table = BodyTable();
-    UnknownMembers(members, path, [&table](std::string_view key) { return table.Knows(key); });
+    UnknownMembers(members, path, KnownTo(table));
     return ReadRows(
         members, value, path, table, &body, Context{},
         [&](const MemberRow&, const N* member, bool&) { return ReadFixtures(member, path, body); });
@@ -912,7 +949,7 @@ bool SceneReader<N>::ReadFixture(const N& value, const ScenePath& path, FixtureD
         return WrongKind(path, "", value, "an object");
     const Members members(value);
     const MemberTable& table = FixtureTable();
-    UnknownMembers(members, path, [&table](std::string_view key) { return table.Knows(key); });
+    UnknownMembers(members, path, KnownTo(table));
     bool shapeRead = false;
     return ReadRows(members, value, path, table, &fixture, Context{}, [&](const MemberRow&, const N*, bool&) {
         // The shape rows are read together, at the first of them.
@@ -929,12 +966,13 @@ bool SceneReader<N>::ReadShape(const Members& members, const N& value, const Sce
 {
     const N* shape = nullptr;
     const char* key = nullptr;
-    for (ShapeKind kind : kShapeKinds) {
-        const N* member = members.Find(ShapeTable(kind).name);
+    const SceneKey* shapeKeys = ShapeKeys();
+    for (size_t i = 0; i < 5; ++i) {
+        const N* member = members.Find(shapeKeys[i]);
         if (member && !member->IsNull()) {
             shape = member;
-            key = ShapeTable(kind).name;
-            fixture.shape = kind;
+            key = ShapeTable(kShapeKinds[i]).name;
+            fixture.shape = kShapeKinds[i];
             break;
         }
     }
@@ -944,9 +982,9 @@ bool SceneReader<N>::ReadShape(const Members& members, const N& value, const Sce
     }
     if (!shape->IsObject())
         return WrongKind(path, key, *shape, "an object");
-    for (ShapeKind kind : kShapeKinds) {
-        const char* other = ShapeTable(kind).name;
-        const N* member = members.Find(other);
+    for (size_t i = 0; i < 5; ++i) {
+        const char* other = ShapeTable(kShapeKinds[i]).name;
+        const N* member = members.Find(shapeKeys[i]);
         if (other != key && member && !member->IsNull())
             Warn(path, other, member, SceneWarning::kSecondShape,
                  std::string("ignored: the fixture's shape is its ") + key);
@@ -954,7 +992,7 @@ bool SceneReader<N>::ReadShape(const Members& members, const N& value, const Sce
     const ScenePath shapePath{&path, key, -1};
     const Members shapeMembers(*shape);
     const MemberTable& table = ShapeTable(fixture.shape);
-    UnknownMembers(shapeMembers, shapePath, [&table](std::string_view name) { return table.Knows(name); });
+    UnknownMembers(shapeMembers, shapePath, KnownTo(table));
     return ReadRows(shapeMembers, *shape, shapePath, table, &fixture, Context{},
                     [](const MemberRow&, const N*, bool&) { return true; });
 }
@@ -967,7 +1005,8 @@ bool SceneReader<N>::ReadJoint(const N& value, const ScenePath& path, const std:
     if (!value.IsObject())
         return WrongKind(path, "", value, "an object");
     const Members members(value);
-    UnknownMembers(members, path, [](std::string_view key) { return AnyJointKnows(key); });
+    UnknownMembers(members, path,
+                   [](const typename Members::Entry& entry) { return AnyJointKnowsKey(entry.id); });
     // The common members decide whether the joint is made at all, so they come first, by hand.
     int bodyA = 0, bodyB = 0;
     const bool readA = Int(members.Find("bodyA"), "bodyA", path, 0, bodyA);

@@ -21,6 +21,7 @@ struct BodyDescription;
 struct FixtureDescription;
 struct JointDescription;
 struct SceneText;
+struct SceneTextError;
 struct SceneProblem;
 
 class DOVRAN_SCENE_API WorldSerializer
@@ -49,6 +50,13 @@ public:
     b2Body* DecodeBody(b2World* world, const Json::Value& bodyValue);
     b2Fixture* DecodeFixture(b2Body* body, const Json::Value& fixtureValue);
     b2Joint* DecodeJoint(b2World* world, const Json::Value& jointValue);
+    // For tools that report every problem of a text: reads it as LoadFromText does (text must
+    // end in a readable NUL, as a std::string's bytes do), collecting every problem and warning,
+    // and builds the world (null when there is a problem). False, with the parse's error, when
+    // the text is not a JSON document the reader takes.
+    DOVRAN_SCENE_LOCAL bool ReadCollecting(const std::string& text, SceneTextError& error,
+                                           std::vector<SceneProblem>& problems,
+                                           std::vector<SceneProblem>& warnings, b2World*& world);
     // The message the last failed read or write printed, for callers that show it elsewhere.
     const std::string& LastMessage() const { return m_lastMessage; }
     // What the last read skipped or changed without refusing the document (unknown members,

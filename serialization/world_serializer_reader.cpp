@@ -239,20 +239,15 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
     const std::string source = path.empty() ? std::string("string") : path;
     SceneTextError error;
     if (m_textParser == TextParser::kRapidjson) {
-        RapidSceneText document;
-        if (!document.Parse(begin, end, error)) {
+        SceneDescription scene;
+        std::vector<SceneProblem> problems;
+        std::vector<SceneProblem> warnings;
+        if (!ReadRapidText(parsed, scene, problems, warnings, error)) {
             Report((path.empty() ? std::string("Failed to parse string")
                                  : "Failed to parse " + PrintableText(path)) +
                    "\n" + error.report);
             return nullptr;
         }
-        // rapidjson refuses a lone "-": only the slower pass takes it.
-        parsed.mayHoldLoneMinus = document.TookSlowPass();
-        SceneDescription scene;
-        std::vector<SceneProblem> problems;
-        std::vector<SceneProblem> warnings;
-        ReadChecked([&](SceneChecker& checker) { ReadRapidScene(document.Root(), checker, scene); }, problems,
-                    warnings, &parsed);
         return BuildChecked(scene, problems, warnings, source, &parsed);
     }
     Json::Value root;
@@ -265,6 +260,23 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
         return nullptr;
     }
     return DecodeWorldFrom(root, source, &parsed);
+}
+
+bool WorldSerializer::ReadCollecting(const std::string& text, SceneTextError& error,
+                                     std::vector<SceneProblem>& problems, std::vector<SceneProblem>& warnings,
+                                     b2World*& world)
+{
+    world = nullptr;
+    m_warnings.clear();
+    m_loadedBodies.clear();
+    m_loadedJoints.clear();
+    SceneText parsed{text.data(), text.data() + text.size()};
+    SceneDescription scene;
+    if (!ReadRapidText(parsed, scene, problems, warnings, error))
+        return false;
+    if (problems.empty())
+        world = BuildWorld(scene);
+    return true;
 }
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)

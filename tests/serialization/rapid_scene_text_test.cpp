@@ -16,9 +16,11 @@ struct Case
     bool slow = false;
 };
 
-// Empty when both parses agree.
-std::string Disagreement(const std::string& bytes, bool* slow = nullptr)
+// Empty when both parses agree, for one way of reading: a copy parsed in place, or the text read
+// where it lies (which must leave it as it was).
+std::string DisagreementReading(const std::string& bytes, bool terminated, bool* slow)
 {
+    const std::string kept = bytes;
     const char* end = bytes.data() + bytes.size();
     const char* begin = SkipByteOrderMark(bytes.data(), end);
     Json::Value root;
@@ -26,9 +28,11 @@ std::string Disagreement(const std::string& bytes, bool* slow = nullptr)
     const bool accepted = ParseSceneText(begin, end, root, false, expected);
     RapidSceneText rapid;
     SceneTextError error;
-    const bool parsed = rapid.Parse(begin, end, error);
+    const bool parsed = rapid.Parse(begin, end, error, terminated);
     if (slow)
         *slow = rapid.TookSlowPass();
+    if (bytes != kept)
+        return "the text read where it lies changed";
     if (accepted != parsed)
         return std::string("jsoncpp ") + (accepted ? "accepts" : "refuses: " + expected.report) +
                ", rapidjson " + (parsed ? "accepts" : "refuses: " + error.report);
@@ -41,10 +45,26 @@ std::string Disagreement(const std::string& bytes, bool* slow = nullptr)
     return NodeDifference(JsonCppNode(root), RapidNode(rapid.Root()));
 }
 
+std::string Disagreement(const std::string& bytes, bool* slow = nullptr)
+{
+    const std::string copied = DisagreementReading(bytes, false, slow);
+    if (!copied.empty())
+        return "reading a copy: " + copied;
+    const std::string inPlace = DisagreementReading(bytes, true, nullptr);
+    return inPlace.empty() ? inPlace : "reading where it lies: " + inPlace;
+}
+
 const std::vector<Case>& HandMadeCases()
 {
     static const std::vector<Case> cases = {
         {__LINE__, "{}"},
+        // Keys the member tables name are told apart by their interned form, at every depth.
+        {__LINE__, "{\"name\": \"a\", \"body\": [{\"name\": \"b\"}], \"name\": \"c\"}"},
+        {__LINE__, "{\"body\": [{\"angle\": 0, \"name\": \"b\"}, {\"angle\": 1}], \"angle\": 2}"},
+        {__LINE__, "{\"angle\": 0, \"Angle\": 1, \"angle \": 2, \"angl\": 3, \"angle\": 4}"},
+        {__LINE__, "{\"x\": {\"x\": 1, \"y\": 2}, \"y\": [{\"x\": 1}, {\"x\": 2, \"x\": 3}]}"},
+        {__LINE__, "{\"an\\u0067le\": 1, \"angle\": 2}"},
+        {__LINE__, "{\"name\": \"tab\\there \\\"quoted\\\" \\u00e9\", \"n\\u0061me\": 1}"},
         {__LINE__, "\xEF\xBB\xBF{\"a\": 1}"},
         {__LINE__, "  {\"a\" : [1, 2.5, -3, true, false, null, \"x\"]}  "},
         {__LINE__, "// head\n{\"a\": /* c */ 1, // tail\n \"b\": 2}\n// end"},

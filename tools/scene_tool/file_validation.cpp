@@ -3,6 +3,7 @@
 #include "serialization/printable_text.h"
 #include "serialization/scene_description.h"
 #include "serialization/scene_errors.h"
+#include "serialization/scene_text.h"
 #include "serialization/world_serializer.h"
 #include "tools/scene_tool/scene_document.h"
 
@@ -100,23 +101,39 @@ FileVerdict ValidateFile(const std::string& path, const ValidationOptions& optio
     SceneProblem failure;
     std::vector<SceneProblem> problems;
     std::vector<SceneProblem> warnings;
-    if (!ReadSceneDocument(path, document, text, options.maxBytes, &failure)) {
+    if (!ReadSceneBytes(path, document, text, options.maxBytes, &failure)) {
         verdict.good = false;
         verdict.findings.push_back(ToFinding(document, failure, true));
         verdict.text = text.str();
         return verdict;
     }
-    if (!CheckSceneDocument(document, text, &warnings, &problems)) {
+    // One read, as the program's: the parse, the checks and the world it builds.
+    WorldSerializer serializer;
+    SceneTextError error;
+    b2World* world = nullptr;
+    std::string messages;
+    bool parsed = false;
+    {
+        CapturedStandardOutput captured;
+        parsed = serializer.ReadCollecting(document.text, error, problems, warnings, world);
+        messages = captured.Text();
+    }
+    if (!parsed) {
+        ReportSyntaxError(document, error, text, &failure);
         verdict.good = false;
-        for (const SceneProblem& problem : problems)
-            verdict.findings.push_back(ToFinding(document, problem, true));
+        verdict.findings.push_back(ToFinding(document, failure, true));
         verdict.text = text.str();
         return verdict;
     }
-    // The checks accept it; the reader itself has the last word.
-    WorldSerializer serializer;
-    std::string messages;
-    b2World* world = BuildSceneWorld(document.root, serializer, messages);
+    if (!problems.empty()) {
+        verdict.good = false;
+        for (const SceneProblem& problem : problems) {
+            PrintSceneProblem(text, document, problem);
+            verdict.findings.push_back(ToFinding(document, problem, true));
+        }
+        verdict.text = text.str();
+        return verdict;
+    }
     if (!world) {
         text << PrintableText(path) << ": " << messages;
         verdict.good = false;

@@ -31,8 +31,8 @@ void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, in
     TextLineAndColumn(text.data(), text.data() + text.size(), offset, line, column);
 }
 
-bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
-                       size_t maxBytes, SceneProblem* failure)
+bool ReadSceneBytes(const std::string& path, SceneDocument& document, std::ostream& report, size_t maxBytes,
+                    SceneProblem* failure)
 {
     SceneProblem ignored;
     SceneProblem& why = failure ? *failure : ignored;
@@ -51,18 +51,34 @@ bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::os
     const size_t mark =
         static_cast<size_t>(SkipByteOrderMark(document.text.data(), end) - document.text.data());
     document.text.erase(0, mark);
-    SceneTextError error;
-    if (ParseSceneText(document.text.data(), document.text.data() + document.text.size(), document.root, true,
-                       error))
-        return true;
+    return true;
+}
+
+void ReportSyntaxError(const SceneDocument& document, const SceneTextError& error, std::ostream& report,
+                       SceneProblem* failure)
+{
+    SceneProblem ignored;
+    SceneProblem& why = failure ? *failure : ignored;
     if (error.offset >= 0 || !error.message.empty()) {
         PrintPlace(report, document, error.offset);
         report << error.message << "\n";
         why = {std::string(), error.message, error.offset, SceneErrorCode(SceneError::kSyntax)};
     } else {
-        report << PrintableText(path) << ": " << error.report;
+        report << PrintableText(document.path) << ": " << error.report;
         why = {std::string(), error.report, -1, SceneErrorCode(SceneError::kSyntax)};
     }
+}
+
+bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
+                       size_t maxBytes, SceneProblem* failure)
+{
+    if (!ReadSceneBytes(path, document, report, maxBytes, failure))
+        return false;
+    SceneTextError error;
+    if (ParseSceneText(document.text.data(), document.text.data() + document.text.size(), document.root, true,
+                       error))
+        return true;
+    ReportSyntaxError(document, error, report, failure);
     return false;
 }
 

@@ -16,6 +16,7 @@
 
 class WorldSerializer;
 struct SceneProblem;
+struct SceneTextError;
 
 struct SceneDocument
 {
@@ -32,6 +33,16 @@ void LineAndColumn(const std::string& text, std::ptrdiff_t offset, int& line, in
 // failure, when given, receives it with its code.
 bool ReadSceneDocument(const std::string& path, SceneDocument& document, std::ostream& report,
                        size_t maxBytes = kDefaultMaxFileBytes, SceneProblem* failure = nullptr);
+
+// Reads the file's bytes (after any byte order mark) into document.text, without parsing them;
+// on failure prints the reason and answers false, as ReadSceneDocument.
+bool ReadSceneBytes(const std::string& path, SceneDocument& document, std::ostream& report,
+                    size_t maxBytes = kDefaultMaxFileBytes, SceneProblem* failure = nullptr);
+
+// Prints a parse error of document.text as ReadSceneDocument does; failure, when given,
+// receives it with its code.
+void ReportSyntaxError(const SceneDocument& document, const SceneTextError& error, std::ostream& report,
+                       SceneProblem* failure = nullptr);
 
 // Runs the reader's checks and prints every problem found; true when there is none. warnings,
 // when given, receives what the reader would skip or change (not printed); problems, when given,

@@ -1,0 +1,190 @@
+#include "serialization/member_keys.h"
+
+#include "serialization/scene_tables.h"
+
+#include <cassert>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kSlots = 2048; // a power of two, at least four times the names
+
+// The names differ in their length and their first, second and last bytes often enough for a
+// table four times their number; a longer key costs no more than a short one.
+uint32_t KeyHash(std::string_view name)
+{
+    const size_t size = name.size();
+    if (size == 0)
+        return 0;
+    const uint32_t ends = static_cast<unsigned char>(name[0]) |
+                          static_cast<unsigned char>(name[size / 2]) << 8 |
+                          static_cast<unsigned char>(name[size - 1]) << 16;
+    return (ends ^ static_cast<uint32_t>(size) << 24) * 2654435761u >> 21;
+}
+
+// The interned names and the open-addressed table that finds them; built once, read-only after.
+class KeyTable
+{
+public:
+    KeyTable()
+    {
+        for (SceneKey& slot : m_slots)
+            slot = kUnknownKey;
+        Add("x");
+        Add("y");
+        for (ShapeKind kind : kShapeKinds)
+            Add(ShapeTable(kind).name);
+        for (const MemberTable* table : Tables())
+            for (const MemberRow& row : *table)
+                if (row.kind != MemberKind::kCheck) {
+                    Add(row.name);
+                    if (row.alias)
+                        Add(row.alias);
+                }
+        for (const MemberTable* table : Tables())
+            m_keys.push_back(Build(*table));
+        for (size_t i = 0; i < 5; ++i)
+            m_shapeKeys[i] = Find(ShapeTable(kShapeKinds[i]).name);
+        for (SceneKey key = 0; key < m_names.size(); ++key) {
+            m_jointKnows[key] = false;
+            for (const MemberTable* table : JointTables())
+                m_jointKnows[key] |= KeysOf(*table).known[key];
+        }
+    }
+
+    SceneKey Find(std::string_view name) const
+    {
+        for (uint32_t slot = KeyHash(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
+            const SceneKey key = m_slots[slot];
+            if (key == kUnknownKey || (m_names[key].size() == name.size() &&
+                                       std::memcmp(m_names[key].data(), name.data(), name.size()) == 0))
+                return key;
+        }
+    }
+
+    const TableKeys& KeysOf(const MemberTable& table) const
+    {
+        const std::vector<const MemberTable*>& tables = Tables();
+        for (size_t i = 0; i < tables.size(); ++i)
+            if (tables[i] == &table)
+                return m_keys[i];
+        assert(false && "a table of scene_tables.h");
+        return m_keys.front();
+    }
+
+    const SceneKey* ShapeKeys() const { return m_shapeKeys; }
+    bool AnyJointKnows(SceneKey key) const { return key != kUnknownKey && m_jointKnows[key]; }
+
+private:
+    static const std::vector<const MemberTable*>& JointTables()
+    {
+        static const std::vector<const MemberTable*> tables = [] {
+            std::vector<const MemberTable*> out{&JointCommonTable()};
+            for (JointKind kind : kJointKinds)
+                out.push_back(&JointTable(kind));
+            return out;
+        }();
+        return tables;
+    }
+    static const std::vector<const MemberTable*>& Tables()
+    {
+        static const std::vector<const MemberTable*> tables = [] {
+            std::vector<const MemberTable*> out{&WorldTable(), &BodyTable(), &FixtureTable()};
+            for (ShapeKind kind : kShapeKinds)
+                out.push_back(&ShapeTable(kind));
+            out.push_back(&ShapeTable(ShapeKind::kNone));
+            for (const MemberTable* table : JointTables())
+                out.push_back(table);
+            out.push_back(&JointTable(JointKind::kNone));
+            return out;
+        }();
+        return tables;
+    }
+
+    void Add(const char* name)
+    {
+        if (Find(name) != kUnknownKey)
+            return;
+        assert(m_names.size() < kMaxSceneKeys);
+        uint32_t slot = KeyHash(name) & (kSlots - 1);
+        while (m_slots[slot] != kUnknownKey)
+            slot = (slot + 1) & (kSlots - 1);
+        m_slots[slot] = static_cast<SceneKey>(m_names.size());
+        m_names.emplace_back(name);
+    }
+
+    static int8_t RowNamed(const MemberTable& table, const char* name)
+    {
+        if (!name)
+            return -1;
+        for (size_t i = 0; i < table.count; ++i)
+            if (table.rows[i].kind != MemberKind::kCheck && std::strcmp(table.rows[i].name, name) == 0)
+                return static_cast<int8_t>(i);
+        assert(false && "a row's when and needs name rows of its table");
+        return -1;
+    }
+
+    TableKeys Build(const MemberTable& table) const
+    {
+        assert(table.count <= kMaxTableRows);
+        TableKeys keys;
+        for (bool& known : keys.known)
+            known = false;
+        for (size_t i = 0; i < kMaxTableRows; ++i) {
+            keys.names[i] = keys.aliases[i] = kUnknownKey;
+            keys.when[i] = -1;
+            keys.needs[i][0] = keys.needs[i][1] = keys.needs[i][2] = -1;
+        }
+        for (size_t i = 0; i < table.count; ++i) {
+            const MemberRow& row = table.rows[i];
+            for (int n = 0; n < 3; ++n)
+                keys.needs[i][n] = RowNamed(table, row.needs[n]);
+            if (row.kind == MemberKind::kCheck)
+                continue;
+            keys.names[i] = Find(row.name);
+            keys.known[keys.names[i]] = true;
+            if (row.alias) {
+                keys.aliases[i] = Find(row.alias);
+                keys.known[keys.aliases[i]] = true;
+            }
+            keys.when[i] = RowNamed(table, row.when);
+        }
+        return keys;
+    }
+
+    SceneKey m_slots[kSlots];
+    std::vector<std::string> m_names;
+    std::vector<TableKeys> m_keys;
+    SceneKey m_shapeKeys[5];
+    bool m_jointKnows[kMaxSceneKeys];
+};
+
+const KeyTable& Keys()
+{
+    static const KeyTable table;
+    return table;
+}
+
+} // namespace
+
+SceneKey KeyNamed(std::string_view name)
+{
+    return Keys().Find(name);
+}
+
+const TableKeys& KeysOf(const MemberTable& table)
+{
+    return Keys().KeysOf(table);
+}
+
+const SceneKey* ShapeKeys()
+{
+    return Keys().ShapeKeys();
+}
+
+bool AnyJointKnowsKey(SceneKey key)
+{
+    return Keys().AnyJointKnows(key);
+}
