@@ -233,6 +233,15 @@ b2World* WorldSerializer::LoadFromText(const std::string& text, const std::strin
 
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
 {
+    m_keptDocument.reset();
+    b2World* world = ParseAndBuild(text, path);
+    if (world && m_keepFileOrder)
+        KeepDocument(world, text);
+    return world;
+}
+
+b2World* WorldSerializer::ParseAndBuild(const std::string& text, const std::string& path)
+{
     const char* end = text.data() + text.size();
     const char* begin = SkipByteOrderMark(text.data(), end);
     SceneText parsed{begin, end};
@@ -269,6 +278,7 @@ b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::str
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
 {
+    m_keptDocument.reset();
     return DecodeWorldFrom(root, kDocumentSource);
 }
 

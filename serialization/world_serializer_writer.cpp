@@ -3,6 +3,7 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_writer.h"
+#include "serialization/kept_document.h"
 #include "serialization/printable_text.h"
 #include "serialization/styled_text.h"
 #include "serialization/scene_bounds.h"
@@ -203,45 +204,93 @@ int WorldSerializer::JointIndex(b2Joint* joint) const
     return found == m_jointIndices.end() ? 0 : found->second;
 }
 
+// The one place the order of the written bodies and joints is chosen: the engine's lists (gears
+// last, as they name the joints before them), or the document's when the level is kept.
+void WorldSerializer::ChooseWrittenOrder(b2World* world, const KeptDocument* kept, WrittenOrder& order) const
+{
+    if (m_keepFileOrder) {
+        order.bodies = KeptBodies(world, m_loadedBodies, order.bodyPlaces);
+        order.joints = KeptJoints(world, m_loadedJoints, order.jointPlaces);
+        if (kept)
+            DocumentOrderOfJoints(*kept, order.joints, order.jointPlaces);
+        return;
+    }
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        order.bodies.push_back(body);
+    for (int pass = 0; pass < 2; ++pass)
+        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext())
+            if ((joint->GetType() == e_gearJoint) == (pass == 1))
+                order.joints.push_back(joint);
+}
+
 Json::Value WorldSerializer::EncodeWorld(b2World* world)
 {
     m_bodyIndices.clear();
     m_jointIndices.clear();
-    Json::Value root(Json::objectValue);
     if (!world)
-        return root;
-    EncodeMembers(*this, WorldTable(), world, root);
+        return Json::Value(Json::objectValue);
+    WrittenOrder order;
+    ChooseWrittenOrder(world, m_keptDocument.get(), order);
+    Json::Value root = EncodeInOrder(world, order);
+    if (m_keepFileOrder && m_keptDocument)
+        KeepValueForms(root, order.bodyPlaces, order.jointPlaces, *m_keptDocument);
+    return root;
+}
 
+Json::Value WorldSerializer::EncodeInOrder(b2World* world, const WrittenOrder& order)
+{
+    Json::Value root(Json::objectValue);
+    EncodeMembers(*this, WorldTable(), world, root);
     Json::Value bodies(Json::arrayValue);
     int i = 0;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body : order.bodies) {
         m_bodyIndices[body] = i++;
         bodies.append(EncodeBody(body));
     }
     if (i > 0)
         root["body"].swap(bodies);
 
-    // Gears last: they name the other joints by the positions recorded here.
-    Json::Value joints(Json::arrayValue);
+    // A gear names its joints by their places in the reader's table, every other joint first,
+    // then the gears; a document may write a gear before the joints it names.
     int j = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
-            if ((joint->GetType() == e_gearJoint) != (pass == 1))
-                continue;
-            joints.append(EncodeJoint(joint));
-            m_jointIndices[joint] = j++;
-        }
+        for (b2Joint* joint : order.joints)
+            if ((joint->GetType() == e_gearJoint) == (pass == 1))
+                m_jointIndices[joint] = j++;
+    Json::Value joints(Json::arrayValue);
+    for (b2Joint* joint : order.joints)
+        joints.append(EncodeJoint(joint));
     if (j > 0)
         root["joint"].swap(joints);
     return root;
+}
+
+// The world as the writer sees it right after the read, beside the document it came from.
+void WorldSerializer::KeepDocument(b2World* world, const std::string& text)
+{
+    auto kept = std::make_shared<KeptDocument>();
+    if (!KeepReadText(text, *kept))
+        return;
+    WrittenOrder order;
+    ChooseWrittenOrder(world, kept.get(), order);
+    kept->baseline = EncodeInOrder(world, order);
+    kept->bodyPlaces = order.bodyPlaces;
+    kept->jointPlaces = order.jointPlaces;
+    m_keptDocument = std::move(kept);
 }
 
 Json::Value WorldSerializer::EncodeBody(b2Body* body)
 {
     Json::Value value(Json::objectValue);
     EncodeMembers(*this, BodyTable(), body, value);
-    Json::Value fixtures(Json::arrayValue);
+    std::vector<b2Fixture*> order;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+        order.push_back(fixture);
+    // The engine lists the fixture made last first: the document's order is the other way round.
+    if (m_keepFileOrder)
+        std::reverse(order.begin(), order.end());
+    Json::Value fixtures(Json::arrayValue);
+    for (b2Fixture* fixture : order)
         fixtures.append(EncodeFixture(fixture));
     if (fixtures.size() > 0)
         value["fixture"].swap(fixtures);
