@@ -73,6 +73,17 @@ bool IsValue(const Json::Value& value)
            (value.isString() && ParseHexFloat(value.asString(), unused));
 }
 
+// A value the world changed is written in the form the document used there: a hex float as hex
+// digits, a decimal one as a number.
+void KeepFloatForm(Json::Value& written, const Json::Value& read)
+{
+    float value = 0.0f;
+    if (written.isString() && read.isDouble() && ParseHexFloat(written.asString(), value))
+        written = static_cast<double>(value);
+    else if (written.isDouble() && read.isString() && ParseHexFloat(read.asString(), value))
+        written = FloatToHexDigits(static_cast<float>(written.asDouble()));
+}
+
 void KeepForms(Json::Value& written, const Json::Value& baseline, const Json::Value& read)
 {
     // A vector the document wrote as 0 is kept whole; one it wrote as {x, y}, part by part.
@@ -80,6 +91,8 @@ void KeepForms(Json::Value& written, const Json::Value& baseline, const Json::Va
     if (wholeVector || IsScalar(written)) {
         if (written == baseline && (wholeVector || IsValue(written)) && IsScalar(read))
             Replace(written, read);
+        else if (!wholeVector)
+            KeepFloatForm(written, read);
     } else if (IsVector(written) && IsScalar(baseline) && read.isObject()) {
         // Written as 0 right after the read: the parts the world still holds as 0 stay as written.
         for (const char* part : {"x", "y"})

@@ -47,21 +47,29 @@ std::string FloatText(float value, bool hex)
     return hex ? "\"" + FloatToHexDigits(value) + "\"" : DecimalText(value);
 }
 
-// Whether the object writes its floats as hex digits, judged by the first float it holds.
-bool WritesHex(const LayoutNode& object)
+// How the subtree writes its floats: 1 as hex digits, 0 as decimals, -1 when nothing tells
+// (integers and 0 and 1 say nothing: the writer writes them as integers in both forms).
+int FloatForm(const LayoutNode& node)
 {
-    for (const LayoutNode::Member& member : object.members) {
-        const LayoutNode* value = member.value.get();
-        if (value->kind == LayoutNode::Kind::kObject && !value->members.empty())
-            value = value->members.front().value.get();
-        if (value->kind != LayoutNode::Kind::kScalar || value->text == "0" || value->text == "1")
-            continue;
-        if (IsHexText(value->text))
-            return true;
-        if (value->text.front() != '"' && value->text != "true" && value->text != "false")
-            return false;
+    if (node.kind == LayoutNode::Kind::kScalar) {
+        if (IsHexText(node.text))
+            return 1;
+        const bool number = !node.text.empty() && node.text.front() != '"' && node.text != "true" &&
+                            node.text != "false" && node.text != "null";
+        return number && node.text.find_first_of(".eE") != std::string::npos ? 0 : -1;
     }
-    return true;
+    for (const LayoutNode::Member& member : node.members)
+        if (member.key != "name") {
+            const int form = FloatForm(*member.value);
+            if (form >= 0)
+                return form;
+        }
+    for (const auto& element : node.elements) {
+        const int form = FloatForm(*element);
+        if (form >= 0)
+            return form;
+    }
+    return -1;
 }
 
 std::string ValueText(const LevelMemberEdit& edit, bool hex)
@@ -129,11 +137,10 @@ Splice Insertion(const LayoutNode& object, const std::string& member, const std:
 }
 
 // The splices of the edits of one member (a vector's two parts together).
-bool MemberSplices(const LayoutNode& object, const std::vector<const LevelMemberEdit*>& edits,
+bool MemberSplices(const LayoutNode& object, bool hex, const std::vector<const LevelMemberEdit*>& edits,
                    std::vector<Splice>& out, std::string& problem)
 {
     const LevelMemberEdit& first = *edits.front();
-    const bool hex = WritesHex(object);
     const LayoutNode* value = object.Find(first.member);
     if (first.part < 0) {
         const std::string text = ValueText(*edits.back(), hex);
@@ -218,7 +225,13 @@ bool PatchLevelText(const std::string& text, const std::vector<LevelMemberEdit>&
             group = last;
         }
         std::vector<Splice> made;
-        if (!MemberSplices(*object, group, made, problem))
+        // New floats in the form the object uses, else its body's, else the document's.
+        int form = FloatForm(*object);
+        if (form < 0)
+            form = FloatForm(*Element(*root, "body", group.front()->body));
+        if (form < 0)
+            form = FloatForm(*root);
+        if (!MemberSplices(*object, form != 0, group, made, problem))
             return false;
         for (Splice& splice : made) {
             splice.begin += skipped;
