@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -126,6 +127,19 @@ const LayoutNode* Target(const LayoutNode& root, const LevelMemberEdit& edit, st
     return fixture;
 }
 
+// Whether the scalar's text already reads as the float (same bits): it is then left as written.
+bool Holds(const std::string& text, float value)
+{
+    float held = 0.0f;
+    if (IsHexText(text))
+        held = HexDigitsToFloat(text.substr(1, text.size() - 2));
+    else if (text.empty() || text.front() == '"' || text == "true" || text == "false" || text == "null")
+        return false;
+    else
+        held = std::strtof(text.c_str(), nullptr);
+    return std::memcmp(&held, &value, sizeof(held)) == 0;
+}
+
 // A member added after the object's last one (or as its first).
 Splice Insertion(const LayoutNode& object, const std::string& member, const std::string& value)
 {
@@ -149,7 +163,8 @@ bool MemberSplices(const LayoutNode& object, bool hex, const std::vector<const L
         else if (value->kind != LayoutNode::Kind::kScalar) {
             problem = first.member + " is not a single value in the file";
             return false;
-        } else {
+        } else if (first.form != LevelMemberEdit::Form::kFloat ||
+                   !Holds(value->text, static_cast<float>(edits.back()->value))) {
             const bool keepsHex = first.form == LevelMemberEdit::Form::kFloat ? IsHexText(value->text) : hex;
             out.push_back({value->begin, value->end, ValueText(*edits.back(), keepsHex)});
         }
@@ -164,8 +179,9 @@ bool MemberSplices(const LayoutNode& object, bool hex, const std::vector<const L
                 problem = first.member + " is not a vector in the file";
                 return false;
             }
-            out.push_back(
-                {part->begin, part->end, FloatText(static_cast<float>(edit->value), IsHexText(part->text))});
+            if (!Holds(part->text, static_cast<float>(edit->value)))
+                out.push_back({part->begin, part->end,
+                               FloatText(static_cast<float>(edit->value), IsHexText(part->text))});
         }
         return true;
     }

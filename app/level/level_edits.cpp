@@ -30,8 +30,33 @@ LevelMemberEdit::Form FormOf(const MemberRow& row)
     }
 }
 
+bool InWorld(const b2World* world, const b2Body* body)
+{
+    for (const b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        if (b == body)
+            return true;
+    return false;
+}
+
+// A mass or density the body refused (one past the format's bounds) is not what it holds: those
+// are written as the body holds them, while it is there.
+float HeldValue(const b2World* world, const LevelEdit& edit, const EditableMember& member)
+{
+    if (!(member.row->edit.flags & kEditChangesMass) || !edit.target || !InWorld(world, edit.target))
+        return edit.value;
+    b2Body* body = const_cast<b2Body*>(edit.target);
+    if (!member.fixture)
+        return member.row->edit.get(body, member.part);
+    int i = 0;
+    int place = edit.fixtureCount - 1 - edit.fixture;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext(), ++i)
+        if (i == place)
+            return member.row->edit.get(f, member.part);
+    return edit.value;
+}
+
 // The noted edits as members of the file, each value as the running body took it.
-std::vector<LevelMemberEdit> MemberEdits(const std::vector<LevelEdit>& edits)
+std::vector<LevelMemberEdit> MemberEdits(const b2World* world, const std::vector<LevelEdit>& edits)
 {
     std::vector<LevelMemberEdit> out;
     for (const LevelEdit& edit : edits) {
@@ -43,8 +68,9 @@ std::vector<LevelMemberEdit> MemberEdits(const std::vector<LevelEdit>& edits)
         m.member = member.row->name;
         m.part = member.row->kind == MemberKind::kVector ? member.part : -1;
         m.form = FormOf(*member.row);
-        m.value = member.row->kind == MemberKind::kBoolean ? (edit.value != 0.0f ? 1.0 : 0.0)
-                                                           : b2Clamp(edit.value, member.lower, member.upper);
+        const float value = HeldValue(world, edit, member);
+        m.value = member.row->kind == MemberKind::kBoolean ? (value != 0.0f ? 1.0 : 0.0)
+                                                           : b2Clamp(value, member.lower, member.upper);
         out.push_back(m);
     }
     return out;
@@ -73,6 +99,7 @@ void NoteLevelEdit(Test& scene, const b2Body* body, int fixture, int code, float
     edit.body = place->second;
     edit.code = code;
     edit.value = value;
+    edit.target = body;
     if (fixture >= 0) {
         for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
             ++edit.fixtureCount;
@@ -103,7 +130,7 @@ std::string SaveEditsToLevel(Test& scene, const b2Body* selected)
                         "the edited world in a new file.",
                     true);
     std::string text, problem;
-    if (!PatchLevelText(onDisk, MemberEdits(level->m_levelEdits), text, problem))
+    if (!PatchLevelText(onDisk, MemberEdits(scene.m_world, level->m_levelEdits), text, problem))
         return Said("Not written: " + problem + "; " + name + " is as it was.", true);
     WorldSerializer check;
     check.m_printMessages = false;

@@ -192,6 +192,22 @@ TEST_F(LevelSaveTest, SaveToLevelChangesOnlyTheEditedMembers)
               "Nothing to write: no body of " + m_path + " was edited since it was read.");
 }
 
+// A mass the body refused (its inertia would pass the format's bound) is written as the body
+// holds it: here as the file has it already, so the text stays as it was.
+TEST_F(LevelSaveTest, ARefusedMassIsWrittenAsTheBodyHoldsIt)
+{
+    const std::string level =
+        R"({"autoClearForces": true, "body": [{"name": "crate", "type": 2, "awake": true,
+ "massData-mass": 1, "massData-center": {"x": 100000, "y": 100000}, "massData-I": 2.01e10,
+ "fixture": [{"density": 1, "polygon": {"vertices": {"x": [-2, 2, 2, -2], "y": [-2, -2, 2, 2]}}}]}]}
+)";
+    Write(level);
+    Open();
+    NoteLevelEdit(*m_scene, Named("crate"), -1, Code("mass"), 1e9f);
+    EXPECT_EQ(SaveEditsToLevel(*m_scene, Named("crate")), "Wrote 1 edit to " + m_path + ".");
+    EXPECT_EQ(ReadFile(m_path), level);
+}
+
 TEST_F(LevelSaveTest, ABodyMadeAtRunTimeHasNoPlaceInTheFile)
 {
     NoteLevelEdit(*m_scene, m_scene->m_groundBody, -1, Code("angle"), 1.0f);
