@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-// What a read keeps for writing its world back: the document, and the world as the writer wrote
-// it right after the read, which tells a value the world changed from one it still holds.
+// What a write needs from the text a read kept: the document, and the world it gives as the
+// writer writes it, which tells a value the world changed from one it still holds.
 struct KeptDocument
 {
     Json::Value read;

@@ -140,8 +140,9 @@ public:
     // the document's order rather than the engine's, each value the world still holds in the
     // form the document gave it (a hex float stays hex). Off, the writer follows the engine.
     bool m_keepFileOrder = false;
-    // What the last read kept for writing its world back, when m_keepFileOrder was set.
-    std::shared_ptr<const KeptDocument> m_keptDocument;
+    // The text of the last read, kept when m_keepFileOrder was set: a write compares the world
+    // with the one that text gives, to tell the values it changed from those it still holds.
+    std::shared_ptr<const std::string> m_keptText;
     // Failures and notes about world switches go to standard output as well; off for a caller
     // that builds a world it has shown before again, out of sight.
     bool m_printMessages = true;
@@ -178,5 +179,5 @@ private:
     DOVRAN_SCENE_LOCAL void ChooseWrittenOrder(b2World* world, const KeptDocument* kept,
                                                WrittenOrder& order) const;
     DOVRAN_SCENE_LOCAL Json::Value EncodeInOrder(b2World* world, const WrittenOrder& order);
-    DOVRAN_SCENE_LOCAL void KeepDocument(b2World* world, const std::string& text);
+    DOVRAN_SCENE_LOCAL bool ExpandKeptText(KeptDocument& kept) const;
 };

@@ -233,10 +233,10 @@ b2World* WorldSerializer::LoadFromText(const std::string& text, const std::strin
 
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
 {
-    m_keptDocument.reset();
+    m_keptText.reset();
     b2World* world = ParseAndBuild(text, path);
     if (world && m_keepFileOrder)
-        KeepDocument(world, text);
+        m_keptText = std::make_shared<const std::string>(text);
     return world;
 }
 
@@ -278,7 +278,7 @@ b2World* WorldSerializer::ParseAndBuild(const std::string& text, const std::stri
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
 {
-    m_keptDocument.reset();
+    m_keptText.reset();
     return DecodeWorldFrom(root, kDocumentSource);
 }
 

@@ -18,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -229,11 +230,13 @@ Json::Value WorldSerializer::EncodeWorld(b2World* world)
     m_jointIndices.clear();
     if (!world)
         return Json::Value(Json::objectValue);
+    KeptDocument kept;
+    const bool keepsForms = m_keepFileOrder && m_keptText && ExpandKeptText(kept);
     WrittenOrder order;
-    ChooseWrittenOrder(world, m_keptDocument.get(), order);
+    ChooseWrittenOrder(world, keepsForms ? &kept : nullptr, order);
     Json::Value root = EncodeInOrder(world, order);
-    if (m_keepFileOrder && m_keptDocument)
-        KeepValueForms(root, order.bodyPlaces, order.jointPlaces, *m_keptDocument);
+    if (keepsForms)
+        KeepValueForms(root, order.bodyPlaces, order.jointPlaces, kept);
     return root;
 }
 
@@ -265,18 +268,26 @@ Json::Value WorldSerializer::EncodeInOrder(b2World* world, const WrittenOrder& o
     return root;
 }
 
-// The world as the writer sees it right after the read, beside the document it came from.
-void WorldSerializer::KeepDocument(b2World* world, const std::string& text)
+// The kept text parsed, and the world it gives as the writer writes it: what the world held
+// right after the read. Built again from the text for each write, so that a read costs no more.
+bool WorldSerializer::ExpandKeptText(KeptDocument& kept) const
 {
-    auto kept = std::make_shared<KeptDocument>();
-    if (!KeepReadText(text, *kept))
-        return;
+    if (!KeepReadText(*m_keptText, kept))
+        return false;
+    WorldSerializer twin(m_decimalFloats);
+    twin.m_printMessages = false;
+    twin.m_textParser = m_textParser;
+    twin.m_maxFileBytes = m_maxFileBytes;
+    twin.m_keepFileOrder = true;
+    std::unique_ptr<b2World> world(twin.LoadFromText(*m_keptText));
+    if (!world)
+        return false;
     WrittenOrder order;
-    ChooseWrittenOrder(world, kept.get(), order);
-    kept->baseline = EncodeInOrder(world, order);
-    kept->bodyPlaces = order.bodyPlaces;
-    kept->jointPlaces = order.jointPlaces;
-    m_keptDocument = std::move(kept);
+    twin.ChooseWrittenOrder(world.get(), &kept, order);
+    kept.baseline = twin.EncodeInOrder(world.get(), order);
+    kept.bodyPlaces = order.bodyPlaces;
+    kept.jointPlaces = order.jointPlaces;
+    return true;
 }
 
 Json::Value WorldSerializer::EncodeBody(b2Body* body)

@@ -291,7 +291,7 @@ void dovran_SceneFile::KeepLevel(const WorldSerializer& serializer)
     m_kept->m_keepFileOrder = true;
     m_kept->m_loadedBodies = serializer.m_loadedBodies;
     m_kept->m_loadedJoints = serializer.m_loadedJoints;
-    m_kept->m_keptDocument = serializer.m_keptDocument;
+    m_kept->m_keptText = serializer.m_keptText;
     for (b2Joint* joint : serializer.m_loadedJoints)
         if (joint && !serializer.JointName(joint).empty())
             m_kept->NameJoint(joint, serializer.JointName(joint).c_str());
@@ -310,7 +310,7 @@ std::string dovran_SceneFile::LevelText(WorldSerializer& serializer) const
     serializer.m_keepFileOrder = true;
     serializer.m_loadedBodies = m_kept->m_loadedBodies;
     serializer.m_loadedJoints = m_kept->m_loadedJoints;
-    serializer.m_keptDocument = m_kept->m_keptDocument;
+    serializer.m_keptText = m_kept->m_keptText;
     for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
         const auto name = m_bodyNames.find(body);
         if (name != m_bodyNames.end())
