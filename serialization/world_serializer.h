@@ -13,6 +13,7 @@
 #include <json/json.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct JointDescription;
 struct SceneText;
 struct SceneTextError;
 struct SceneProblem;
+struct KeptDocument;
 
 class DOVRAN_SCENE_API WorldSerializer
 {
@@ -141,15 +143,33 @@ public:
         kRapidjson
     };
     TextParser m_textParser = TextParser::kRapidjson;
+    // Keeping the level: when set, a read keeps its text, and writing gives the objects of the
+    // last read still in the world (nothing added since, such as a ground body for picking), in
+    // the document's order rather than the engine's, each value the world still holds in the
+    // form the document gave it (a hex float stays hex). Off, the writer follows the engine.
+    bool m_keepFileOrder = false;
+    // The text of the last read, kept when m_keepFileOrder was set: a write compares the world
+    // with the one that text gives, to tell the values it changed from those it still holds.
+    std::shared_ptr<const std::string> m_keptText;
     // Failures and notes about world switches go to standard output as well; off for a caller
     // that builds a world it has shown before again, out of sight.
     bool m_printMessages = true;
 
 private:
+    // The bodies and joints a write gives, in order, with their places in the document read
+    // when the level is kept.
+    struct WrittenOrder
+    {
+        std::vector<b2Body*> bodies;
+        std::vector<b2Joint*> joints;
+        std::vector<int> bodyPlaces;
+        std::vector<int> jointPlaces;
+    };
     // The helpers stay inside the shared library: callers use the operations above.
     // Prints a failure's message on standard output and keeps it for LastMessage.
     DOVRAN_SCENE_LOCAL void Report(const std::string& message);
     DOVRAN_SCENE_LOCAL b2World* ParseAndDecode(const std::string& text, const std::string& source);
+    DOVRAN_SCENE_LOCAL b2World* ParseAndBuild(const std::string& text, const std::string& source);
     DOVRAN_SCENE_LOCAL b2World* DecodeWorldFrom(const Json::Value& root, const std::string& source,
                                                 const SceneText* text = nullptr);
     DOVRAN_SCENE_LOCAL b2World* BuildChecked(const SceneDescription& scene,
@@ -164,4 +184,8 @@ private:
     DOVRAN_SCENE_LOCAL std::string WritableProblem(const Json::Value& root) const;
     DOVRAN_SCENE_LOCAL bool EncodeChecked(b2World* world, std::string& text, std::string& problem);
     DOVRAN_SCENE_LOCAL void EncodeJointMembers(b2Joint* joint, Json::Value& object);
+    DOVRAN_SCENE_LOCAL void ChooseWrittenOrder(b2World* world, const KeptDocument* kept,
+                                               WrittenOrder& order) const;
+    DOVRAN_SCENE_LOCAL Json::Value EncodeInOrder(b2World* world, const WrittenOrder& order);
+    DOVRAN_SCENE_LOCAL bool ExpandKeptText(KeptDocument& kept) const;
 };

@@ -233,6 +233,15 @@ b2World* WorldSerializer::LoadFromText(const std::string& text, const std::strin
 
 b2World* WorldSerializer::ParseAndDecode(const std::string& text, const std::string& path)
 {
+    m_keptText.reset();
+    b2World* world = ParseAndBuild(text, path);
+    if (world && m_keepFileOrder)
+        m_keptText = std::make_shared<const std::string>(text);
+    return world;
+}
+
+b2World* WorldSerializer::ParseAndBuild(const std::string& text, const std::string& path)
+{
     const char* end = text.data() + text.size();
     const char* begin = SkipByteOrderMark(text.data(), end);
     SceneText parsed{begin, end};
@@ -281,6 +290,7 @@ bool WorldSerializer::ReadCollecting(const std::string& text, SceneTextError& er
 
 b2World* WorldSerializer::DecodeWorld(const Json::Value& root)
 {
+    m_keptText.reset();
     return DecodeWorldFrom(root, kDocumentSource);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/joint_softness.h"
 #include "io/file_writer.h"
+#include "serialization/kept_document.h"
 #include "serialization/printable_text.h"
 #include "serialization/styled_text.h"
 #include "serialization/scene_bounds.h"
@@ -17,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -203,45 +205,103 @@ int WorldSerializer::JointIndex(b2Joint* joint) const
     return found == m_jointIndices.end() ? 0 : found->second;
 }
 
+// The one place the order of the written bodies and joints is chosen: the engine's lists (gears
+// last, as they name the joints before them), or the document's when the level is kept.
+void WorldSerializer::ChooseWrittenOrder(b2World* world, const KeptDocument* kept, WrittenOrder& order) const
+{
+    if (m_keepFileOrder) {
+        order.bodies = KeptBodies(world, m_loadedBodies, order.bodyPlaces);
+        order.joints = KeptJoints(world, m_loadedJoints, order.jointPlaces);
+        if (kept)
+            DocumentOrderOfJoints(*kept, order.joints, order.jointPlaces);
+        return;
+    }
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+        order.bodies.push_back(body);
+    for (int pass = 0; pass < 2; ++pass)
+        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext())
+            if ((joint->GetType() == e_gearJoint) == (pass == 1))
+                order.joints.push_back(joint);
+}
+
 Json::Value WorldSerializer::EncodeWorld(b2World* world)
 {
     m_bodyIndices.clear();
     m_jointIndices.clear();
-    Json::Value root(Json::objectValue);
     if (!world)
-        return root;
-    EncodeMembers(*this, WorldTable(), world, root);
+        return Json::Value(Json::objectValue);
+    KeptDocument kept;
+    const bool keepsForms = m_keepFileOrder && m_keptText && ExpandKeptText(kept);
+    WrittenOrder order;
+    ChooseWrittenOrder(world, keepsForms ? &kept : nullptr, order);
+    Json::Value root = EncodeInOrder(world, order);
+    if (keepsForms)
+        KeepValueForms(root, order.bodyPlaces, order.jointPlaces, kept);
+    return root;
+}
 
+Json::Value WorldSerializer::EncodeInOrder(b2World* world, const WrittenOrder& order)
+{
+    Json::Value root(Json::objectValue);
+    EncodeMembers(*this, WorldTable(), world, root);
     Json::Value bodies(Json::arrayValue);
     int i = 0;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body : order.bodies) {
         m_bodyIndices[body] = i++;
         bodies.append(EncodeBody(body));
     }
     if (i > 0)
         root["body"].swap(bodies);
 
-    // Gears last: they name the other joints by the positions recorded here.
-    Json::Value joints(Json::arrayValue);
+    // A gear names its joints by their places in the reader's table, every other joint first,
+    // then the gears; a document may write a gear before the joints it names.
     int j = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
-            if ((joint->GetType() == e_gearJoint) != (pass == 1))
-                continue;
-            joints.append(EncodeJoint(joint));
-            m_jointIndices[joint] = j++;
-        }
+        for (b2Joint* joint : order.joints)
+            if ((joint->GetType() == e_gearJoint) == (pass == 1))
+                m_jointIndices[joint] = j++;
+    Json::Value joints(Json::arrayValue);
+    for (b2Joint* joint : order.joints)
+        joints.append(EncodeJoint(joint));
     if (j > 0)
         root["joint"].swap(joints);
     return root;
+}
+
+// The kept text parsed, and the world it gives as the writer writes it: what the world held
+// right after the read. Built again from the text for each write, so that a read costs no more.
+bool WorldSerializer::ExpandKeptText(KeptDocument& kept) const
+{
+    if (!KeepReadText(*m_keptText, kept))
+        return false;
+    WorldSerializer twin(m_decimalFloats);
+    twin.m_printMessages = false;
+    twin.m_textParser = m_textParser;
+    twin.m_maxFileBytes = m_maxFileBytes;
+    twin.m_keepFileOrder = true;
+    std::unique_ptr<b2World> world(twin.LoadFromText(*m_keptText));
+    if (!world)
+        return false;
+    WrittenOrder order;
+    twin.ChooseWrittenOrder(world.get(), &kept, order);
+    kept.baseline = twin.EncodeInOrder(world.get(), order);
+    kept.bodyPlaces = order.bodyPlaces;
+    kept.jointPlaces = order.jointPlaces;
+    return true;
 }
 
 Json::Value WorldSerializer::EncodeBody(b2Body* body)
 {
     Json::Value value(Json::objectValue);
     EncodeMembers(*this, BodyTable(), body, value);
-    Json::Value fixtures(Json::arrayValue);
+    std::vector<b2Fixture*> order;
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+        order.push_back(fixture);
+    // The engine lists the fixture made last first: the document's order is the other way round.
+    if (m_keepFileOrder)
+        std::reverse(order.begin(), order.end());
+    Json::Value fixtures(Json::arrayValue);
+    for (b2Fixture* fixture : order)
         fixtures.append(EncodeFixture(fixture));
     if (fixtures.size() > 0)
         value["fixture"].swap(fixtures);

@@ -9,6 +9,7 @@
 
 #include "framework/user_messages.h"
 #include "framework/world_extent.h"
+#include "serialization/styled_text.h"
 #include "serialization/world_serializer.h"
 
 namespace {
@@ -94,6 +95,14 @@ SceneDocumentPtr DocumentRead(const std::string& path, std::string&& bytes, bool
     return document;
 }
 
+// A reader that keeps what "Save world" needs to write the level back as it was read.
+std::unique_ptr<WorldSerializer> LevelReader()
+{
+    auto serializer = std::make_unique<WorldSerializer>();
+    serializer->m_keepFileOrder = true;
+    return serializer;
+}
+
 void KeepForTheNextScene(b2World* world, std::unique_ptr<WorldSerializer> names)
 {
     g.pending.reset(world);
@@ -108,7 +117,7 @@ bool dovran_SceneFile::Open(const char* path, std::string* message)
     // Stamped before the read: a save in between makes the stamp stale, never the world.
     FileStamp stamp;
     const bool stamped = Stamp(path, stamp);
-    auto serializer = std::make_unique<WorldSerializer>();
+    auto serializer = LevelReader();
     std::string bytes;
     bool read = false;
     b2World* world = serializer->LoadFromFile(path, bytes, read);
@@ -143,7 +152,7 @@ const std::string& dovran_SceneFile::Path()
 
 bool dovran_SceneFile::Reload(std::string* message)
 {
-    auto serializer = std::make_unique<WorldSerializer>();
+    auto serializer = LevelReader();
     std::string bytes;
     bool read = false;
     b2World* world = serializer->LoadFromFile(g.path.c_str(), bytes, read);
@@ -169,7 +178,7 @@ void dovran_SceneFile::ReadAgain()
     if (g.pending && Stamp(g.path, stamp) && stamp == g.pendingStamp)
         return;
     DropPending();
-    auto serializer = std::make_unique<WorldSerializer>();
+    auto serializer = LevelReader();
     std::string bytes;
     bool read = false;
     b2World* world = serializer->LoadFromFile(g.path.c_str(), bytes, read);
@@ -208,6 +217,8 @@ Test* dovran_SceneFile::CreateOutOfSight(const SceneDocumentPtr& document)
 
 dovran_SceneFile::dovran_SceneFile() : dovran_SceneFile(nullptr) {}
 
+dovran_SceneFile::~dovran_SceneFile() = default;
+
 dovran_SceneFile::dovran_SceneFile(const SceneDocumentPtr* outOfSight)
 {
     m_loaded = false;
@@ -235,6 +246,7 @@ dovran_SceneFile::dovran_SceneFile(const SceneDocumentPtr* outOfSight)
     }
     WorldSerializer serializer;
     serializer.m_printMessages = inSight;
+    serializer.m_keepFileOrder = inSight;
     b2World* loaded = serializer.LoadFromText(m_document->text,
                                               m_document->path.empty() ? m_document->name : m_document->path);
     if (!loaded) {
@@ -255,6 +267,8 @@ void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer,
     KeepNames(
         serializer.m_loadedBodies, [&](b2Body* body) { return serializer.BodyName(body); },
         [&](b2Fixture* fixture) { return serializer.FixtureName(fixture); });
+    if (inSight)
+        KeepLevel(serializer);
     if (inSight) {
         g.warnings = serializer.Warnings();
         // Also on standard output, where the reader's other messages go.
@@ -271,8 +285,68 @@ void dovran_SceneFile::Adopt(b2World* loaded, const WorldSerializer& serializer,
     m_loaded = true;
 }
 
+void dovran_SceneFile::KeepLevel(const WorldSerializer& serializer)
+{
+    m_kept = std::make_unique<WorldSerializer>();
+    m_kept->m_keepFileOrder = true;
+    m_kept->m_loadedBodies = serializer.m_loadedBodies;
+    m_kept->m_loadedJoints = serializer.m_loadedJoints;
+    m_kept->m_keptText = serializer.m_keptText;
+    for (b2Joint* joint : serializer.m_loadedJoints)
+        if (joint && !serializer.JointName(joint).empty())
+            m_kept->NameJoint(joint, serializer.JointName(joint).c_str());
+    m_fileSwitches[0] = m_world->GetAllowSleeping();
+    m_fileSwitches[1] = m_world->GetWarmStarting();
+    m_fileSwitches[2] = m_world->GetContinuousPhysics();
+    m_fileSwitches[3] = m_world->GetSubStepping();
+    m_levelPath = m_document->path;
+    m_levelText = m_document->text;
+}
+
+std::string dovran_SceneFile::LevelText(WorldSerializer& serializer) const
+{
+    if (!m_kept)
+        return serializer.SaveToText(m_world);
+    serializer.m_keepFileOrder = true;
+    serializer.m_loadedBodies = m_kept->m_loadedBodies;
+    serializer.m_loadedJoints = m_kept->m_loadedJoints;
+    serializer.m_keptText = m_kept->m_keptText;
+    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+        const auto name = m_bodyNames.find(body);
+        if (name != m_bodyNames.end())
+            serializer.NameBody(body, name->second.c_str());
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            const auto part = m_fixtureNames.find(fixture);
+            if (part != m_fixtureNames.end())
+                serializer.NameFixture(fixture, part->second.c_str());
+        }
+    }
+    for (b2Joint* joint : m_kept->m_loadedJoints)
+        if (joint && !m_kept->JointName(joint).empty())
+            serializer.NameJoint(joint, m_kept->JointName(joint).c_str());
+    // Checked as the world stands; the switches below change nothing the reader checks.
+    if (serializer.SaveToText(m_world).empty())
+        return std::string();
+    Json::Value root = serializer.EncodeWorld(m_world);
+    const char* const names[4] = {"allowSleep", "warmStarting", "continuousPhysics", "subStepping"};
+    for (int i = 0; i < 4; ++i) {
+        // The panel's value only where the user changed the switch while the level ran.
+        const bool changed = m_stepped && m_panelSwitches[i] != m_panelSwitchesAtStart[i];
+        root[names[i]] = changed ? m_panelSwitches[i] != 0 : m_fileSwitches[i];
+    }
+    return StyledSceneText(root);
+}
+
 void dovran_SceneFile::Step(Settings* settings)
 {
+    const int32 panel[4] = {settings->enableSleep, settings->enableWarmStarting, settings->enableTimeOfImpact,
+                            settings->enableSubStepping};
+    for (int i = 0; i < 4; ++i) {
+        if (!m_stepped)
+            m_panelSwitchesAtStart[i] = panel[i];
+        m_panelSwitches[i] = panel[i];
+    }
+    m_stepped = true;
     if (!m_viewPlaced) {
         settings->viewCenter = m_center;
         m_viewPlaced = true;

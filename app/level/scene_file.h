@@ -2,6 +2,7 @@
 // and bombs; restarting reads the file again, as does saving it while watched. Keys: the shell's.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,15 @@
 
 #include "scenes/scene_document.h"
 
+#include "app/level/level_edit.h"
+
 class WorldSerializer;
 
 class dovran_SceneFile : public Test
 {
 public:
     dovran_SceneFile();
+    ~dovran_SceneFile() override;
     static Test* Create() { return new dovran_SceneFile; }
     // A scene built out of sight (a re-simulation of the run) from `document`: it leaves alone
     // what the running scene uses, a world waiting for it, the warnings, the messages.
@@ -49,6 +53,18 @@ public:
 
     void Step(Settings* settings) override;
 
+    // The level as "Save world" writes it: the file's bodies and joints in its order (nothing the
+    // scene added), unchanged values as the file wrote them, and the file's world switches
+    // unless the panel changed them since the scene first ran; names as read. Empty, with the
+    // writer's message in serializer.LastMessage(), when the writer refuses the world.
+    std::string LevelText(WorldSerializer& serializer) const;
+
+    // The level file this scene was read from and its text as far as the scene knows (updated by
+    // its own "Save to level"), with the edits not yet written to it.
+    std::string m_levelPath;
+    std::string m_levelText;
+    std::vector<LevelEdit> m_levelEdits;
+
     bool m_loaded;
     // Centre of the fixtures' bounding box, where the view goes on the first frame.
     b2Vec2 m_center;
@@ -59,6 +75,15 @@ private:
     explicit dovran_SceneFile(const SceneDocumentPtr* outOfSight);
     void Adopt(b2World* loaded, const WorldSerializer& serializer, bool inSight);
     void Draw();
+    void KeepLevel(const WorldSerializer& serializer);
 
     SceneDocumentPtr m_document;
+    // What the read kept for writing the level back.
+    std::unique_ptr<WorldSerializer> m_kept;
+    // The world's switches as the file gave them, and the panel's when the scene first ran and
+    // at its last step; allowSleep, warmStarting, continuousPhysics, subStepping.
+    bool m_fileSwitches[4] = {};
+    int m_panelSwitchesAtStart[4] = {};
+    int m_panelSwitches[4] = {};
+    bool m_stepped = false;
 };

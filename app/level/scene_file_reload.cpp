@@ -8,6 +8,7 @@
 #include "app/level/scene_file.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
+#include "io/file_reader.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ struct Reload
     std::string failure;
     // The body the inspector showed before a reload, found again in the rebuilt world.
     int selectedBefore = -1;
+    // The text the program wrote to the file itself, while the watch may still report it.
+    bool ownWrite = false;
+    std::string ownText;
 };
 
 Reload g;
@@ -40,6 +44,19 @@ void SelectByFileIndex(Test& scene, int index)
     for (const auto& entry : scene.m_bodyFileIndices)
         if (entry.second == index)
             scene.m_selectedBody = const_cast<b2Body*>(entry.first);
+}
+
+// The file holds what the program wrote to it, which the world running shows already.
+bool IsOwnWrite()
+{
+    if (!g.ownWrite)
+        return false;
+    g.ownWrite = false;
+    std::string text;
+    const FileReadResult read = ReadRegularFile(dovran_SceneFile::Path().c_str(), kDefaultMaxFileBytes, text);
+    const bool same = read.failure == ReadFailure::kNone && text == g.ownText;
+    g.ownText.clear();
+    return same;
 }
 
 bool ReadAgain(Test* running)
@@ -95,7 +112,17 @@ bool PollSceneFileWatch(Test* running, bool shown)
     if (!g.changed || !g.enabled || !shown)
         return false;
     g.changed = false;
+    if (IsOwnWrite())
+        return false;
     return ReadAgain(running);
+}
+
+void ExpectOwnWrite(const std::string& path, const std::string& text)
+{
+    if (path != dovran_SceneFile::Path())
+        return;
+    g.ownWrite = true;
+    g.ownText = text;
 }
 
 void SelectAgainAfterReload(Test* scene)

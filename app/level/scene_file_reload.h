@@ -7,6 +7,9 @@
 
 // Starts watching the file just opened, in place of the one before.
 void WatchSceneFile(const std::string& path);
+// The program itself is about to have written `text` to the file at `path` (its world already
+// holds what the text says): the watch lets that change pass instead of rebuilding the world.
+void ExpectOwnWrite(const std::string& path, const std::string& text);
 // The panel's switch; on by default. Turned on again, it reloads a save made meanwhile.
 bool& SceneFileWatchEnabled();
 class Test;

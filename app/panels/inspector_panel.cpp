@@ -7,6 +7,8 @@
 
 #include "app/history/recording_file.h"
 #include "app/level/body_edits.h"
+#include "app/level/level_edits.h"
+#include "app/level/scene_file.h"
 #include "app/panels/files_panel.h"
 #include "app/panels/panel_report.h"
 #include "app/panels/section_context.h"
@@ -22,6 +24,8 @@ constexpr int kReachPixels = 4;
 constexpr float kFieldWidth = 90.0f;
 // Nearly all of a float's digits: a field entered and left unchanged must not round the value.
 constexpr const char* kNumberFormat = "%.6g";
+// How long what "Save to level" did stays in the section.
+constexpr double kStatusSeconds = 4.0;
 
 // Edited values stay inside the scene format's bounds: the engine copes with them, and "Save"
 // can always write them back. Values that mean nothing when negative (damping, density, friction,
@@ -125,6 +129,8 @@ void Edit(const FieldTarget& target, int member, float value)
     e.code = member;
     e.x = value;
     target.context.edit(e);
+    // Kept for "Save to level" with the body's place in its file.
+    NoteLevelEdit(*target.context.scene, target.body, target.fixture, member, value);
 }
 
 int FixtureIndex(const b2Fixture* fixture)
@@ -263,6 +269,13 @@ void DrawSelected(const SectionContext& context, Test& scene)
 
     if (ImGui::Button("Save"))
         SaveRunningWorld(*context.state, scene);
+    if (dynamic_cast<dovran_SceneFile*>(&scene)) {
+        ImGui::SameLine();
+        if (ImGui::Button("Save to level")) {
+            context.state->status = WindowText(SaveEditsToLevel(scene, body), kWindowLineBytes);
+            context.state->statusUntil = ImGui::GetTime() + kStatusSeconds;
+        }
+    }
     // Kept when empty, so that what was written moves nothing below it.
     DrawStatusSlot("##body-status", FilesStatus(*context.state), 2);
 }

@@ -120,6 +120,46 @@ class InspectorTest(unittest.TestCase):
             app.key("Escape")
             self.assertEqual(app.wait_exit(), 0)
 
+    def test_save_to_level_writes_the_edited_member_into_the_file_and_the_world_runs_on(self):
+        with tempfile.TemporaryDirectory() as cwd:
+            path = os.path.join(cwd, "crate.json")
+            level = "// crates on a floor\n" + crate_level() + "\n"
+            with open(path, "w") as f:
+                f.write(level)
+            app = self.start(args=[path], cwd=cwd)
+            app.key("bracketleft")
+            app.wait_frames(60)
+            app.click((220, HEIGHT // 2 - 20), button=2)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(18)
+            self.assertIn('body[1] "crate"', app.output())
+            shot = app.screenshot()
+            resting = shot.centroid(outline, VIEWPORT)
+            fields = body_fields(shot)
+            app.click((480, fields[7]))  # gravity scale
+            app.key("minus")
+            app.key("1")
+            app.key("Return", hold_frames=6)
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(6)
+            # "Save to level" sits beside "Save", three rows below the gravity scale (the last
+            # field): the switches and the fixture's row come between.
+            step = fields[7] - fields[6]
+            app.click((FIELD_COLUMN, fields[7] + 3 * step))
+            app.move((220, HEIGHT - 10))
+            app.wait_frames(90)  # past the watch's quiet time
+            self.assertIn("Wrote 1 edit to " + path + ".", app.output())
+            with open(path) as f:
+                saved = f.read()
+            # Only the member edited is new: the comment and the rest of the text are as they were.
+            self.assertEqual(saved, level.replace("]}]}\n", "], \"gravityScale\": -1}]}\n"))
+            # The program's own write does not rebuild the world: the crate goes on rising.
+            self.assertNotIn("Reloaded", app.output())
+            risen = app.wait_for_picture(lambda s: (s.centroid(outline, VIEWPORT) or resting)[1] < resting[1] - 40)
+            self.assertIsNotNone(risen, "the crate did not rise")
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+
     def test_values_the_engine_cannot_take_are_refused_or_clamped_and_the_world_runs_on(self):
         with tempfile.TemporaryDirectory() as cwd:
             path = os.path.join(cwd, "crate.json")

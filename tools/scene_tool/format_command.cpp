@@ -6,7 +6,7 @@
 #include "serialization/scene_text.h"
 #include "tools/scene_tool/command_line.h"
 #include "tools/scene_tool/level_document.h"
-#include "tools/scene_tool/scene_layout.h"
+#include "serialization/scene_layout.h"
 
 #include <iostream>
 #include <iterator>

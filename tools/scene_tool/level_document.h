@@ -4,7 +4,7 @@
 
 #include "tools/scene_tool/scene_document.h"
 #include "tools/scene_tool/scene_elements.h"
-#include "tools/scene_tool/scene_layout.h"
+#include "serialization/scene_layout.h"
 
 #include <memory>
 #include <ostream>

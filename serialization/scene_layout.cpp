@@ -1,4 +1,4 @@
-#include "tools/scene_tool/scene_layout.h"
+#include "serialization/scene_layout.h"
 
 #include "serialization/text_escapes.h"
 
@@ -84,7 +84,10 @@ std::string DecodeKey(const std::string& quoted)
 class LayoutParser
 {
 public:
-    explicit LayoutParser(const std::string& text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+    explicit LayoutParser(const std::string& text)
+        : m_start(text.data()), m_at(text.data()), m_end(text.data() + text.size())
+    {
+    }
 
     bool Parse(std::unique_ptr<LayoutNode>& root, std::string& message)
     {
@@ -174,6 +177,7 @@ private:
         if (m_at >= m_end)
             return Fail("value expected");
         bool ok = true;
+        node.begin = static_cast<size_t>(m_at - m_start);
         if (*m_at == '{')
             ok = Object(node);
         else if (*m_at == '[')
@@ -182,6 +186,7 @@ private:
             ok = StringToken(node.text);
         else
             ok = Word(node.text);
+        node.end = static_cast<size_t>(m_at - m_start);
         m_lastValue = &node;
         m_lastValueEnd = m_at;
         return ok;
@@ -259,6 +264,7 @@ private:
         }
     }
 
+    const char* m_start;
     const char* m_at;
     const char* m_end;
     std::string m_pending; // comments waiting for the next value

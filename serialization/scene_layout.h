@@ -30,6 +30,9 @@ struct LayoutNode
     std::string commentBefore;
     std::string commentAfterOnSameLine;
     std::string commentAfter;
+    // Where the value stands in the parsed text: [begin, end) byte offsets.
+    size_t begin = 0;
+    size_t end = 0;
 
     // The member of that name, or null.
     LayoutNode* Find(const std::string& name) const;
