@@ -127,7 +127,6 @@ class InspectorTest(unittest.TestCase):
             with open(path, "w") as f:
                 f.write(level)
             app = self.start(args=[path], cwd=cwd)
-            app.key("bracketleft")
             app.wait_frames(60)
             app.click((220, HEIGHT // 2 - 20), button=2)
             app.move((220, HEIGHT - 10))
