@@ -16,6 +16,7 @@
 #include "app/panels/section_context.h"
 #include "app/run_history.h"
 #include "app/scene_input.h"
+#include "render/debug_draw.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "engine/world_health.h"
@@ -127,6 +128,11 @@ void DrawTitleAndPanel()
 {
     currentScene->DrawTitle(5, 15, currentEntry->name);
     DebugDraw::EndFrame();
+    // A check without a display: no panel, no picture, nothing to swap.
+    if (DebugDraw::NoDisplay()) {
+        ReportFrame(currentEntry->name);
+        return;
+    }
 
     PanelDraw();
     int x, y, width, height;
@@ -178,9 +184,11 @@ void DisplayCallback()
     }
 
     // The drawer clears the depth buffer itself, and only when it needs it.
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    if (!DebugDraw::NoDisplay()) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
     // The scene's drawing and the title are held and drawn together after the title.
     DebugDraw::BeginFrame();
 
