@@ -64,10 +64,11 @@ void PrintHelp(std::FILE* out, const char* program)
     for (const TestEntry* row = sceneRegistry; row->factory; ++row)
         std::fprintf(out, "  %-24s %s\n", row->name, row->description);
     std::fprintf(out, "\nSaves and screenshots from the panel's Files section go to the working folder.\n");
-    std::fprintf(out, "\nExit status of --check: 0 every stored hash matches; 1 a frame differs (named) or\n"
-                      "nothing to check; 2 the recording cannot be read, bad usage, a frame past the\n"
-                      "recording's end or an output that cannot be written (nothing is replayed); 3 checked,\n"
-                      "but a world could not be saved. Other errors in the arguments: 2.\n");
+    std::fprintf(out,
+                 "\nExit status of --check: 0 every stored hash matches; 1 a frame differs (named) or\n"
+                 "nothing to check; 2 the recording cannot be read, bad usage, a frame past the\n"
+                 "recording's end or an output that cannot be written (nothing is replayed); 3 checked,\n"
+                 "but a world could not be saved. Other errors in the arguments: 2.\n");
 }
 
 void PrintVersion(std::FILE* out)
