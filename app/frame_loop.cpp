@@ -16,13 +16,13 @@
 #include "app/panels/section_context.h"
 #include "app/run_history.h"
 #include "app/scene_input.h"
-#include "render/debug_draw.h"
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "engine/world_health.h"
 #include "framework/random_source.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
+#include "render/debug_draw.h"
 
 namespace {
 
