@@ -15,6 +15,11 @@ struct CommandLine
     std::string recordFile;
     std::string replayFile;
     bool check = false;
+    // --save-at N OUT.json: with --check, the replayed world after frame N (-1: none), as a scene
+    // file; --save-on-mismatch OUT.json: the world at the first frame that differs.
+    long saveAtFrame = -1;
+    std::string saveAtFile;
+    std::string saveOnMismatchFile;
     bool help = false;
     bool version = false;
     // Set when an argument is unknown or lacks its value: what to tell the user.

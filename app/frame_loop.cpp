@@ -24,6 +24,7 @@
 #include "framework/random_source.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
+#include "render/debug_draw.h"
 
 namespace {
 
@@ -139,6 +140,11 @@ void DrawTitleAndPanel()
 {
     currentScene->DrawTitle(5, 15, currentEntry->name);
     TimeDrawing(DebugDraw::EndFrame);
+    // A check without a display: no panel, no picture, nothing to swap.
+    if (DebugDraw::NoDisplay()) {
+        ReportFrame(currentEntry->name);
+        return;
+    }
 
     TimePanel(PanelDraw);
     int x, y, width, height;
@@ -194,9 +200,11 @@ void DisplayCallback()
     }
 
     // The drawer clears the depth buffer itself, and only when it needs it.
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    if (!DebugDraw::NoDisplay()) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
     // The scene's drawing and the title are held and drawn together after the title.
     DebugDraw::BeginFrame();
 

@@ -19,7 +19,9 @@ const Line kArguments[] = {
     {"--strict-load", "exit with status 1 if a scene file does not load"},
     {"--record FILE", "record the run, from start to exit, to FILE"},
     {"--replay FILE", "play a recording frame for frame and check its hashes"},
-    {"--check FILE", "replay without showing a window; exit 0 if it matches, 1 if not"},
+    {"--check FILE", "replay with no display or window; exit 0 if it matches, 1 if not (see below)"},
+    {"--save-at N OUT.json", "with --check: save the replayed world after frame N as a scene file"},
+    {"--save-on-mismatch OUT", "with --check: save the world at the first frame that differs"},
     {"--help, --version", "print this text, or the program's and the engine's version"},
     {"-display, -geometry ...", "GLUT's own options"},
 };
@@ -65,6 +67,11 @@ void PrintHelp(std::FILE* out, const char* program)
     for (const TestEntry* row = sceneRegistry; row->factory; ++row)
         std::fprintf(out, "  %-24s %s\n", row->name, row->description);
     std::fprintf(out, "\nSaves and screenshots from the panel's Files section go to the working folder.\n");
+    std::fprintf(out,
+                 "\nExit status of --check: 0 every stored hash matches; 1 a frame differs (named) or\n"
+                 "nothing to check; 2 the recording cannot be read, bad usage, a frame past the\n"
+                 "recording's end or an output that cannot be written (nothing is replayed); 3 checked,\n"
+                 "but a world could not be saved. Other errors in the arguments: 2.\n");
 }
 
 void PrintVersion(std::FILE* out)

@@ -8,6 +8,7 @@
 #include "app/control_panel.h"
 #include "app/data_folder_lookup.h"
 #include "app/frame_loop.h"
+#include "app/headless_check.h"
 #include "app/heap_retention.h"
 #include "app/help_text.h"
 #include "app/input.h"
@@ -75,8 +76,14 @@ int OpenRecordings(const char* program, const CommandLine& line)
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             return 2;
         }
-        // A check that can compare nothing fails at once, before it would run a single frame.
-        if (line.check && line.recordFile.empty() && ReplayChecksNothing())
+        if (line.check) {
+            const int prepared = PrepareCheckSaves(program, line);
+            if (prepared >= 0)
+                return prepared;
+        }
+        // A check that can compare nothing fails at once, before it would run a single frame,
+        // unless it is to save a world on the way.
+        if (line.check && line.recordFile.empty() && line.saveAtFrame < 0 && ReplayChecksNothing())
             return ReportNothingToCheck();
     }
     if (!line.recordFile.empty() && !OpenRecording(line.recordFile, &error)) {
@@ -98,17 +105,6 @@ void CreateMainWindow(int* argc, char** argv)
     snprintf(title, sizeof(title), "Box2D Version %d.%d.%d", b2_version.major, b2_version.minor,
              b2_version.revision);
     mainWindow = glutCreateWindow(title);
-}
-
-// --check: the scenes draw as they step, so a GL context is needed; the window is never shown.
-// Recorded anew (--record beside it), the whole run is played.
-int CheckReplay(bool wholeRun)
-{
-    glutDisplayFunc([] {});
-    ReshapeCallback(windowWidth, windowHeight);
-    glutSetWindow(mainWindow);
-    glutHideWindow();
-    return RunReplayCheck(wholeRun, DisplayCallback);
 }
 
 void RegisterCallbacks()
@@ -147,26 +143,23 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Without a display GLUT would end the program with status 1, which --check means for "differs".
-    const char* display = std::getenv("DISPLAY");
-    if (line.check && (display == nullptr || *display == '\0')) {
-        std::fprintf(stderr, "%s: --check needs an X display for its hidden window (run it under xvfb-run)\n",
-                     program);
-        return 2;
-    }
-
+    // A check starts no window, GLUT or GL at all, so it runs with no display; the scenes'
+    // drawing goes nowhere.
+    if (line.check)
+        LeaveDisplayAlone();
     // Scenes are built before any window exists, so their constructors use no GL.
     RunGuarded(ChooseStartScene);
     EnsureRunningScene();
     BeginRecording();
+    // Recorded anew (--record beside it), the whole run is played.
+    if (line.check)
+        return CheckWithoutDisplay(!line.recordFile.empty());
     // The file named on the command line is the scene shown: the first registry scene runs one
     // frame, then the list switches to the file's row. A replay shows what its recording shows.
     if (!line.sceneFiles.empty() && line.replayFile.empty())
         SelectFileRow();
 
     CreateMainWindow(&argc, argv);
-    if (line.check)
-        return CheckReplay(!line.recordFile.empty());
     RegisterCallbacks();
     PanelInit();
     glutTimerFunc(kTimerPeriodMs, TimerCallback, 0);

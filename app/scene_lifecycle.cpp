@@ -7,6 +7,7 @@
 #include "app/shell_state.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
+#include "render/debug_draw.h"
 
 void ChooseStartScene()
 {
@@ -31,9 +32,12 @@ void RecreateScene()
 
 void QuitProgram(int status)
 {
-    // Let the GL driver's worker threads finish before exit handlers tear them down.
-    glFinish();
-    glutLeaveMainLoop();
+    // Let the GL driver's worker threads finish before exit handlers tear them down; a check
+    // without a display started neither.
+    if (!DebugDraw::NoDisplay()) {
+        glFinish();
+        glutLeaveMainLoop();
+    }
     std::fflush(stdout);
     std::exit(status);
 }

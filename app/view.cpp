@@ -36,6 +36,9 @@ void ReshapeCallback(int width, int height)
     windowHeight = height;
     DebugDraw::SetWindowSize(width, height);
     GetViewportArea(&viewportX, &viewportY, &viewportWidth, &viewportHeight);
+    // A check without a display has the view's sizes, for the scenes, and no GL to tell them.
+    if (DebugDraw::NoDisplay())
+        return;
     glViewport(viewportX, viewportY, viewportWidth, viewportHeight);
 
     glMatrixMode(GL_PROJECTION);

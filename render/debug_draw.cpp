@@ -25,6 +25,15 @@ static_assert(DebugDraw::kTextBufferSize == FrameBatch::kTextBufferSize, "one te
 static_assert(DebugDraw::kGlyphWidth == FrameBatch::kGlyphWidth, "one font");
 
 bool g_muted = false;
+bool g_noDisplay = false;
+// The window's width as last told, for laying out text when there is no GL viewport to ask.
+int g_windowWidth = 0;
+
+// Whether a primitive goes nowhere: muted, or no display to draw on.
+bool Discarded()
+{
+    return g_muted || g_noDisplay;
+}
 
 // The one window's frame, shared by every drawer.
 FrameBatch& Batch()
@@ -125,12 +134,14 @@ const b2Vec2* CirclePoints(const b2Vec2& center, float radius, int* count)
 
 void DebugDraw::BeginFrame()
 {
-    Batch().BeginFrame();
+    if (!g_noDisplay)
+        Batch().BeginFrame();
 }
 
 void DebugDraw::EndFrame()
 {
-    Batch().EndFrame();
+    if (!g_noDisplay)
+        Batch().EndFrame();
 }
 
 void DebugDraw::SetUnderlay(bool underlay)
@@ -148,13 +159,26 @@ bool DebugDraw::Muted()
     return g_muted;
 }
 
+void DebugDraw::SetNoDisplay(bool noDisplay)
+{
+    g_noDisplay = noDisplay;
+}
+
+bool DebugDraw::NoDisplay()
+{
+    return g_noDisplay;
+}
+
 void DebugDraw::EnablePointSmoothing()
 {
-    glEnable(GL_POINT_SMOOTH);
+    if (!g_noDisplay)
+        glEnable(GL_POINT_SMOOTH);
 }
 
 int DebugDraw::CircleSegments(float radius)
 {
+    if (g_noDisplay)
+        return SegmentsFor(radius, 0.0f);
     // The projection as it is now, not the one a frame in progress was recorded with.
     GLfloat projection[16];
     GLint viewport[4];
@@ -165,24 +189,27 @@ int DebugDraw::CircleSegments(float radius)
 
 int DebugDraw::TextColumns(int x)
 {
+    if (g_noDisplay)
+        return b2Max(0, g_windowWidth - x) / kGlyphWidth;
     return Batch().TextColumns(x);
 }
 
 void DebugDraw::SetWindowSize(int width, int height)
 {
+    g_windowWidth = width;
     Batch().SetWindowSize(width, height);
 }
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     Outline(vertices, vertexCount, color);
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     Fill(vertices, vertexCount, color);
     Outline(vertices, vertexCount, color);
@@ -190,7 +217,7 @@ void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, cons
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     int n = 0;
     const b2Vec2* points = CirclePoints(center, radius, &n);
@@ -199,7 +226,7 @@ void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& co
 
 void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     int n = 0;
     const b2Vec2* points = CirclePoints(center, radius, &n);
@@ -211,7 +238,7 @@ void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
 {
     const b2Vec2 ends[] = {p1, p2};
-    if (g_muted || OutsideView(ends, 2))
+    if (Discarded() || OutsideView(ends, 2))
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
@@ -224,7 +251,7 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& c
 void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec2& p2, const b2Color& color2)
 {
     const b2Vec2 ends[] = {p1, p2};
-    if (g_muted || OutsideView(ends, 2))
+    if (Discarded() || OutsideView(ends, 2))
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
@@ -236,7 +263,7 @@ void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Color& color1, const b2Vec
 
 void DebugDraw::DrawTransform(const b2Transform& xf)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     // The x axis red, the y axis green.
     FrameBatch& batch = Batch();
@@ -252,7 +279,7 @@ void DebugDraw::DrawTransform(const b2Transform& xf)
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     FrameBatch& batch = Batch();
     const float z = batch.NextDepth();
@@ -262,7 +289,7 @@ void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
 
 void DebugDraw::DrawString(int x, int y, const char* format, ...)
 {
-    if (g_muted)
+    if (Discarded())
         return;
     FrameBatch& batch = Batch();
     batch.NextDepth();

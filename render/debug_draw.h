@@ -39,6 +39,11 @@ public:
     // steps exactly as shown, with its drawing skipped.
     static void SetMuted(bool muted);
     static bool Muted();
+    // With no display (a check run without a window or GL context): from now on nothing reaches
+    // GL or GLUT. The scenes draw as ever, every primitive is discarded, and the shell skips its
+    // own drawing; set before the first scene is built.
+    static void SetNoDisplay(bool noDisplay);
+    static bool NoDisplay();
     // Points are drawn round from now on, for the rest of the run.
     static void EnablePointSmoothing();
 

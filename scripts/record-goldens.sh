@@ -11,13 +11,12 @@ out="$root/tests/data/replays"
 plays="$(mktemp -d)"
 trap 'rm -rf "$plays"' EXIT
 python3 "$root/scripts/golden_play.py" "$plays" ${2:+"$2"}
-run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi; }
 for play in "$plays"/*.play; do
   name="$(basename "$play" .play)"
-  # A play has no hashes to compare: the check plays it whole, writes the golden recording and
-  # says there was nothing to check (status 1); any other outcome is a failure.
+  # A play has no hashes to compare: the check (which needs no display) plays it whole, writes
+  # the golden recording and says there was nothing to check (status 1); any other outcome fails.
   status=0
-  output="$(cd "$root/assets" && run "$program" --check "$play" --record "$out/$name.rec")" || status=$?
+  output="$(cd "$root/assets" && "$program" --check "$play" --record "$out/$name.rec")" || status=$?
   if [ "$status" != 1 ] || ! grep -q ": nothing to check: " <<<"$output"; then
     echo "$output" >&2
     exit 1

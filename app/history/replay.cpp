@@ -1,5 +1,6 @@
 #include "app/history/replay.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -27,6 +28,11 @@ struct Replay
     long lastHashFrame = 0;
     // The last frame played.
     long played = 0;
+    // The worlds to save on the way (SetReplaySaves), and whether one could not be.
+    long saveAt = -1;
+    std::string saveAtPath, mismatchPath;
+    std::function<bool(const std::string&, long)> save;
+    bool saveFailed = false;
 };
 
 Replay g;
@@ -69,6 +75,12 @@ void PrintVerdict()
     g.verdictGiven = true;
     std::printf("%s\n", Verdict().c_str());
     std::fflush(stdout);
+}
+
+void SaveWorld(const std::string& path, long frame)
+{
+    if (!path.empty() && g.save && !g.save(path, frame))
+        g.saveFailed = true;
 }
 
 void Finish()
@@ -199,8 +211,12 @@ bool ReplayEndFrame(long frame, uint64_t hash, const RecordedState& live)
             g.recordedHash = events[g.next].hash;
             if (!g.finished)
                 ShowUserMessage(Verdict());
+            // The world as the hash just taken saw it.
+            SaveWorld(g.mismatchPath, frame);
         }
     }
+    if (frame == g.saveAt)
+        SaveWorld(g.saveAtPath, frame);
     g.state = live;
     g.played = frame;
     if (frame < g.recording.endFrame)
@@ -209,10 +225,22 @@ bool ReplayEndFrame(long frame, uint64_t hash, const RecordedState& live)
     return true;
 }
 
+void SetReplaySaves(long atFrame, const std::string& atPath, const std::string& mismatchPath,
+                    const std::function<bool(const std::string& path, long frame)>& save)
+{
+    g.saveAt = atFrame;
+    g.saveAtPath = atPath;
+    g.mismatchPath = mismatchPath;
+    g.save = save;
+}
+
 int RunReplayCheck(bool wholeRun, const std::function<void()>& stepFrame)
 {
-    // Frames after the last stored hash can prove nothing, unless they are to be recorded anew.
-    const long last = wholeRun ? g.recording.endFrame : g.lastHashFrame;
+    // Frames after the last stored hash can prove nothing, unless they are to be recorded anew
+    // or the world of one of them is to be saved.
+    const long last = std::max(wholeRun ? g.recording.endFrame : g.lastHashFrame, g.saveAt);
+    if (g.saveAt == 0)
+        SaveWorld(g.saveAtPath, 0);
     while (ReplayRunning() && g.played < last)
         stepFrame();
     // Stopped at the last hash, or a recording of no frames: the verdict is still to be given.
@@ -221,5 +249,7 @@ int RunReplayCheck(bool wholeRun, const std::function<void()>& stepFrame)
         PrintVerdict();
     }
     FinishRecording();
+    if (g.saveFailed)
+        return 3;
     return g.firstDifference >= 0 || g.hashesCompared == 0 ? 1 : 0;
 }

@@ -41,8 +41,16 @@ bool ReplayChecksNothing();
 // --check of such a recording: says so and returns the exit status, 1.
 int ReportNothingToCheck();
 
+// The worlds --check saves: after frame `atFrame` has run (0: as built, before frame 1; -1: none)
+// to `atPath`, and at the first frame that differs to `mismatchPath` (empty: none). `save` writes
+// the running world to a path, prints what it did and answers whether it could. Call after
+// LoadReplay, with `atFrame` at most the recording's last frame.
+void SetReplaySaves(long atFrame, const std::string& atPath, const std::string& mismatchPath,
+                    const std::function<bool(const std::string& path, long frame)>& save);
+
 // --check: runs the recording through `stepFrame`, which runs one frame of the program, up to its
 // last stored hash (to its end when `wholeRun`, for recording it anew), prints the verdict and
 // returns the exit status: 0 when every stored hash matches, 1 naming the first frame that differs
-// or when no hash was compared.
+// or when no hash was compared, 3 when a world asked for by SetReplaySaves could not be saved.
+// It plays on to the frame to save, if that comes after the last hash.
 int RunReplayCheck(bool wholeRun, const std::function<void()>& stepFrame);

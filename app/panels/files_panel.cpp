@@ -62,9 +62,10 @@ void LoadTypedPath(const SectionContext& context)
     SetStatus(s, (loaded ? "Loaded " : "Could not load ") + std::string(s.loadPath));
 }
 
+} // namespace
+
 // The world's text with the names its file gave, so a level saved after editing keeps them.
-// The scene's world as text, with the names it was read with; empty when the writer refuses it.
-std::string SavedText(const Test& scene, WorldSerializer& serializer)
+void NameSceneObjects(const Test& scene, WorldSerializer& serializer)
 {
     // A level file's world is written as the level it was read from.
     if (const auto* level = dynamic_cast<const dovran_SceneFile*>(&scene))
@@ -79,6 +80,14 @@ std::string SavedText(const Test& scene, WorldSerializer& serializer)
                 serializer.NameFixture(fixture, part->second.c_str());
         }
     }
+}
+
+namespace {
+
+// The scene's world as text, with the names it was read with; empty when the writer refuses it.
+std::string SavedText(const Test& scene, WorldSerializer& serializer)
+{
+    NameSceneObjects(scene, serializer);
     return serializer.SaveToText(scene.m_world);
 }
 

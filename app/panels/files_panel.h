@@ -6,6 +6,10 @@
 struct SectionContext;
 struct SectionState;
 class Test;
+class WorldSerializer;
+
+// Gives the serializer the names the scene's file gave its bodies and fixtures, for saving.
+void NameSceneObjects(const Test& scene, WorldSerializer& serializer);
 
 // Writes the running scene's world, with the names its file gave, as the next world-N.json.
 void SaveRunningWorld(SectionState& state, const Test& scene);

@@ -146,8 +146,9 @@ class RecordingTest(unittest.TestCase):
         result = subprocess.run([os.environ["DEMO_PROGRAM"], "--check", os.path.join(
             os.environ["DEMO_ASSETS"], "..", "tests", "data", "replays", "trajectories.rec")], capture_output=True,
             text=True, timeout=20, env=no_display)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("--check needs an X display", result.stderr)
+        # No display is needed: the check starts no window.
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("every stored hash matches", result.stdout)
         missing = os.path.join(self.folder.name, "missing.rec")
         result = subprocess.run([os.environ["DEMO_PROGRAM"], "--replay", missing], capture_output=True, text=True,
                                 timeout=20)

@@ -15,3 +15,5 @@ int DiffCommand(int argc, char** argv);
 int MergeCommand(int argc, char** argv);
 int FormatCommand(int argc, char** argv);
 int SchemaCommand(int argc, char** argv);
+// Runs the program's --check (it replaces this process).
+int CheckCommand(int argc, char** argv);

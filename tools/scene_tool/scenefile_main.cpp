@@ -18,6 +18,7 @@ const char* const kHelp =
     "  merge BASE OURS THEIRS             three-way merge into OURS (git's merge driver)\n"
     "  format FILE...|-                   rewrite files in the writer's layout, keeping the rest\n"
     "  schema [--markdown]                the format as a JSON Schema, or its reference\n"
+    "  check FILE.rec [--save-at N OUT]   replay a recording without a display, compare its hashes\n"
     "Every command takes --max-bytes N: files larger than N bytes (default 128 MiB) are refused.\n"
     "'scenefile COMMAND --help' describes a command; 'scenefile --version' prints the version.\n"
     "Exit status: 0 success, 1 a problem was found, 2 bad usage.\n";
@@ -32,6 +33,7 @@ const Command kCommands[] = {
     {"validate", ValidateCommand},   {"info", InfoCommand},     {"convert", ConvertCommand},
     {"roundtrip", RoundtripCommand}, {"run", RunCommand},       {"diff", DiffCommand},
     {"merge", MergeCommand},         {"format", FormatCommand}, {"schema", SchemaCommand},
+    {"check", CheckCommand},
 };
 
 } // namespace
