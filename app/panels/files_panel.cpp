@@ -67,9 +67,6 @@ void LoadTypedPath(const SectionContext& context)
 // The world's text with the names its file gave, so a level saved after editing keeps them.
 void NameSceneObjects(const Test& scene, WorldSerializer& serializer)
 {
-    // A level file's world is written as the level it was read from.
-    if (const auto* level = dynamic_cast<const dovran_SceneFile*>(&scene))
-        return level->LevelText(serializer);
     for (b2Body* body = scene.m_world->GetBodyList(); body; body = body->GetNext()) {
         const auto name = scene.m_bodyNames.find(body);
         if (name != scene.m_bodyNames.end())
@@ -87,6 +84,9 @@ namespace {
 // The scene's world as text, with the names it was read with; empty when the writer refuses it.
 std::string SavedText(const Test& scene, WorldSerializer& serializer)
 {
+    // A level file's world is written as the level it was read from.
+    if (const auto* level = dynamic_cast<const dovran_SceneFile*>(&scene))
+        return level->LevelText(serializer);
     NameSceneObjects(scene, serializer);
     return serializer.SaveToText(scene.m_world);
 }
