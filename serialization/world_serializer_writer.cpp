@@ -4,7 +4,10 @@
 #include "engine/joint_softness.h"
 #include "io/file_writer.h"
 #include "serialization/printable_text.h"
-#include "serialization/styled_text.h"
+#include "serialization/write_order.h"
+#include "serialization/written_checks.h"
+#include "serialization/written_document.h"
+#include "serialization/written_text.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_names.h"
 #include "serialization/scene_tables.h"
@@ -21,19 +24,6 @@
 namespace {
 
 const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
-
-// Values in a tree, as the reader's text scan counts them, stopping early past the limit.
-size_t CountValues(const Json::Value& value, size_t limit)
-{
-    size_t count = 1;
-    if (value.isArray() || value.isObject())
-        for (const Json::Value& element : value) {
-            count += CountValues(element, limit - count);
-            if (count > limit)
-                break;
-        }
-    return count;
-}
 
 // One float in the chosen form (0 and 1 always as integers).
 void SetFloat(Json::Value& slot, float value, bool decimal)
@@ -212,25 +202,23 @@ Json::Value WorldSerializer::EncodeWorld(b2World* world)
         return root;
     EncodeMembers(*this, WorldTable(), world, root);
 
+    const WriteOrder order = EngineWriteOrder(world);
     Json::Value bodies(Json::arrayValue);
     int i = 0;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body : order.bodies) {
         m_bodyIndices[body] = i++;
         bodies.append(EncodeBody(body));
     }
     if (i > 0)
         root["body"].swap(bodies);
 
-    // Gears last: they name the other joints by the positions recorded here.
+    // Gears name the joints before them by the positions recorded here.
     Json::Value joints(Json::arrayValue);
     int j = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
-            if ((joint->GetType() == e_gearJoint) != (pass == 1))
-                continue;
-            joints.append(EncodeJoint(joint));
-            m_jointIndices[joint] = j++;
-        }
+    for (b2Joint* joint : order.joints) {
+        joints.append(EncodeJoint(joint));
+        m_jointIndices[joint] = j++;
+    }
     if (j > 0)
         root["joint"].swap(joints);
     return root;
@@ -309,25 +297,25 @@ const char* const kRefusalAdvice =
 
 } // namespace
 
-std::string WorldSerializer::WritableProblem(const Json::Value& root) const
-{
-    // What the reader would say about the document: a world changed by stepping, or built in
-    // code, may hold values no document can carry (an infinite length, a position out of bounds).
-    std::vector<SceneProblem> problems = ValidateScene(root);
-    if (!problems.empty())
-        return (problems.front().path.empty() ? "" : problems.front().path + ": ") + problems.front().message;
-    if (CountValues(root, kMaxJsonValues) > kMaxJsonValues)
-        return "more than " + std::to_string(kMaxJsonValues) + " values, more than the reader takes";
-    return std::string();
-}
-
 bool WorldSerializer::EncodeChecked(b2World* world, std::string& text, std::string& problem)
 {
-    Json::Value root = EncodeWorld(world);
-    problem = WritableProblem(root);
-    if (!problem.empty())
+    // Checked and laid out from a light document of the world: what the reader would say about
+    // it (a world changed by stepping, or built in code, may hold values no document can carry,
+    // an infinite length or a position out of bounds), then its styled text.
+    const SerializerNames names(*this);
+    WrittenDocument document;
+    DescribeWorld(world, names, document);
+    const std::vector<SceneProblem> problems = WrittenProblems(document);
+    if (!problems.empty()) {
+        problem =
+            (problems.front().path.empty() ? "" : problems.front().path + ": ") + problems.front().message;
         return false;
-    text = StyledSceneText(root);
+    }
+    if (document.m_values.size() > kMaxJsonValues) {
+        problem = "more than " + std::to_string(kMaxJsonValues) + " values, more than the reader takes";
+        return false;
+    }
+    text = WrittenText(document);
     return true;
 }
 
