@@ -1,6 +1,7 @@
 // Writing: a live world to the light document that is checked and laid out as text.
 #include "serialization/world_serializer.h"
 
+#include "serialization/float_text.h"
 #include "serialization/scene_names.h"
 #include "serialization/scene_tables.h"
 #include "serialization/write_order.h"
@@ -160,7 +161,8 @@ void AddFloat(WrittenBuilder& builder, std::string_view key, float number, Float
     if (asInteger) {
         builder.Add(key, WrittenKind::kInteger).data.integer = number == 0.0f ? 0 : 1;
     } else if (decimal || slot == FloatSlot::kPlainNumber) {
-        builder.Add(key, WrittenKind::kReal).data.real = static_cast<double>(number);
+        // The double the text reads back as, which is what the checks must see.
+        builder.Add(key, WrittenKind::kReal).data.real = FloatTextValue(number);
     } else {
         SetHexDigits(builder.Add(key, WrittenKind::kHex), number);
     }

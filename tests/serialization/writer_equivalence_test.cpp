@@ -1,9 +1,12 @@
 // SaveToText lays its text out from a light document of the world and checks that document: on
-// generated worlds (seeded) it must give the bytes, the refusals and the index tables that the
-// jsoncpp tree of EncodeWorld, checked by ValidateScene and styled, gives.
+// generated worlds (seeded) it must give the refusals and the index tables that the jsoncpp tree
+// of EncodeWorld, checked by ValidateScene and styled, gives, and the same bytes where that tree's
+// numbers have no shorter text (hex floats); with decimal floats, the same document with each
+// number at its float's shortest text.
 #include "scene_test_support.h"
 
 #include "engine/joint_softness.h"
+#include "serialization/float_text.h"
 #include "serialization/scene_text.h"
 #include "serialization/scene_validation.h"
 #include "serialization/styled_text.h"
@@ -307,7 +310,7 @@ private:
             def.bodyB = second->GetBodyB();
             def.joint1 = first;
             def.joint2 = second;
-            def.ratio = Number(3.0f);
+            def.ratio = 0.25f * float(Integer(-12, 12)); // plain numbers with no shorter text
             if (def.ratio == 0.0f || def.bodyA == def.bodyB || def.bodyA->GetType() != b2_dynamicBody ||
                 def.bodyB->GetType() != b2_dynamicBody)
                 return nullptr;
@@ -357,6 +360,38 @@ private:
     bool m_wild = false;
 };
 
+// The written document is the tree with each real at its float's shortest text.
+void ExpectTheTreeWithShortestReals(const Json::Value& written, const Json::Value& tree,
+                                    const std::string& path)
+{
+    if (tree.type() == Json::realValue) {
+        ASSERT_EQ(written.type(), Json::realValue) << path;
+        const float value = static_cast<float>(tree.asDouble());
+        EXPECT_EQ(written.asDouble(), FloatTextValue(value)) << path;
+        EXPECT_EQ(static_cast<float>(written.asDouble()), value) << path;
+        return;
+    }
+    if (tree.isIntegral()) {
+        ASSERT_TRUE(written.isIntegral()) << path;
+        EXPECT_EQ(written.asInt64(), tree.asInt64()) << path;
+        return;
+    }
+    ASSERT_EQ(written.type(), tree.type()) << path;
+    if (tree.isString()) {
+        EXPECT_EQ(written.asString(), tree.asString()) << path;
+    } else if (tree.isArray()) {
+        ASSERT_EQ(written.size(), tree.size()) << path;
+        for (Json::ArrayIndex i = 0; i < tree.size(); ++i)
+            ExpectTheTreeWithShortestReals(written[i], tree[i], path + "[" + std::to_string(i) + "]");
+    } else if (tree.isObject()) {
+        ASSERT_EQ(written.getMemberNames(), tree.getMemberNames()) << path;
+        for (const std::string& key : tree.getMemberNames())
+            ExpectTheTreeWithShortestReals(written[key], tree[key], path + "." + key);
+    } else {
+        EXPECT_EQ(written, tree) << path;
+    }
+}
+
 TEST(WriterEquivalence, GeneratedWorldsGiveTheTreeWritersBytesRefusalsAndIndices)
 {
     int written = 0, refused = 0;
@@ -370,9 +405,13 @@ TEST(WriterEquivalence, GeneratedWorldsGiveTheTreeWritersBytesRefusalsAndIndices
             const std::map<b2Joint*, int> jointIndices = serializer.m_jointIndices;
             serializer.m_bodyIndices.clear();
             serializer.m_jointIndices.clear();
+            const Json::Value tree = serializer.EncodeWorld(world.get());
             const std::string text = serializer.SaveToText(world.get());
             testing::internal::GetCapturedStdout();
-            ASSERT_EQ(text, expected.text) << "seed " << seed << (decimal ? " decimal" : " hex");
+            if (!decimal || expected.text.empty())
+                ASSERT_EQ(text, expected.text) << "seed " << seed << (decimal ? " decimal" : " hex");
+            else
+                ExpectTheTreeWithShortestReals(ParseJson(text), tree, "seed " + std::to_string(seed));
             if (expected.problem.empty()) {
                 ++written;
             } else {
