@@ -4,8 +4,10 @@
 // jsoncpp's styled writer and rapidjson's writers of the same tree. The ratios are printed after
 // the table, from the same run.
 #include "engine/joint_softness.h"
+#include "plain_scene_writer.h"
 #include "serialization/rapid_scene_text.h"
 #include "io/file_reader.h"
+#include "serialization/scene_validation.h"
 #include "serialization/world_serializer.h"
 
 #include <benchmark/benchmark.h>
@@ -233,6 +235,36 @@ void BM_SaveToText(benchmark::State& state)
         benchmark::DoNotOptimize(serializer.SaveToText(world.get()));
 }
 
+// The floor: the same bytes appended straight from the world, nothing checked.
+void BM_SavePlainWriter(benchmark::State& state)
+{
+    std::unique_ptr<b2World> world(BuildDirect(int(state.range(0))));
+    WorldSerializer serializer;
+    PlainSceneWriter writer(serializer);
+    if (writer.Write(world.get()) != serializer.SaveToText(world.get())) {
+        state.SkipWithError("the plain writer's text is not SaveToText's");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer.Write(world.get()));
+}
+
+// How SaveToText wrote before: the jsoncpp tree, the reader's checks on it, its styled text.
+void BM_SaveThroughTheTree(benchmark::State& state)
+{
+    std::unique_ptr<b2World> world(BuildDirect(int(state.range(0))));
+    WorldSerializer serializer;
+    for (auto _ : state) {
+        Json::Value root = serializer.EncodeWorld(world.get());
+        benchmark::DoNotOptimize(ValidateScene(root));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Json::StyledWriter writer;
+        benchmark::DoNotOptimize(writer.write(root));
+#pragma GCC diagnostic pop
+    }
+}
+
 void BM_SaveStyledWriterOfTheTree(benchmark::State& state)
 {
     std::unique_ptr<b2World> world(BuildDirect(int(state.range(0))));
@@ -435,6 +467,10 @@ public:
             {"BM_ParseSceneText", "BM_ParseJsoncpp"},
             {"BM_StrictPassOnly", "BM_ParseJsoncpp"},
             {"BM_ParseRapidDecimal", "BM_ParseJsoncppDecimal"},
+            {"BM_SaveToText", "BM_SavePlainWriter"},
+            {"BM_SaveThroughTheTree", "BM_SavePlainWriter"},
+            {"BM_SaveStyledWriterOfTheTree", "BM_SavePlainWriter"},
+            {"BM_SaveRapidPrettyWriterOfTheTree", "BM_SavePlainWriter"},
             {"BM_SaveToText", "BM_SaveStyledWriterOfTheTree"},
             {"BM_SaveToText", "BM_SaveRapidPrettyWriterOfTheTree"},
             {"BM_SaveToText", "BM_SaveRapidWriterOfTheTree"},
@@ -446,7 +482,7 @@ public:
                 const auto reference = m_times.find(std::string(ratio.second) + "/" + size);
                 if (measured == m_times.end() || reference == m_times.end() || reference->second <= 0)
                     continue;
-                std::printf("  %6s bodies: %-26s / %-34s = %.2f\n", size, ratio.first, ratio.second,
+                std::printf("  %6s bodies: %-33s / %-34s = %.2f\n", size, ratio.first, ratio.second,
                             measured->second / reference->second);
             }
     }
@@ -468,6 +504,8 @@ BENCHMARK(BM_ParseRapidDecimal)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillise
 BENCHMARK(BM_ParseRapid)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadReference_ParseAndBuildDirectly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToText)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePlainWriter)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThroughTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStyledWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRapidPrettyWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRapidWriterOfTheTree)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -115,3 +115,19 @@ std::string StyledDocumentText(Json::Value& root)
 {
     return StyledText(root, [](Json::Value& value, auto visit) { ForEachString(value, visit); });
 }
+
+std::string QuotedSceneString(const std::string& text)
+{
+    // Most names are printable ASCII that needs no escape.
+    bool plain = true;
+    for (const char c : text)
+        plain = plain && c >= 0x20 && c <= 0x7E && c != '"' && c != '\\';
+    if (!plain)
+        return QuotedBytes(text);
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}

@@ -11,3 +11,6 @@
 std::string StyledSceneText(Json::Value& root);
 // A document read from a file: every string value (keys are left as jsoncpp writes them).
 std::string StyledDocumentText(Json::Value& root);
+// One string quoted as the two above quote a name: as jsoncpp's writer does, with bytes that are
+// not UTF-8 kept as they are.
+std::string QuotedSceneString(const std::string& text);

@@ -25,6 +25,8 @@ struct SceneText;
 struct SceneTextError;
 struct SceneProblem;
 struct KeptDocument;
+class SceneNames;
+struct WrittenDocument;
 
 class DOVRAN_SCENE_API WorldSerializer
 {
@@ -181,6 +183,8 @@ private:
     DOVRAN_SCENE_LOCAL b2Fixture* BuildFixture(b2Body* body, const FixtureDescription& fixture);
     DOVRAN_SCENE_LOCAL b2Joint* BuildJoint(b2World* world, const JointDescription& joint);
     DOVRAN_SCENE_LOCAL void EncodeShape(const b2Shape* shape, Json::Value& object);
+    // The document SaveToText writes, as a light tree; fills the index tables as EncodeWorld does.
+    DOVRAN_SCENE_LOCAL void DescribeWorld(b2World* world, const SceneNames& names, WrittenDocument& document);
     DOVRAN_SCENE_LOCAL std::string WritableProblem(const Json::Value& root) const;
     DOVRAN_SCENE_LOCAL bool EncodeChecked(b2World* world, std::string& text, std::string& problem);
     DOVRAN_SCENE_LOCAL void EncodeJointMembers(b2Joint* joint, Json::Value& object);

@@ -6,6 +6,10 @@
 #include "serialization/kept_document.h"
 #include "serialization/printable_text.h"
 #include "serialization/styled_text.h"
+#include "serialization/write_order.h"
+#include "serialization/written_checks.h"
+#include "serialization/written_document.h"
+#include "serialization/written_text.h"
 #include "serialization/scene_bounds.h"
 #include "serialization/scene_names.h"
 #include "serialization/scene_tables.h"
@@ -22,8 +26,6 @@
 
 namespace {
 
-const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
-
 // Values in a tree, as the reader's text scan counts them, stopping early past the limit.
 size_t CountValues(const Json::Value& value, size_t limit)
 {
@@ -36,6 +38,8 @@ size_t CountValues(const Json::Value& value, size_t limit)
         }
     return count;
 }
+
+const char* const kBodyTypeComments[] = {"//static", "//kinematic", "//dynamic"};
 
 // One float in the chosen form (0 and 1 always as integers).
 void SetFloat(Json::Value& slot, float value, bool decimal)
@@ -383,11 +387,32 @@ std::string WorldSerializer::WritableProblem(const Json::Value& root) const
 
 bool WorldSerializer::EncodeChecked(b2World* world, std::string& text, std::string& problem)
 {
-    Json::Value root = EncodeWorld(world);
-    problem = WritableProblem(root);
-    if (!problem.empty())
+    // A kept level is written through the document tree, where the file's forms are restored.
+    if (m_keepFileOrder) {
+        Json::Value root = EncodeWorld(world);
+        problem = WritableProblem(root);
+        if (!problem.empty())
+            return false;
+        text = StyledSceneText(root);
+        return true;
+    }
+    // Checked and laid out from a light document of the world: what the reader would say about
+    // it (a world changed by stepping, or built in code, may hold values no document can carry,
+    // an infinite length or a position out of bounds), then its styled text.
+    const SerializerNames names(*this);
+    WrittenDocument document;
+    DescribeWorld(world, names, document);
+    const std::vector<SceneProblem> problems = WrittenProblems(document);
+    if (!problems.empty()) {
+        problem =
+            (problems.front().path.empty() ? "" : problems.front().path + ": ") + problems.front().message;
         return false;
-    text = StyledSceneText(root);
+    }
+    if (document.m_values.size() > kMaxJsonValues) {
+        problem = "more than " + std::to_string(kMaxJsonValues) + " values, more than the reader takes";
+        return false;
+    }
+    text = WrittenText(document);
     return true;
 }
 
