@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -216,7 +217,9 @@ TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
             EXPECT_GT(e.frame, cut.shownFrom);
         }
     }
-    const std::string path = ::testing::TempDir() + "/cut-" + GetParam().recording + ".rec";
+    // The process id keeps two suites run at once (a sanitizer build beside) off each other's file.
+    const std::string path =
+        ::testing::TempDir() + "/cut-" + GetParam().recording + "-" + std::to_string(::getpid()) + ".rec";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs(text.c_str(), file);
