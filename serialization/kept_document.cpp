@@ -44,6 +44,10 @@ void Replace(Json::Value& written, const Json::Value& read)
     const bool commented = written.hasComment(Json::commentAfterOnSameLine);
     const std::string comment = commented ? written.getComment(Json::commentAfterOnSameLine) : std::string();
     written = read;
+    // A decimal number stands for the float the reader makes of it: written as that float's
+    // shortest text, so that a second save gives the first one's bytes.
+    if (read.type() == Json::realValue)
+        written = static_cast<double>(static_cast<float>(read.asDouble()));
     if (commented)
         written.setComment(comment, Json::commentAfterOnSameLine);
 }

@@ -1,7 +1,11 @@
 #include "serialization/styled_text.h"
 
+#include "serialization/float_text.h"
 #include "serialization/printable_text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +74,45 @@ std::string QuotedBytes(const std::string& text)
     return out + "\"";
 }
 
+// jsoncpp writes a double with 17 digits: every real number that is exactly a float (all of a
+// scene's are) is rewritten as the float's shortest text, which reads back to the same float.
+// Strings and comments are passed over, integers are left as they are.
+std::string ShortestRealNumbers(const std::string& styled)
+{
+    std::string out;
+    out.reserve(styled.size());
+    size_t i = 0;
+    while (i < styled.size()) {
+        const char c = styled[i];
+        size_t end = i + 1;
+        if (c == '"') {
+            while (end < styled.size() && styled[end] != '"')
+                end += styled[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, styled.size());
+        } else if (c == '/' && i + 1 < styled.size() && styled[i + 1] == '/') {
+            end = std::min(styled.find('\n', i), styled.size());
+        } else if (c == '/' && i + 1 < styled.size() && styled[i + 1] == '*') {
+            const size_t close = styled.find("*/", i + 2);
+            end = close == std::string::npos ? styled.size() : close + 2;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            end = styled.find_first_not_of("0123456789+-.eE", i);
+            end = end == std::string::npos ? styled.size() : end;
+            const std::string token = styled.substr(i, end - i);
+            const double number = std::strtod(token.c_str(), nullptr);
+            const float single = static_cast<float>(number);
+            if (token.find_first_of(".eE") != std::string::npos && std::isfinite(single) &&
+                static_cast<double>(single) == number) {
+                out += ShortestFloatText(single);
+                i = end;
+                continue;
+            }
+        }
+        out.append(styled, i, end - i);
+        i = end;
+    }
+    return out;
+}
+
 // When a string is not UTF-8, every string is written as a numbered stand-in that no text can
 // hold (the writer escapes its control characters) and then replaced by its own quoted bytes.
 template <typename ForEach> std::string StyledText(Json::Value& root, ForEach forEach)
@@ -80,13 +123,13 @@ template <typename ForEach> std::string StyledText(Json::Value& root, ForEach fo
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::StyledWriter writer;
     if (exact)
-        return writer.write(root);
+        return ShortestRealNumbers(writer.write(root));
     std::vector<std::string> texts;
     forEach(root, [&texts](Json::Value& text) {
         texts.emplace_back(Bytes(text));
         text = "\x01" + std::to_string(texts.size() - 1) + "\x01";
     });
-    const std::string styled = writer.write(root);
+    const std::string styled = ShortestRealNumbers(writer.write(root));
 #pragma GCC diagnostic pop
     std::string out;
     out.reserve(styled.size());

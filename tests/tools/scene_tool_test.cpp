@@ -380,6 +380,11 @@ TEST(SceneFileTool, ConvertBothWaysReadsBackBitForBit)
         EXPECT_FALSE(HasFractionOutsideRatio(ReadFile(hex))) << file;
     }
     EXPECT_NE(ReadFile(scratch.File("hex.json")).find("// where it starts"), std::string::npos);
+    // Decimal floats are each float's shortest text that reads back: 0.7, not 0.69999998807907104.
+    const std::string shortest = ReadFile(scratch.File("decimal.json"));
+    EXPECT_NE(shortest.find("\"density\" : 0.7,"), std::string::npos) << shortest;
+    EXPECT_NE(shortest.find("\"ratio\" : 0.3"), std::string::npos) << shortest;
+    EXPECT_EQ(shortest.find("0.69999998"), std::string::npos) << shortest;
     // Converting a file onto itself works too.
     const std::string copy = scratch.File("in_place.json");
     WriteFile(copy, ReadFile(tricky));
