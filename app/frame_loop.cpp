@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/control_panel.h"
+#include "app/data_file_reads.h"
 #include "app/file_row.h"
 #include "app/history/recording.h"
 #include "app/history/replay.h"
@@ -30,6 +31,7 @@ void SwitchToSelectedScene()
     sceneIndex = sceneSelection;
     currentEntry = sceneRegistry + sceneIndex;
     ReadSceneFileForBuild(sceneIndex);
+    ReadDataFileForBuild(sceneIndex);
     const RandomState before = SaveRandomState();
     RecreateScene();
     RecordSceneBuilt(sceneIndex, before);

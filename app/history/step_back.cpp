@@ -143,9 +143,10 @@ bool Show(long frame)
     Settings& settings = LiveSettings();
     if (!g.stepping) {
         // The live scene is the newest frame's, exactly: parked, it takes a step forward back there.
-        g.newest = std::make_unique<SceneRerun>(
-            g.host.maker, g.host.scene(), g.host.row(), newest, History().recording.events.size(),
-            RecordedStateNow(), SaveRandomState(), RecordedDocumentNow(), settings.viewCenter);
+        g.newest = std::make_unique<SceneRerun>(g.host.maker, g.host.scene(), g.host.row(), newest,
+                                                History().recording.events.size(), RecordedStateNow(),
+                                                SaveRandomState(), RecordedDocumentNow(),
+                                                RecordedDataFilesNow(), settings.viewCenter);
     } else {
         delete g.host.scene();
     }
