@@ -1,6 +1,9 @@
 #include "app/frame_loop.h"
 
 #include <GL/freeglut.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,10 +71,19 @@ void ReportFrame(const char* sceneName)
 
 namespace {
 
-// Spare time per frame for the parked scenes of stepping back: more while paused, when the frame
-// itself costs little.
-constexpr double kParkingSeconds = 0.004;
+// Spare time per frame for the parked scenes of stepping back: a twentieth of a frame while
+// playing, so that a heavy world keeps its frame rate; more while paused, when the frame itself
+// costs little.
+constexpr double kParkingShare = 0.05;
 constexpr double kPausedParkingSeconds = 0.012;
+
+// A frame lasts the timer's period at least, longer when the frame itself took longer.
+double PlayingParkingSeconds(std::chrono::steady_clock::time_point frameBegan)
+{
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameBegan).count();
+    const double period = settings.hz > 0.0f ? 1.0 / settings.hz : 0.0;
+    return kParkingShare * std::max(took, period);
+}
 
 // The running scene's step at the panel's rate; a world that went non-finite is not stepped
 // again, only drawn.
@@ -155,6 +167,7 @@ void DrawEarlierFrame()
 
 void DisplayCallback()
 {
+    const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     // A recording's frames before the ones it shows run first, out of sight.
     while (ReplayLeadsIn()) {
         DebugDraw::SetMuted(true);
@@ -196,7 +209,7 @@ void DisplayCallback()
     SaveRequestedRecording(PanelSections());
     // After the frame's hash, before any input of the next frame: where a replay makes them.
     ApplyQueuedEdits();
-    MaintainStepBack(settings.pause ? kPausedParkingSeconds : kParkingSeconds);
+    MaintainStepBack(settings.pause ? kPausedParkingSeconds : PlayingParkingSeconds(began));
 }
 
 void TimerCallback(int)

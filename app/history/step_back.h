@@ -54,7 +54,9 @@ void LeaveStepBack();
 void NoteStepBackFrameDrawn();
 
 // The frame loop's spare time: moves the parked scenes toward the frames stepping back will ask
-// for, for about `seconds`.
+// for, for `seconds` on average: a frame of re-simulation that overran its time is paid back by
+// the calls after it, so that a world whose one step takes longer than a call's share still
+// moves, at that share of the time.
 void MaintainStepBack(double seconds);
 // Parked scenes, and the wall time spent moving them so far, for the benchmark.
 int ParkedScenes();
