@@ -2,7 +2,6 @@
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,18 +70,16 @@ void ReportFrame(const char* sceneName)
 
 namespace {
 
-// Spare time per frame for the parked scenes of stepping back: a twentieth of a frame while
-// playing, so that a heavy world keeps its frame rate; more while paused, when the frame itself
-// costs little.
+// Spare time per frame for the parked scenes of stepping back: a twentieth of the frame's own
+// time while playing, so that a heavy world keeps its frame rate; more while paused, when the
+// frame itself costs little.
 constexpr double kParkingShare = 0.05;
 constexpr double kPausedParkingSeconds = 0.012;
 
-// A frame lasts the timer's period at least, longer when the frame itself took longer.
 double PlayingParkingSeconds(std::chrono::steady_clock::time_point frameBegan)
 {
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameBegan).count();
-    const double period = settings.hz > 0.0f ? 1.0 / settings.hz : 0.0;
-    return kParkingShare * std::max(took, period);
+    return kParkingShare *
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - frameBegan).count();
 }
 
 // The running scene's step at the panel's rate; a world that went non-finite is not stepped
