@@ -21,9 +21,8 @@ void UseRecordedDataFile(const SceneDocumentPtr& document)
     RecordDataFile(document);
 }
 
-Test* BuildRegistryScene(int row, const DataFiles& dataFiles)
+Test* BuildRegistryScene(const TestEntry& entry, const DataFiles& dataFiles)
 {
-    const TestEntry& entry = sceneRegistry[row];
     if (const DataFileScene* scene = FindDataFileScene(entry.factory)) {
         if (const SceneDocumentPtr document = FindDataDocument(dataFiles, scene->dataFile))
             return scene->factoryFrom(document);

@@ -6,13 +6,14 @@
 #include "app/history/recording_file.h"
 
 class Test;
+struct TestEntry;
 
 // Before `row`'s scene is built by recorded input: reads the data file it reads, as that build
 // will, and records it. Nothing while a replay that holds its run's data files drives the run.
 void ReadDataFileForBuild(int row);
 // A replay's document of a data file: the builds read it from now on.
 void UseRecordedDataFile(const SceneDocumentPtr& document);
-// A new scene of registry row `row`, built from its data file's document in `dataFiles`; one
-// that finds none there (a replay of a recording made before data files were kept) reads the
-// file itself.
-Test* BuildRegistryScene(int row, const DataFiles& dataFiles);
+// A new scene of the scene table's row `entry`, built from its data file's document in
+// `dataFiles`; one that finds none there (a replay of a recording made before data files were
+// kept) reads the file itself.
+Test* BuildRegistryScene(const TestEntry& entry, const DataFiles& dataFiles);

@@ -45,7 +45,7 @@ Test* BuildRow(int row, const SceneDocumentPtr& document, const DataFiles& dataF
     if (sceneRegistry[row].factory == dovran_SceneFile::Create)
         return dovran_SceneFile::CreateOutOfSight(document);
     const MutedStandardOutput muted;
-    return BuildRegistryScene(row, dataFiles);
+    return BuildRegistryScene(sceneRegistry[row], dataFiles);
 }
 
 int Rows()

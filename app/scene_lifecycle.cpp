@@ -20,7 +20,7 @@ void ChooseStartScene()
     sceneSelection = sceneIndex;
     currentEntry = sceneRegistry + sceneIndex;
     ReadDataFileForBuild(sceneIndex);
-    currentScene = BuildRegistryScene(sceneIndex, RecordedDataFilesNow());
+    currentScene = BuildRegistryScene(*currentEntry, RecordedDataFilesNow());
 }
 
 void RecreateScene()
@@ -29,7 +29,7 @@ void RecreateScene()
     delete currentScene;
     // Null, not dangling, should the new scene fail to build.
     currentScene = nullptr;
-    currentScene = BuildRegistryScene(static_cast<int>(currentEntry - sceneRegistry), RecordedDataFilesNow());
+    currentScene = BuildRegistryScene(*currentEntry, RecordedDataFilesNow());
 }
 
 void QuitProgram(int status)
