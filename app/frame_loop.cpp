@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,16 +71,17 @@ void ReportFrame(const char* sceneName)
 
 namespace {
 
-// Spare time per frame for the parked scenes of stepping back: a twentieth of the frame's own
-// time while playing, so that a heavy world keeps its frame rate; more while paused, when the
-// frame itself costs little.
+// Spare time per frame for the parked scenes of stepping back: a twentieth of a frame while
+// playing, a frame being the timer's period or, when the frame itself took longer, that time,
+// so that a heavy world keeps its frame rate; more while paused, when the frame costs little.
 constexpr double kParkingShare = 0.05;
 constexpr double kPausedParkingSeconds = 0.012;
 
 double PlayingParkingSeconds(std::chrono::steady_clock::time_point frameBegan)
 {
-    return kParkingShare *
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - frameBegan).count();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameBegan).count();
+    const double period = settings.hz > 0.0f ? 1.0 / settings.hz : 0.0;
+    return kParkingShare * std::max(took, period);
 }
 
 // The running scene's step at the panel's rate; a world that went non-finite is not stepped

@@ -205,10 +205,15 @@ void ParkingShareOfAHeavyWorld(benchmark::State& state)
             DisplayCallback();
         const double playMs = MillisecondsSince(start);
         state.SetIterationTime(playMs / 1000.0 / kHeavyFrames);
-        state.counters["frame_ms"] = playMs / kHeavyFrames;
-        state.counters["parking_ms"] = ParkingSeconds() * 1000.0 / kHeavyFrames;
-        // Before: a fixed 4 ms a frame, 21 % of this frame.
-        state.counters["parking_share_pct"] = 100.0 * ParkingSeconds() * 1000.0 / playMs;
+        const double frameMs = playMs / kHeavyFrames;
+        const double parkingMs = ParkingSeconds() * 1000.0 / kHeavyFrames;
+        state.counters["frame_ms"] = frameMs;
+        state.counters["parking_ms"] = parkingMs;
+        // Of a frame as the program runs it, at least the 60 Hz timer's period: the benchmark
+        // draws its frames back to back. Before: a fixed 4 ms a frame.
+        state.counters["parking_share_pct"] = 100.0 * parkingMs / std::max(frameMs, 1000.0 / 60.0);
+        // Of the benchmark's own back-to-back frames.
+        state.counters["parking_share_back_to_back_pct"] = 100.0 * parkingMs / frameMs;
         state.counters["parked"] = ParkedScenes();
     }
 }
