@@ -12,8 +12,8 @@ struct Settings;
 
 // Spacing of the parked scenes: the nearest every kStepBackSpacing frames, each further one
 // twice as far apart, kStepBackLevels in all.
-constexpr long kStepBackSpacing = 64;
-constexpr int kStepBackLevels = 8;
+constexpr long kStepBackSpacing = 32;
+constexpr int kStepBackLevels = 9;
 
 // The running program as stepping back sees it, handed in by the shell before the first frame.
 struct StepBackHost
