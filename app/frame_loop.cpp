@@ -1,10 +1,14 @@
 #include "app/frame_loop.h"
 
 #include <GL/freeglut.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/control_panel.h"
+#include "app/data_file_reads.h"
 #include "app/file_row.h"
 #include "app/frame_cost.h"
 #include "app/history/recording.h"
@@ -33,6 +37,7 @@ void SwitchToSelectedScene()
     sceneIndex = sceneSelection;
     currentEntry = sceneRegistry + sceneIndex;
     ReadSceneFileForBuild(sceneIndex);
+    ReadDataFileForBuild(sceneIndex);
     const RandomState before = SaveRandomState();
     RecreateScene();
     RecordSceneBuilt(sceneIndex, before);
@@ -74,10 +79,18 @@ void ReportFrame(const char* sceneName)
 
 namespace {
 
-// Spare time per frame for the parked scenes of stepping back: more while paused, when the frame
-// itself costs little.
-constexpr double kParkingSeconds = 0.004;
+// Spare time per frame for the parked scenes of stepping back: a twentieth of a frame while
+// playing, a frame being the timer's period or, when the frame itself took longer, that time,
+// so that a heavy world keeps its frame rate; more while paused, when the frame costs little.
+constexpr double kParkingShare = 0.05;
 constexpr double kPausedParkingSeconds = 0.012;
+
+double PlayingParkingSeconds(std::chrono::steady_clock::time_point frameBegan)
+{
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameBegan).count();
+    const double period = settings.hz > 0.0f ? 1.0 / settings.hz : 0.0;
+    return kParkingShare * std::max(took, period);
+}
 
 // A world that went non-finite is not stepped again, only drawn.
 void StepOrDrawScene()
@@ -175,6 +188,7 @@ void DrawEarlierFrame()
 
 void DisplayCallback()
 {
+    const std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     // A recording's frames before the ones it shows run first, out of sight.
     while (ReplayLeadsIn()) {
         DebugDraw::SetMuted(true);
@@ -218,7 +232,7 @@ void DisplayCallback()
     SaveRequestedRecording(PanelSections());
     // After the frame's hash, before any input of the next frame: where a replay makes them.
     ApplyQueuedEdits();
-    MaintainStepBack(settings.pause ? kPausedParkingSeconds : kParkingSeconds);
+    MaintainStepBack(settings.pause ? kPausedParkingSeconds : PlayingParkingSeconds(began));
 }
 
 void TimerCallback(int)

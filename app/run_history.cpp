@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/data_file_reads.h"
 #include "app/file_row.h"
 #include "app/history/recording.h"
 #include "app/history/replay.h"
@@ -37,14 +38,14 @@ private:
     std::streambuf* m_saved;
 };
 
-// The file row's scene is built from the rerun's own document; every other row as the list
-// builds it.
-Test* BuildRow(int row, const SceneDocumentPtr& document)
+// The file row's scene is built from the rerun's own document, a scene that reads a data file
+// from the rerun's copy of it; every other row as the list builds it.
+Test* BuildRow(int row, const SceneDocumentPtr& document, const DataFiles& dataFiles)
 {
     if (sceneRegistry[row].factory == dovran_SceneFile::Create)
         return dovran_SceneFile::CreateOutOfSight(document);
     const MutedStandardOutput muted;
-    return sceneRegistry[row].factory();
+    return BuildRegistryScene(sceneRegistry[row], dataFiles);
 }
 
 int Rows()
@@ -77,6 +78,8 @@ void TakeReplayedEvent(const RecordedEvent& e)
 {
     if (e.kind == RecordedKind::Load)
         UseRecordedDocument(ReplayedDocument(e.code));
+    else if (e.kind == RecordedKind::Read)
+        UseRecordedDataFile(ReplayedDocument(e.code));
     else
         ApplySceneInput(e);
 }
@@ -110,6 +113,8 @@ bool PrepareReplayStart(std::string* error)
     // The scene file's row, as the run had it at its start.
     if (recording.startDocument > 0)
         UseRecordedDocument(ReplayedDocument(recording.startDocument));
+    for (int number : recording.startDataFiles)
+        UseRecordedDataFile(ReplayedDocument(number));
     int row = -1;
     for (int i = 0; sceneRegistry[i].factory != nullptr; ++i) {
         if (recording.scene == sceneRegistry[i].name) {

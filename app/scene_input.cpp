@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_file_reads.h"
 #include "app/file_row.h"
 #include "app/history/recording.h"
 #include "app/history/recording_file.h"
@@ -25,8 +26,9 @@ void Apply(const RecordedEvent& e)
     if (!currentScene)
         return;
     if (e.kind == RecordedKind::Restart) {
-        // The file a restart reads again is recorded before the restart that builds from it.
+        // The files a restart reads again are recorded before the restart that builds from them.
         ReadSceneFileForBuild(sceneIndex);
+        ReadDataFileForBuild(sceneIndex);
         RecordSceneInput(e);
         const RandomState before = SaveRandomState();
         RecreateScene();

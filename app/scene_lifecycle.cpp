@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/data_file_reads.h"
+#include "app/history/recording.h"
 #include "app/shell_state.h"
 #include "framework/test.h"
 #include "framework/user_messages.h"
@@ -18,7 +20,8 @@ void ChooseStartScene()
     sceneIndex = b2Max(sceneIndex, 0);
     sceneSelection = sceneIndex;
     currentEntry = sceneRegistry + sceneIndex;
-    currentScene = currentEntry->factory();
+    ReadDataFileForBuild(sceneIndex);
+    currentScene = BuildRegistryScene(*currentEntry, RecordedDataFilesNow());
 }
 
 void RecreateScene()
@@ -27,7 +30,7 @@ void RecreateScene()
     delete currentScene;
     // Null, not dangling, should the new scene fail to build.
     currentScene = nullptr;
-    currentScene = currentEntry->factory();
+    currentScene = BuildRegistryScene(*currentEntry, RecordedDataFilesNow());
 }
 
 void QuitProgram(int status)

@@ -1,12 +1,13 @@
-// Stepping back one frame after two minutes of play, for every scene: the program's frame loop
-// runs 7,200 frames of the scene's golden replay input, looped (no restarts, so nothing but the
-// parked scenes shortens the way back), with the parked scenes kept up in its spare time; then it
-// pauses and steps back, a frame being drawn between presses as while a key repeats. Figures: the
-// first press, the median and slowest of the next ones, a rebuild of the newest frame from the
-// start, the memory the history and the parked scenes hold after play, and the time a frame of
-// play gives the parked scenes. Run under Xvfb from assets/ (the
-// race track reads its file). Each scene runs in a process of its own, since a run's history is
-// the program's own: without a filter the program runs itself once per scene.
+// Stepping back after two and after ten minutes of play, for every scene: the program's frame
+// loop runs 7,200 or 36,000 frames of the scene's golden replay input, looped (no restarts, so
+// nothing but the parked scenes shortens the way back), with the parked scenes kept up in its
+// spare time; then it pauses and steps back, a frame being drawn between presses as while a key
+// repeats. Figures: the first press, the median and slowest of the next ones, a rebuild of the
+// newest frame from the start, the memory the history and the parked scenes hold after play, and
+// the time a frame of play gives the parked scenes. Then the parked scenes' share of the frame
+// in a world of 1,000 falling bodies. Run under Xvfb from assets/ (the race track reads its
+// file). Each run is a process of its own, since a run's history is the program's own: without a
+// filter the program runs itself once per scene and play length.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -19,6 +20,7 @@
 
 #include "app/frame_loop.h"
 #include "app/recorded_state.h"
+#include "app/scene_lifecycle.h"
 #include "app/history/recording.h"
 #include "app/run_history.h"
 #include "app/history/recording_file.h"
@@ -28,12 +30,18 @@
 #include "app/shell_state.h"
 #include "app/history/step_back.h"
 #include "app/view.h"
+#include "bench/generated_world.h"
 #include "framework/random_source.h"
 
 namespace {
 
-constexpr long kPlayFrames = 7200;
+// Two and ten minutes at the program's nominal 60 frames a second.
+constexpr long kPlayMinutes[] = {2, 10};
+constexpr long kFramesPerMinute = 3600;
 constexpr int kPresses = 20;
+// The heavy world: how many bodies, and how long it plays.
+constexpr int kHeavyBodies = 1000;
+constexpr long kHeavyFrames = 600;
 // Frames drawn between presses: a key repeating 30 times a second.
 constexpr int kFramesBetweenPresses = 2;
 
@@ -94,14 +102,23 @@ void DeliverLooped(const Recording& golden, long frame)
     }
 }
 
-void StepBackAfterTwoMinutes(benchmark::State& state, std::string recording)
+// One benchmark per process: the run's history is the program's own.
+bool FirstInProcess(benchmark::State& state)
 {
     static bool ran = false;
     if (ran) {
-        state.SkipWithError("one scene per process: filter for one, or run without a filter");
-        return;
+        state.SkipWithError("one run per process: filter for one, or run without a filter");
+        return false;
     }
     ran = true;
+    return true;
+}
+
+void StepBackAfterPlay(benchmark::State& state, std::string recording, long minutes)
+{
+    if (!FirstInProcess(state))
+        return;
+    const long playFrames = minutes * kFramesPerMinute;
     Recording golden;
     std::string error;
     const std::string path = std::string(PROJECT_SOURCE_DIR) + "/tests/data/replays/" + recording + ".rec";
@@ -111,7 +128,7 @@ void StepBackAfterTwoMinutes(benchmark::State& state, std::string recording)
     }
     const double heapBefore = HeapMegabytes();
     const Clock::time_point playStart = Clock::now();
-    for (long frame = 1; frame <= kPlayFrames; ++frame) {
+    for (long frame = 1; frame <= playFrames; ++frame) {
         DeliverLooped(golden, frame);
         DisplayCallback();
     }
@@ -149,17 +166,56 @@ void StepBackAfterTwoMinutes(benchmark::State& state, std::string recording)
         static_cast<double>(history.recording.events.size() * sizeof(RecordedEvent) +
                             history.hashes.size() * sizeof(uint64_t)) /
         1024.0;
-    state.counters["frame_ms"] = playMs / kPlayFrames;
+    state.counters["frame_ms"] = playMs / playFrames;
     // Of which the parked scenes took, on average.
-    state.counters["parking_ms"] = parkingMs / kPlayFrames;
+    state.counters["parking_ms"] = parkingMs / playFrames;
 
     // The far end: the newest frame rebuilt from the start, with no parked scene to begin from.
     const Clock::time_point start = Clock::now();
     SceneRerun rerun(ShellSceneMaker(), history.starts.front());
-    rerun.AdvanceTo(kPlayFrames);
+    rerun.AdvanceTo(playFrames);
     state.counters["rebuild_all_ms"] = MillisecondsSince(start);
     state.counters["rebuild_ok"] = rerun.Failed() ? 0 : 1;
     state.counters["failed_at"] = static_cast<double>(rerun.FailedFrame());
+}
+
+Test* CreateHeavyWorld()
+{
+    return new GeneratedWorld(kHeavyBodies, true);
+}
+
+// The parked scenes' share of a frame of play in a world of falling bodies, whose every
+// re-simulated frame costs about what the world's own step does.
+void ParkingShareOfAHeavyWorld(benchmark::State& state)
+{
+    if (!FirstInProcess(state))
+        return;
+    if (!AddRegistryRow("Falling bodies", CreateHeavyWorld, "A room of falling boxes and circles.")) {
+        state.SkipWithError("no spare row in the scene table");
+        return;
+    }
+    sceneIndex = FindRegistryRow(CreateHeavyWorld);
+    SeedRandom(1);
+    ChooseStartScene();
+    BeginRecording();
+    ReshapeCallback(windowWidth, windowHeight);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (long frame = 1; frame <= kHeavyFrames; ++frame)
+            DisplayCallback();
+        const double playMs = MillisecondsSince(start);
+        state.SetIterationTime(playMs / 1000.0 / kHeavyFrames);
+        const double frameMs = playMs / kHeavyFrames;
+        const double parkingMs = ParkingSeconds() * 1000.0 / kHeavyFrames;
+        state.counters["frame_ms"] = frameMs;
+        state.counters["parking_ms"] = parkingMs;
+        // Of a frame as the program runs it, at least the 60 Hz timer's period: the benchmark
+        // draws its frames back to back. Before: a fixed 4 ms a frame.
+        state.counters["parking_share_pct"] = 100.0 * parkingMs / std::max(frameMs, 1000.0 / 60.0);
+        // Of the benchmark's own back-to-back frames.
+        state.counters["parking_share_back_to_back_pct"] = 100.0 * parkingMs / frameMs;
+        state.counters["parked"] = ParkedScenes();
+    }
 }
 
 } // namespace
@@ -173,10 +229,16 @@ int main(int argc, char** argv)
         std::string rest;
         for (int i = 1; i < argc; ++i)
             rest += std::string(" '") + argv[i] + "'";
+        std::vector<std::string> runs;
+        for (const char* recording : Recordings())
+            for (long minutes : kPlayMinutes)
+                runs.push_back(std::string("^step_back/") + recording + "/" + std::to_string(minutes) +
+                               "min$");
+        runs.push_back("^parking_share/falling_1000/");
         int status = 0;
-        for (const char* recording : Recordings()) {
+        for (const std::string& run : runs) {
             const std::string command =
-                std::string("'") + argv[0] + "' --benchmark_filter='^step_back/" + recording + "/'" + rest;
+                std::string("'") + argv[0] + "' --benchmark_filter='" + run + "'" + rest;
             status |= std::system(command.c_str());
         }
         return status == 0 ? 0 : 1;
@@ -186,11 +248,17 @@ int main(int argc, char** argv)
     glutInitWindowSize(windowWidth, windowHeight);
     mainWindow = glutCreateWindow("Box2D Version step back");
     for (const char* recording : Recordings())
-        benchmark::RegisterBenchmark((std::string("step_back/") + recording).c_str(), StepBackAfterTwoMinutes,
-                                     std::string(recording))
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        for (long minutes : kPlayMinutes)
+            benchmark::RegisterBenchmark(
+                (std::string("step_back/") + recording + "/" + std::to_string(minutes) + "min").c_str(),
+                StepBackAfterPlay, std::string(recording), minutes)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("parking_share/falling_1000", ParkingShareOfAHeavyWorld)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     glFinish();

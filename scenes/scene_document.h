@@ -17,6 +17,8 @@ struct SceneDocument
     bool readable = true;
     // The reader's message, when it is known that the document does not load.
     std::string failure;
+    // A data file that none of the data folders holds.
+    bool missing = false;
 
     // What a build from it needs: the same bytes under the same name.
     bool SameContent(const SceneDocument& other) const

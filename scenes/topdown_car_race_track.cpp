@@ -2,17 +2,18 @@
 // sliding barrels and water that drags the tires. Keys: w/s drive and brake, a/d steer.
 #include "scenes/topdown_car_race_track.h"
 
+#include <iostream>
 #include <vector>
 
 #include "engine/user_data.h"
 #include "framework/data_files.h"
+#include "scenes/data_file_document.h"
 #include "framework/key_bits.h"
 #include "framework/user_messages.h"
 #include "serialization/world_serializer.h"
 
 namespace {
 
-constexpr const char* kTrackFile = "racetrack.json";
 // Barrels slide to rest against these.
 constexpr float kBarrelMaxForce = 400.0f;
 constexpr float kBarrelMaxTorque = 400.0f;
@@ -56,14 +57,33 @@ void HandleTireContact(b2Contact* contact, bool began)
 constexpr KeyBit kHeldKeys[] = {
     {'a', kControlLeft}, {'d', kControlRight}, {'w', kControlUp}, {'s', kControlDown}};
 
+// The track's world, or null with the reader's message printed and in `failure`.
+b2World* LoadTrack(const SceneDocument& track, WorldSerializer* serializer, std::string* failure)
+{
+    if (!track.readable) {
+        *failure =
+            track.failure.empty() ? "Could not open file " + track.name + " for reading\n" : track.failure;
+        std::cout << *failure << std::flush;
+        return nullptr;
+    }
+    b2World* loaded = serializer->LoadFromText(track.text, track.path.empty() ? track.name : track.path);
+    if (!loaded)
+        *failure = serializer->LastMessage();
+    return loaded;
+}
+
 } // namespace
 
-dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
+Test* dovran_TopdownCarRaceTrack::Create()
+{
+    return new dovran_TopdownCarRaceTrack(ReadDataFileDocument(kTrackFile));
+}
+
+dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack(const SceneDocumentPtr& track)
 {
     WorldSerializer serializer(false);
-    bool found = false;
-    const std::string track = FindDataFile(kTrackFile, &found);
-    if (b2World* loaded = serializer.LoadFromFile(track.c_str())) {
+    std::string failure;
+    if (b2World* loaded = LoadTrack(*track, &serializer, &failure)) {
         delete m_world;
         m_world = loaded;
         m_world->SetContactListener(this);
@@ -74,8 +94,8 @@ dovran_TopdownCarRaceTrack::dovran_TopdownCarRaceTrack()
         b2BodyDef groundDef;
         m_groundBody = m_world->CreateBody(&groundDef);
     } else {
-        std::string text = TrimmedMessage(serializer.LastMessage());
-        if (!found) {
+        std::string text = TrimmedMessage(failure);
+        if (track->missing) {
             text = std::string("No ") + kTrackFile + " in the data folders (";
             for (size_t i = 0; i < DataFolders().size(); ++i)
                 text += (i ? ", " : "") + (DataFolders()[i].empty() ? std::string(".") : DataFolders()[i]);

@@ -6,6 +6,7 @@
 #include "framework/test.h"
 #include "scenes/car.h"
 #include "scenes/car_fixture_data.h"
+#include "scenes/scene_document.h"
 
 // Frees the fixtures' traction data as the world destroys them. In this scene every non-null
 // fixture user data is a FixtureUserDataR.
@@ -27,9 +28,15 @@ public:
 class dovran_TopdownCarRaceTrack : public Test
 {
 public:
-    dovran_TopdownCarRaceTrack();
+    // The data file the track is built from.
+    static constexpr const char* kTrackFile = "racetrack.json";
+
+    // Built from the track's bytes as read (a recording's copy of them, or the file read now).
+    explicit dovran_TopdownCarRaceTrack(const SceneDocumentPtr& track);
     ~dovran_TopdownCarRaceTrack() override;
-    static Test* Create() { return new dovran_TopdownCarRaceTrack; }
+    // Reads the track from the data folders.
+    static Test* Create();
+    static Test* CreateFrom(const SceneDocumentPtr& track) { return new dovran_TopdownCarRaceTrack(track); }
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;

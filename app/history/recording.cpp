@@ -28,6 +28,8 @@ struct Recorder
     RecordedState last;
     // The scene file's document as a replay holds it: the last one recorded.
     SceneDocumentPtr lastDocument;
+    // The data files as a replay holds them: the last ones recorded, one per name.
+    DataFiles lastDataFiles;
     // Events of a frame that has not begun: they join the history (and the file) when it begins,
     // so that events stay in the order of their frames, after the hash of the frame before.
     std::vector<RecordedEvent> pending;
@@ -140,6 +142,11 @@ void StartRecording(const char* scene, int row, const RecordedState& state, cons
         header.documents.push_back(g.lastDocument);
         header.startDocument = 1;
     }
+    // The data files the start scene read.
+    for (const SceneDocumentPtr& file : g.lastDataFiles) {
+        header.documents.push_back(file);
+        header.startDataFiles.push_back(static_cast<int>(header.documents.size()));
+    }
     if (g.file) {
         g.writer = std::make_unique<RecordingWriter>(g.file);
         g.writer->Header(header);
@@ -154,6 +161,7 @@ void StartRecording(const char* scene, int row, const RecordedState& state, cons
     start.row = row;
     start.state = g.last;
     start.document = g.lastDocument;
+    start.dataFiles = g.lastDataFiles;
     g.history.starts.push_back(start);
     g.history.hashes.push_back(hash);
     g.history.stepCounts.push_back(0);
@@ -183,6 +191,7 @@ void RecordSceneBuilt(int row, const RandomState& before)
     start.random = before;
     start.state = g.last;
     start.document = g.lastDocument;
+    start.dataFiles = g.lastDataFiles;
     if (g.tainted) {
         g.tainted = false;
         g.history.rebuildableFrom = g.inFrame ? start.frame : start.frame + 1;
@@ -190,31 +199,70 @@ void RecordSceneBuilt(int row, const RandomState& before)
     g.history.starts.push_back(start);
 }
 
-void RecordSceneDocument(const SceneDocumentPtr& document)
+namespace {
+
+// The number of `document` among the recorded ones, adding it when it is a new version; 0 when
+// the recording holds as many as a reader takes.
+int DocumentNumber(const SceneDocumentPtr& document)
 {
-    if (!g.recording || !document || document == g.lastDocument)
-        return;
     std::vector<SceneDocumentPtr>& documents = g.history.recording.documents;
     size_t number = 0;
     while (number < documents.size() && documents[number] != document &&
            !documents[number]->SameContent(*document))
         ++number;
     if (number == documents.size()) {
-        // More versions than a reader takes: from here on the run is not recorded exactly.
-        if (documents.size() >= static_cast<size_t>(kMaxRecordingDocuments)) {
-            NoteUnrecordedChange();
-            return;
-        }
+        if (documents.size() >= static_cast<size_t>(kMaxRecordingDocuments))
+            return 0;
         documents.push_back(document);
     }
-    g.lastDocument = documents[number];
+    return static_cast<int>(number) + 1;
+}
+
+// A line naming document `number`, before the frame it is built in: a restart is built before
+// the next frame's step, a switch at the end of this one.
+void AddDocumentEvent(RecordedKind kind, int number)
+{
     RecordedEvent e;
-    e.kind = RecordedKind::Load;
-    // Before the frame it is built in: a restart is built before the next frame's step, a
-    // switch at the end of this one.
+    e.kind = kind;
     e.frame = g.frames + 1;
-    e.code = static_cast<int>(number) + 1;
+    e.code = number;
     Add(e);
+}
+
+} // namespace
+
+void RecordSceneDocument(const SceneDocumentPtr& document)
+{
+    if (!g.recording || !document || document == g.lastDocument)
+        return;
+    const int number = DocumentNumber(document);
+    // More versions than a reader takes: from here on the run is not recorded exactly.
+    if (number == 0) {
+        NoteUnrecordedChange();
+        return;
+    }
+    g.lastDocument = g.history.recording.documents[static_cast<size_t>(number) - 1];
+    AddDocumentEvent(RecordedKind::Load, number);
+}
+
+void RecordDataFile(const SceneDocumentPtr& document)
+{
+    if (!document)
+        return;
+    const SceneDocumentPtr last = FindDataDocument(g.lastDataFiles, document->name);
+    if (last && (last == document || last->SameContent(*document)))
+        return;
+    if (!g.recording) {
+        ReplaceDataFile(&g.lastDataFiles, document);
+        return;
+    }
+    const int number = DocumentNumber(document);
+    if (number == 0) {
+        NoteUnrecordedChange();
+        return;
+    }
+    ReplaceDataFile(&g.lastDataFiles, g.history.recording.documents[static_cast<size_t>(number) - 1]);
+    AddDocumentEvent(RecordedKind::Read, number);
 }
 
 void NoteUnrecordedChange()
@@ -284,6 +332,11 @@ const SceneDocumentPtr& RecordedDocumentNow()
     return g.lastDocument;
 }
 
+const DataFiles& RecordedDataFilesNow()
+{
+    return g.lastDataFiles;
+}
+
 long RecordedFrames()
 {
     return g.frames;
@@ -304,11 +357,20 @@ void TruncateRecording(long frame, const RecordedState& state, int row)
     Recording& recording = g.history.recording;
     int lastLoaded = recording.startDocument;
     g.lastDocument = lastLoaded > 0 ? recording.documents[0] : nullptr;
+    g.lastDataFiles.clear();
+    for (int number : recording.startDataFiles) {
+        lastLoaded = std::max(lastLoaded, number);
+        ReplaceDataFile(&g.lastDataFiles, recording.documents[static_cast<size_t>(number) - 1]);
+    }
     for (const RecordedEvent& e : events) {
-        if (e.kind == RecordedKind::Load) {
-            lastLoaded = std::max(lastLoaded, e.code);
-            g.lastDocument = recording.documents[static_cast<size_t>(e.code) - 1];
-        }
+        if (e.kind != RecordedKind::Load && e.kind != RecordedKind::Read)
+            continue;
+        lastLoaded = std::max(lastLoaded, e.code);
+        const SceneDocumentPtr& document = recording.documents[static_cast<size_t>(e.code) - 1];
+        if (e.kind == RecordedKind::Load)
+            g.lastDocument = document;
+        else
+            ReplaceDataFile(&g.lastDataFiles, document);
     }
     recording.documents.resize(static_cast<size_t>(lastLoaded));
     g.history.hashes.resize(static_cast<size_t>(frame) + 1);

@@ -20,8 +20,9 @@ struct SceneStart
     int row = 0;
     RandomState random{};
     RecordedState state;
-    // What the scene file's row is built from there.
+    // What the scene file's row is built from there, and the data files a build reads.
     SceneDocumentPtr document;
+    DataFiles dataFiles;
 };
 
 // The run so far: the recording's text as data, the hash after every frame ([0] is the start
@@ -53,6 +54,10 @@ void RecordSceneBuilt(int row, const RandomState& before);
 // The scene file's row is about to be built from `document` (a restart of it, a switch to it):
 // recorded when it is another than the last one recorded.
 void RecordSceneDocument(const SceneDocumentPtr& document);
+// A scene that reads the data file of `document`'s name is about to be built from it (at the
+// start, by a restart, by a switch): recorded when it is another than the last one recorded.
+// Before the recording starts it becomes a data file of the start.
+void RecordDataFile(const SceneDocumentPtr& document);
 // Re-simulating the run did not reach a frame as recorded: frames up to here can no longer be
 // rebuilt exactly.
 void NoteUnrecordedChange();
@@ -71,6 +76,8 @@ const RunHistory& History();
 const RecordedState& RecordedStateNow();
 // The document the scene file's row is built from, as a replay of the run so far holds it.
 const SceneDocumentPtr& RecordedDocumentNow();
+// The data files a build reads, as a replay of the run so far holds them.
+const DataFiles& RecordedDataFilesNow();
 // Frames the run has drawn so far.
 long RecordedFrames();
 // Drops the frames after `frame` (stepping back, then carrying on from there); `state` is the

@@ -61,6 +61,7 @@ const KindName kKinds[] = {
     {RecordedKind::Set, "set"},
     {RecordedKind::Edit, "edit"},
     {RecordedKind::Load, "load"},
+    {RecordedKind::Read, "read"},
     {RecordedKind::Hash, "hash"},
 };
 
@@ -383,6 +384,37 @@ std::string ThisBuild()
     return text;
 }
 
+void ReplaceDataFile(DataFiles* files, const SceneDocumentPtr& document)
+{
+    for (SceneDocumentPtr& file : *files) {
+        if (file->name == document->name) {
+            file = document;
+            return;
+        }
+    }
+    files->push_back(document);
+}
+
+SceneDocumentPtr FindDataDocument(const DataFiles& files, const std::string& name)
+{
+    for (const SceneDocumentPtr& file : files) {
+        if (file->name == name)
+            return file;
+    }
+    return nullptr;
+}
+
+bool RecordsDataFiles(const Recording& recording)
+{
+    if (!recording.startDataFiles.empty())
+        return true;
+    for (const RecordedEvent& e : recording.events) {
+        if (e.kind == RecordedKind::Read)
+            return true;
+    }
+    return false;
+}
+
 void RecordingWriter::Header(const Recording& recording)
 {
     std::FILE* out = m_out;
@@ -399,6 +431,10 @@ void RecordingWriter::Header(const Recording& recording)
     if (recording.startDocument > 0) {
         DocumentsUpTo(recording, recording.startDocument);
         std::fprintf(out, "file %d\n", recording.startDocument);
+    }
+    for (int number : recording.startDataFiles) {
+        DocumentsUpTo(recording, number);
+        std::fprintf(out, "read %d\n", number);
     }
     std::fprintf(out, "events\n");
 }
@@ -421,13 +457,14 @@ void RecordingWriter::DocumentsUpTo(const Recording& recording, int number)
 void RecordingWriter::Event(const Recording& recording, const RecordedEvent& e)
 {
     std::FILE* out = m_out;
-    if (e.kind == RecordedKind::Load)
+    if (e.kind == RecordedKind::Load || e.kind == RecordedKind::Read)
         DocumentsUpTo(recording, e.code);
     std::fprintf(out, "%ld %s", e.frame, KindText(e.kind));
     switch (e.kind) {
     case RecordedKind::KeyDown:
     case RecordedKind::KeyUp:
     case RecordedKind::Load:
+    case RecordedKind::Read:
         std::fprintf(out, " %d\n", e.code);
         break;
     case RecordedKind::MouseDown:
@@ -634,6 +671,11 @@ bool RecordingParser::HeaderLine(const std::vector<std::string>& w, const std::s
         if (w.size() != 2 || !ParseLong(w[1], 1, static_cast<long>(r.documents.size()), &number))
             return fail("the file line names a document defined before it");
         r.startDocument = static_cast<int>(number);
+    } else if (w[0] == "read") {
+        long number = 0;
+        if (w.size() != 2 || !ParseLong(w[1], 1, static_cast<long>(r.documents.size()), &number))
+            return fail("the read line names a document defined before it");
+        r.startDataFiles.push_back(static_cast<int>(number));
     } else if (w[0] == "events") {
         if (!m_haveScene)
             return fail("the events begin before a 'scene' line");
@@ -743,6 +785,7 @@ bool RecordingParser::EventWords(const std::vector<std::string>& w, RecordedEven
         break;
     }
     case RecordedKind::Load:
+    case RecordedKind::Read:
         want = 3;
         ok = w.size() == want && ParseLong(w[2], 1, static_cast<long>(r.documents.size()), &code);
         e.code = static_cast<int>(code);

@@ -34,6 +34,9 @@ enum class RecordedKind
     Edit,
     // The scene file's row is built from another document from here on (its `code`).
     Load,
+    // A scene's build that reads a data file of the document's name reads the document (its
+    // `code`) from here on.
+    Read,
     Hash
 };
 
@@ -88,11 +91,24 @@ struct Recording
     std::vector<SceneDocumentPtr> documents;
     // The number of the document the file row showed at the start; 0 when the list had none.
     int startDocument = 0;
+    // The documents of the data files the start scene's build read, one per file name.
+    std::vector<int> startDataFiles;
     std::vector<RecordedEvent> events;
     // The last frame the run drew: the `end` line, or the last frame named if the file was cut short.
     long endFrame = 0;
     bool complete = false;
 };
+
+// The data files a scene's build reads, one document per file name: what the next build of a
+// scene that reads them is given.
+using DataFiles = std::vector<SceneDocumentPtr>;
+// Puts `document` in the place of the one of the same name, or adds it.
+void ReplaceDataFile(DataFiles* files, const SceneDocumentPtr& document);
+// The document named `name`, or null.
+SceneDocumentPtr FindDataDocument(const DataFiles& files, const std::string& name);
+// True when the recording holds the data files its run read: recordings made before they were
+// recorded read them from the disk.
+bool RecordsDataFiles(const Recording& recording);
 
 // This build's line for `build`: the program's and the engine's versions.
 std::string ThisBuild();

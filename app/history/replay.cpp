@@ -152,7 +152,16 @@ bool StartReplay(int row, std::string* error)
 
 bool ReplayHoldsDocuments()
 {
-    return g.loaded && !g.recording.documents.empty();
+    if (!g.loaded)
+        return false;
+    if (g.recording.startDocument > 0)
+        return true;
+    // The data files' documents are not the file row's.
+    for (const RecordedEvent& e : g.recording.events) {
+        if (e.kind == RecordedKind::Load)
+            return true;
+    }
+    return false;
 }
 
 bool ReplayRunning()

@@ -36,7 +36,7 @@ private:
 
 SceneRerun::SceneRerun(const SceneMaker& maker, const SceneStart& start)
     : m_maker(maker), m_row(start.row), m_frame(start.frame), m_next(start.nextEvent), m_state(start.state),
-      m_random(start.random), m_document(start.document)
+      m_random(start.random), m_document(start.document), m_dataFiles(start.dataFiles)
 {
     const Isolation isolation(&m_random);
     Build();
@@ -44,9 +44,9 @@ SceneRerun::SceneRerun(const SceneMaker& maker, const SceneStart& start)
 
 SceneRerun::SceneRerun(const SceneMaker& maker, Test* scene, int row, long frame, size_t nextEvent,
                        const RecordedState& state, const RandomState& random,
-                       const SceneDocumentPtr& document, const b2Vec2& view)
+                       const SceneDocumentPtr& document, const DataFiles& dataFiles, const b2Vec2& view)
     : m_maker(maker), m_scene(scene), m_row(row), m_frame(frame), m_next(nextEvent), m_state(state),
-      m_random(random), m_document(document), m_view(view)
+      m_random(random), m_document(document), m_dataFiles(dataFiles), m_view(view)
 {
 }
 
@@ -68,7 +68,7 @@ void SceneRerun::Build()
     delete m_scene;
     m_scene = nullptr;
     try {
-        m_scene = m_maker.build(m_row, m_document);
+        m_scene = m_maker.build(m_row, m_document, m_dataFiles);
     } catch (...) {
         // Reported by the hash of the next frame, as the live run's failed build was.
         m_scene = nullptr;
@@ -123,6 +123,8 @@ void SceneRerun::TakeInput(long frame)
             SetRecordedSetting(&m_state, e.code, e.x);
         else if (e.kind == RecordedKind::Load)
             m_document = History().recording.documents[static_cast<size_t>(e.code) - 1];
+        else if (e.kind == RecordedKind::Read)
+            ReplaceDataFile(&m_dataFiles, History().recording.documents[static_cast<size_t>(e.code) - 1]);
         else if (e.kind == RecordedKind::Restart)
             Build();
         else if (m_scene)

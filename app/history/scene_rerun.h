@@ -14,9 +14,10 @@ class Test;
 // How a re-simulation builds and drives its scenes, handed in by the shell, which knows the rows.
 struct SceneMaker
 {
-    // A new scene of registry row `row`; the scene file's row builds it from `document`, leaving
-    // alone what the running scene uses.
-    Test* (*build)(int row, const SceneDocumentPtr& document) = nullptr;
+    // A new scene of registry row `row`; the scene file's row builds it from `document`, a scene
+    // that reads a data file from its document in `dataFiles`, leaving alone what the running
+    // scene uses.
+    Test* (*build)(int row, const SceneDocumentPtr& document, const DataFiles& dataFiles) = nullptr;
     // The rows the scene list has now.
     int (*rows)() = nullptr;
     // An input event (not a restart) reaching `scene` as it reaches the running one.
@@ -34,7 +35,7 @@ public:
     // taken up to `nextEvent`.
     SceneRerun(const SceneMaker& maker, Test* scene, int row, long frame, size_t nextEvent,
                const RecordedState& state, const RandomState& random, const SceneDocumentPtr& document,
-               const b2Vec2& view);
+               const DataFiles& dataFiles, const b2Vec2& view);
     ~SceneRerun();
     SceneRerun(const SceneRerun&) = delete;
     SceneRerun& operator=(const SceneRerun&) = delete;
@@ -78,6 +79,8 @@ private:
     RandomState m_random{};
     // What the scene file's row is built from at this frame.
     SceneDocumentPtr m_document;
+    // What a build reads for the data files there: the run's copies, never the disk.
+    DataFiles m_dataFiles;
     b2Vec2 m_view{0.0f, 20.0f};
     bool m_viewMoved = false;
     long m_failedFrame = -1;

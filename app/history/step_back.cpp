@@ -29,6 +29,9 @@ struct StepBack
     bool liveExact = true;
     // Wall time the frame loop has given the parked scenes, for the benchmark.
     double parkingSeconds = 0.0;
+    // Time the parked scenes may still take: each call adds its share, up to one call's, and
+    // what they took comes off; below zero after a long frame of re-simulation.
+    double credit = 0.0;
     // The tracked values after the shown frame, as a replay holds them.
     RecordedState shownState;
     // Presses after the first one of a frame (a held key's repeats that queued while a slow
@@ -143,9 +146,10 @@ bool Show(long frame)
     Settings& settings = LiveSettings();
     if (!g.stepping) {
         // The live scene is the newest frame's, exactly: parked, it takes a step forward back there.
-        g.newest = std::make_unique<SceneRerun>(
-            g.host.maker, g.host.scene(), g.host.row(), newest, History().recording.events.size(),
-            RecordedStateNow(), SaveRandomState(), RecordedDocumentNow(), settings.viewCenter);
+        g.newest = std::make_unique<SceneRerun>(g.host.maker, g.host.scene(), g.host.row(), newest,
+                                                History().recording.events.size(), RecordedStateNow(),
+                                                SaveRandomState(), RecordedDocumentNow(),
+                                                RecordedDataFilesNow(), settings.viewCenter);
     } else {
         delete g.host.scene();
     }
@@ -293,13 +297,21 @@ void MaintainStepBack(double seconds)
 {
     if (!Recorded())
         return;
+    g.credit = std::min(g.credit + seconds, seconds);
+    if (g.credit <= 0.0)
+        return;
     const Clock::time_point begin = Clock::now();
     const Clock::time_point deadline =
-        begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g.credit));
     struct Account
     {
         Clock::time_point begin;
-        ~Account() { g.parkingSeconds += std::chrono::duration<double>(Clock::now() - begin).count(); }
+        ~Account()
+        {
+            const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+            g.parkingSeconds += took;
+            g.credit -= took;
+        }
     } account{begin};
     const long position = Position();
     if (position < History().rebuildableFrom)

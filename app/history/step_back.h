@@ -12,8 +12,8 @@ struct Settings;
 
 // Spacing of the parked scenes: the nearest every kStepBackSpacing frames, each further one
 // twice as far apart, kStepBackLevels in all.
-constexpr long kStepBackSpacing = 64;
-constexpr int kStepBackLevels = 8;
+constexpr long kStepBackSpacing = 32;
+constexpr int kStepBackLevels = 9;
 
 // The running program as stepping back sees it, handed in by the shell before the first frame.
 struct StepBackHost
@@ -54,7 +54,9 @@ void LeaveStepBack();
 void NoteStepBackFrameDrawn();
 
 // The frame loop's spare time: moves the parked scenes toward the frames stepping back will ask
-// for, for about `seconds`.
+// for, for `seconds` on average: a frame of re-simulation that overran its time is paid back by
+// the calls after it, so that a world whose one step takes longer than a call's share still
+// moves, at that share of the time.
 void MaintainStepBack(double seconds);
 // Parked scenes, and the wall time spent moving them so far, for the benchmark.
 int ParkedScenes();

@@ -75,10 +75,16 @@ Recording Sample()
     auto newline = std::make_shared<SceneDocument>();
     newline->name = "newline.json";
     newline->text = "\n";
-    r.documents = {bytes, gone, empty, newline};
+    // A data file a scene's build read: missing at the start, then read.
+    auto track = std::make_shared<SceneDocument>();
+    track->name = "racetrack.json";
+    track->text = "{\"body\": []}\n";
+    r.documents = {bytes, gone, empty, newline, track};
     r.startDocument = 1;
+    r.startDataFiles = {2};
     r.events.insert(r.events.begin() + 7, {Event(3, RecordedKind::Load, 3), Event(3, RecordedKind::Load, 2),
-                                           Event(3, RecordedKind::Load, 4), Event(3, RecordedKind::Load, 1)});
+                                           Event(3, RecordedKind::Load, 4), Event(3, RecordedKind::Load, 1),
+                                           Event(3, RecordedKind::Read, 5)});
     r.shownFrom = 4;
     r.endFrame = 9;
     r.complete = true;
@@ -121,6 +127,7 @@ TEST(RecordingFile, WhatIsWrittenReadsBackBitForBit)
     EXPECT_EQ(back.endFrame, 9);
     EXPECT_TRUE(back.complete);
     EXPECT_EQ(back.startDocument, 1);
+    EXPECT_EQ(back.startDataFiles, r.startDataFiles);
     ASSERT_EQ(back.documents.size(), r.documents.size());
     for (size_t i = 0; i < r.documents.size(); ++i) {
         SCOPED_TRACE(r.documents[i]->name);
@@ -138,6 +145,9 @@ TEST(RecordingFile, ADocumentIsWrittenOnceBeforeTheFirstLineThatNamesIt)
     EXPECT_EQ(text.find("document 1 ", first + 1), std::string::npos);
     EXPECT_LT(text.find("document 3 0 empty.json\n"), text.find("\n3 load 3\n"));
     EXPECT_LT(text.find("document 2 unreadable gone.json\n"), text.find("\n3 load 2\n"));
+    EXPECT_LT(text.find("document 2 unreadable gone.json\n"), text.find("\nread 2\n"));
+    EXPECT_LT(text.find("\nread 2\n"), text.find("\nevents\n"));
+    EXPECT_LT(text.find("document 5 13 racetrack.json\n"), text.find("\n3 read 5\n"));
     // Lines stay readable: none longer than the reader takes.
     size_t longest = 0;
     for (size_t at = 0, next; at < text.size(); at = next + 1) {
@@ -218,6 +228,10 @@ TEST(RecordingFile, DamageIsReportedWithItsLine)
         {head + "1 load 1\n", "bad 'load' line"},
         {head + "document 1 0 a.json\n1 load 2\n", "bad 'load' line"},
         {"dovran-demos recording 1\nfile 1\n", "bad:2: the file line names a document defined before it"},
+        {"dovran-demos recording 1\nread 1\n", "bad:2: the read line names a document defined before it"},
+        {"dovran-demos recording 1\ndocument 1 0 a.json\nread 0\n", "bad:3: the read line names a document"},
+        {head + "1 read 1\n", "bad 'read' line"},
+        {head + "document 1 0 a.json\n1 read 1 2\n", "bad 'read' line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

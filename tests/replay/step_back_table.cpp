@@ -111,6 +111,39 @@ TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
     EXPECT_EQ(Shown(), History().hashes.back());
 }
 
+TEST_P(StepBack, AHeldKeyCrossesManyParkedScenesExactly)
+{
+    // A held key's repeats come faster than frames: three presses a frame, with the frame's spare
+    // time for the parked scenes, back across many of their places, and every frame drawn is the
+    // recorded one.
+    const long newest = RecordedFrames();
+    long drawn = 0;
+    while (ShownFrame() > newest - 8 * kStepBackSpacing && ShownFrame() > 1) {
+        const long before = ShownFrame();
+        for (int press = 0; press < 3; ++press)
+            StepBackOneFrame();
+        // The next frame builds the frame the repeats asked for, then draws it.
+        StepBackFrameBegins();
+        // Three world steps back: paused frames are passed over.
+        ASSERT_LE(ShownFrame(), before - 3);
+        ExpectExact("held back");
+        DisplayCallback();
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 50);
+    // And forward again in the same way, to the newest frame.
+    while (SteppingBack()) {
+        const long before = ShownFrame();
+        for (int press = 0; press < 3; ++press)
+            StepForwardOneFrame();
+        StepBackFrameBegins();
+        ASSERT_GT(ShownFrame(), before);
+        ExpectExact("held forward");
+        DisplayCallback();
+    }
+    EXPECT_EQ(ShownFrame(), newest + 1);
+}
+
 TEST_P(StepBack, TheCounterCountsWorldStepsNotPausedFrames)
 {
     // Paused frames at the newest frame add frames to the run; past the first, which may still
