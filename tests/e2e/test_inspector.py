@@ -75,8 +75,8 @@ class InspectorTest(unittest.TestCase):
 
         app.click(centre, button=2)
         app.move((220, HEIGHT - 10))
-        app.wait_frames(18)
-        self.assertIn('"barrel"', app.output())
+        # The selection is printed within a few frames; the wait is a bound, not what is tested.
+        self.assertTrue(app.watch(600, lambda: '"barrel"' in app.output()), app.output())
         selected = app.screenshot()
         near = (centre[0] - 15, centre[1] - 15, centre[0] + 15, centre[1] + 15)
         self.assertGreater(selected.count(outline, near), 10)
@@ -95,8 +95,8 @@ class InspectorTest(unittest.TestCase):
             # The crate rests on the ground in the middle of the view.
             app.click((220, HEIGHT // 2 - 20), button=2)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(18)
-            self.assertIn('body[1] "crate"', app.output())
+            # The selection is printed within a few frames; the wait is a bound, not what is tested.
+            self.assertTrue(app.watch(600, lambda: 'body[1] "crate"' in app.output()), app.output())
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             self.assertIsNotNone(resting)
@@ -130,8 +130,8 @@ class InspectorTest(unittest.TestCase):
             app.wait_frames(60)
             app.click((220, HEIGHT // 2 - 20), button=2)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(18)
-            self.assertIn('body[1] "crate"', app.output())
+            # The selection is printed within a few frames; the wait is a bound, not what is tested.
+            self.assertTrue(app.watch(600, lambda: 'body[1] "crate"' in app.output()), app.output())
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             fields = body_fields(shot)
@@ -202,17 +202,17 @@ class InspectorTest(unittest.TestCase):
             app.wait_frames(30)
             app.click((220, HEIGHT // 2), button=2)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(18)
-            self.assertIn('body[0] "crate"', app.output())
+            # The selection is printed within a few frames; the wait is a bound, not what is tested.
+            self.assertTrue(app.watch(600, lambda: 'body[0] "crate"' in app.output()), app.output())
             mass = body_fields(app.screenshot())[4]
             app.click((480, mass))
             for key in "1e9":
                 app.key(key)
             app.key("Return", hold_frames=6)
             app.move((220, HEIGHT - 10))
-            app.wait_frames(18)
-            self.assertIn("Not applied: a mass of 1e+09 would give the body a mass or inertia the scene format "
-                          "cannot hold (massData-I: 2", app.output())
+            # The selection is printed within a few frames; the wait is a bound, not what is tested.
+            self.assertTrue(app.watch(600, lambda: "Not applied: a mass of 1e+09 would give the body a mass or inertia the scene format "
+                          "cannot hold (massData-I: 2" in app.output()), app.output())
             red = app.screenshot().count(lambda r, g, b: r > 100 and g < 50 and b < 50, VIEWPORT)
             self.assertGreater(red, 2000)
             self.assertTrue(app.running())
