@@ -1,5 +1,6 @@
 #include "tools/scene_tool/scene_elements.h"
 
+#include "serialization/rapid_node.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_values.h"
 #include "serialization/world_serializer.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -49,39 +51,40 @@ std::string Compact(const Json::Value& value)
     return text;
 }
 
-long long IntegerOf(const Json::Value* member, long long defaultValue)
+// As jsoncpp converts a number to an integer (asInt64 where it fits, else asUInt64, else a cast).
+template <typename N> long long IntegerOf(const N* member, long long defaultValue)
 {
-    if (!member || member->isNull())
+    if (!member || member->IsNull())
         return defaultValue;
-    if (member->isBool())
-        return member->asBool() ? 1 : 0;
-    if (member->isInt64())
-        return member->asInt64();
-    if (member->isUInt64())
-        return static_cast<long long>(member->asUInt64());
-    if (member->isDouble())
-        return static_cast<long long>(member->asDouble());
+    if (member->IsBool())
+        return member->Bool() ? 1 : 0;
+    if (!member->IsNumber())
+        return defaultValue;
+    switch (member->Form()) {
+    case NumberForm::kInteger:
+        return static_cast<long long>(member->Int64());
+    case NumberForm::kUnsigned:
+        return static_cast<long long>(member->Uint64());
+    case NumberForm::kReal:
+        break;
+    }
+    const double value = member->Number();
+    if (value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+        return static_cast<long long>(value);
+    if (value >= 0.0 && value < 18446744073709551616.0 && value == std::floor(value))
+        return static_cast<long long>(static_cast<unsigned long long>(value));
     return defaultValue;
 }
 
-bool BooleanOf(const Json::Value* member, bool defaultValue)
+template <typename N> bool BooleanOf(const N* member, bool defaultValue)
 {
-    if (!member || member->isNull())
+    if (!member || member->IsNull())
         return defaultValue;
-    if (member->isBool())
-        return member->asBool();
-    if (member->isNumeric())
-        return member->asDouble() != 0.0;
+    if (member->IsBool())
+        return member->Bool();
+    if (member->IsNumber())
+        return member->Number() != 0.0;
     return defaultValue;
-}
-
-// The member a row reads: its own name, or its older name when that is absent or null.
-const Json::Value* RowMember(const Json::Value& object, const MemberRow& row)
-{
-    const Json::Value* member = FindMember(object, row.name);
-    if ((!member || member->isNull()) && row.alias)
-        member = FindMember(object, row.alias);
-    return member;
 }
 
 void SetFloat(ElementMember& out, float value)
@@ -97,177 +100,247 @@ void SetVector(ElementMember& out, b2Vec2 value)
     out.form = ElementMember::Form::kVector;
 }
 
-void SetVertices(ElementMember& out, const Json::Value& object, const char* key)
-{
-    const Json::Value* vertices = FindMember(object, key);
-    const Json::Value* xs = vertices && vertices->isObject() ? FindMember(*vertices, "x") : nullptr;
-    const int count = xs && xs->isArray() ? static_cast<int>(xs->size()) : 0;
-    for (int i = 0; i < count; ++i) {
-        const b2Vec2 vertex = WorldSerializer::DecodeVector(key, object, i);
-        AppendBits(out.bits, vertex.x);
-        AppendBits(out.bits, vertex.y);
-    }
-    out.form = ElementMember::Form::kVertices;
-}
-
-// One member by its row's kind, as the reader reads it.
-ElementMember RowValue(const Json::Value& object, const MemberRow& row, const std::string& path)
-{
-    ElementMember out;
-    out.path = path;
-    const Json::Value* member = RowMember(object, row);
-    out.present = member && !member->isNull();
-    switch (row.kind) {
-    case MemberKind::kFloat: {
-        float value = row.defaultValue;
-        DecodeFloatMember(member, row.defaultValue, value);
-        SetFloat(out, value);
-        break;
-    }
-    case MemberKind::kVector: {
-        b2Vec2 value(0.0f, 0.0f);
-        const char* component = nullptr;
-        DecodeVectorMember(member, b2Vec2(0.0f, 0.0f), value, component);
-        SetVector(out, value);
-        break;
-    }
-    case MemberKind::kInteger:
-    case MemberKind::kIndex: {
-        long long value = IntegerOf(member, static_cast<long long>(row.defaultValue));
-        if ((row.flags & kField16) && (row.flags & kUnsigned))
-            value = static_cast<uint16_t>(value);
-        else if (row.flags & kField16)
-            value = static_cast<int16_t>(value);
-        out.bits = out.shown = std::to_string(value);
-        out.target = static_cast<int>(value);
-        break;
-    }
-    case MemberKind::kBoolean:
-        out.bits = out.shown = BooleanOf(member, row.defaultValue != 0.0f) ? "true" : "false";
-        break;
-    case MemberKind::kString:
-        out.bits = member && member->isString() ? member->asString() : std::string();
-        out.shown = member && member->isString() ? QuotedText(out.bits) : "(none)";
-        break;
-    case MemberKind::kVectorArray:
-        SetVertices(out, object, row.name);
-        break;
-    case MemberKind::kObjects:
-    case MemberKind::kShape:
-    case MemberKind::kCheck:
-        break;
-    }
-    return out;
-}
-
 bool Listed(const MemberRow& row)
 {
     return row.kind != MemberKind::kCheck && row.kind != MemberKind::kObjects &&
            row.kind != MemberKind::kShape && !(row.flags & kWriteOnly);
 }
 
-// Every member the tables know, then every other member as its JSON text (the reader ignores
-// those, but a file that says something else is not the same file).
-void ReadMembers(const Json::Value& object, std::initializer_list<const MemberTable*> tables,
-                 const std::string& prefix, const char* skipped, SceneElement& element)
+std::string_view NameOf(const char* name)
 {
-    for (const MemberTable* table : tables)
-        for (const MemberRow& row : *table)
-            if (Listed(row))
-                element.members.push_back(RowValue(object, row, prefix + row.name));
-    if (!object.isObject())
-        return;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const char* end = nullptr;
-        const char* begin = it.memberName(&end);
-        const std::string_view key(begin, static_cast<size_t>(end - begin));
-        bool known = skipped && key == skipped;
-        for (const MemberTable* table : tables)
-            known = known || table->Knows(key);
-        if (known)
-            continue;
-        ElementMember member;
-        member.path = prefix + std::string(key);
-        member.shown = Compact(*it);
-        member.bits = "?" + member.shown;
-        element.members.push_back(member);
+    return name ? std::string_view(name) : std::string_view();
+}
+
+// Takes elements apart from any view of a parsed document (json_node.h). A member no table
+// knows is kept as its compact JSON text, which only a jsoncpp tree gives: on another view such
+// a member stops the reading (Unknown()), and the caller reads the document's jsoncpp tree.
+template <typename N> class ElementReader
+{
+public:
+    bool Unknown() const { return m_unknown; }
+
+    void Read(const N& root, SceneElements& scene)
+    {
+        if (root.IsObject())
+            ReadMembers(root, {&WorldTable()}, "", nullptr, scene.world);
+        ForEachElement(root, "body",
+                       [&](const N& body, int i) { scene.bodies.push_back(ReadBody(body, i)); });
+        ForEachElement(root, "joint",
+                       [&](const N& joint, int i) { scene.joints.push_back(ReadJoint(joint, i)); });
     }
-}
 
-// Array elements as the reader takes them: up to the first null.
-template <typename Visit> void ForEachElement(const Json::Value& owner, const char* key, Visit visit)
-{
-    const Json::Value* array = FindMember(owner, key);
-    if (!array || !array->isArray())
-        return;
-    for (Json::ArrayIndex i = 0; i < array->size() && !(*array)[i].isNull(); ++i)
-        visit((*array)[i], static_cast<int>(i));
-}
+private:
+    static bool Find(const N& object, std::string_view key, N& out)
+    {
+        return object.IsObject() && object.Member(key, out);
+    }
 
-void SetName(SceneElement& element, const Json::Value& object)
-{
-    const Json::Value* name = FindMember(object, "name");
-    element.named = name && name->isString() && !name->asString().empty();
-    element.name = element.named ? name->asString() : std::string();
-}
+    // The member a row reads: its own name, or its older name when that is absent or null.
+    static bool RowMember(const N& object, const MemberRow& row, N& out)
+    {
+        const bool found = Find(object, row.name, out);
+        if ((!found || out.IsNull()) && row.alias) {
+            N alias;
+            if (Find(object, row.alias, alias)) {
+                out = alias;
+                return true;
+            }
+        }
+        return found;
+    }
 
-SceneElement ReadFixture(const Json::Value& object, int index)
-{
-    SceneElement fixture;
-    fixture.index = index;
-    SetName(fixture, object);
-    ShapeKind shape = ShapeKind::kNone;
-    for (ShapeKind kind : kShapeKinds) {
-        const Json::Value* member = FindMember(object, ShapeTable(kind).name);
-        if (member && !member->isNull()) {
-            shape = kind;
-            break;
+    static void SetVertices(ElementMember& out, const N& object, const char* key)
+    {
+        out.form = ElementMember::Form::kVertices;
+        N vertices, xs, ys;
+        if (!Find(object, key, vertices) || !vertices.IsObject() || !vertices.Member("x", xs) ||
+            !xs.IsArray())
+            return;
+        std::vector<N> xList, yList;
+        xs.ForEachElement([&](const N& x) {
+            xList.push_back(x);
+            return true;
+        });
+        if (vertices.Member("y", ys) && ys.IsArray())
+            ys.ForEachElement([&](const N& y) {
+                yList.push_back(y);
+                return true;
+            });
+        for (size_t i = 0; i < xList.size(); ++i) {
+            b2Vec2 vertex(0.0f, 0.0f);
+            DecodeNodeComponent(xList[i], vertex.x);
+            if (i < yList.size())
+                DecodeNodeComponent(yList[i], vertex.y);
+            AppendBits(out.bits, vertex.x);
+            AppendBits(out.bits, vertex.y);
         }
     }
-    fixture.type = shape == ShapeKind::kNone ? "none" : ShapeTable(shape).name;
-    ElementMember kind;
-    kind.path = "shape";
-    kind.bits = kind.shown = fixture.type;
-    fixture.members.push_back(kind);
-    const char* shapeKey = shape == ShapeKind::kNone ? nullptr : ShapeTable(shape).name;
-    if (shapeKey)
-        ReadMembers(object[shapeKey], {&ShapeTable(shape)}, std::string(shapeKey) + ".", nullptr, fixture);
-    ReadMembers(object, {&FixtureTable()}, "", shapeKey, fixture);
-    return fixture;
-}
 
-SceneElement ReadBody(const Json::Value& object, int index)
-{
-    SceneElement body;
-    body.index = index;
-    SetName(body, object);
-    ReadMembers(object, {&BodyTable()}, "", nullptr, body);
-    body.type = body.Find("type")->bits;
-    ForEachElement(object, "fixture", [&](const Json::Value& fixture, int k) {
-        body.fixtures.push_back(ReadFixture(fixture, k));
-    });
-    return body;
-}
-
-SceneElement ReadJoint(const Json::Value& object, int index)
-{
-    SceneElement joint;
-    joint.index = index;
-    SetName(joint, object);
-    const Json::Value* type = FindMember(object, "type");
-    const JointKind kind = type && type->isString() ? JointKindNamed(type->asString()) : JointKind::kNone;
-    joint.type = type && type->isString() ? type->asString() : std::string();
-    ReadMembers(object, {&JointCommonTable(), &JointTable(kind)}, "", nullptr, joint);
-    for (ElementMember& member : joint.members) {
-        const MemberRow* row = JointCommonTable().Find(member.path);
-        if (!row)
-            row = JointTable(kind).Find(member.path);
-        if (row && row->kind == MemberKind::kIndex)
-            member.reference = std::strncmp(row->name, "body", 4) == 0 ? ElementMember::Reference::kBody
-                                                                       : ElementMember::Reference::kJoint;
+    // One member by its row's kind, as the reader reads it.
+    static ElementMember RowValue(const N& object, const MemberRow& row, const std::string& path)
+    {
+        ElementMember out;
+        out.path = path;
+        N found;
+        const N* member = RowMember(object, row, found) ? &found : nullptr;
+        out.present = member && !member->IsNull();
+        switch (row.kind) {
+        case MemberKind::kFloat: {
+            float value = row.defaultValue;
+            DecodeNodeFloat(member, row.defaultValue, value);
+            SetFloat(out, value);
+            break;
+        }
+        case MemberKind::kVector: {
+            b2Vec2 value(0.0f, 0.0f);
+            const char* component = nullptr;
+            N faulty;
+            if (DecodeNodeVector(member, b2Vec2(0.0f, 0.0f), value, component, faulty) != ValueIssue::kNone)
+                value.SetZero();
+            SetVector(out, value);
+            break;
+        }
+        case MemberKind::kInteger:
+        case MemberKind::kIndex: {
+            long long value = IntegerOf(member, static_cast<long long>(row.defaultValue));
+            if ((row.flags & kField16) && (row.flags & kUnsigned))
+                value = static_cast<uint16_t>(value);
+            else if (row.flags & kField16)
+                value = static_cast<int16_t>(value);
+            out.bits = out.shown = std::to_string(value);
+            out.target = static_cast<int>(value);
+            break;
+        }
+        case MemberKind::kBoolean:
+            out.bits = out.shown = BooleanOf(member, row.defaultValue != 0.0f) ? "true" : "false";
+            break;
+        case MemberKind::kString:
+            out.bits = member && member->IsString() ? std::string(member->String()) : std::string();
+            out.shown = member && member->IsString() ? QuotedText(out.bits) : "(none)";
+            break;
+        case MemberKind::kVectorArray:
+            SetVertices(out, object, row.name);
+            break;
+        case MemberKind::kObjects:
+        case MemberKind::kShape:
+        case MemberKind::kCheck:
+            break;
+        }
+        return out;
     }
-    return joint;
-}
+
+    // Every member the tables know, then every other member as its JSON text (the reader ignores
+    // those, but a file that says something else is not the same file).
+    void ReadMembers(const N& object, std::initializer_list<const MemberTable*> tables,
+                     const std::string& prefix, const char* skipped, SceneElement& element)
+    {
+        for (const MemberTable* table : tables)
+            for (const MemberRow& row : *table)
+                if (Listed(row))
+                    element.members.push_back(RowValue(object, row, prefix + row.name));
+        object.ForEachMember([&](std::string_view key, const N& value) {
+            bool known = skipped && key == NameOf(skipped);
+            for (const MemberTable* table : tables)
+                known = known || table->Knows(key);
+            if (!known)
+                UnknownMember(prefix, key, value, element);
+        });
+    }
+
+    void UnknownMember(const std::string& prefix, std::string_view key, const N& value, SceneElement& element)
+    {
+        if constexpr (std::is_same<N, JsonCppNode>::value) {
+            ElementMember member;
+            member.path = prefix + std::string(key);
+            member.shown = Compact(value.Value());
+            member.bits = "?" + member.shown;
+            element.members.push_back(member);
+        } else {
+            m_unknown = true;
+        }
+    }
+
+    // Array elements as the reader takes them: up to the first null.
+    template <typename Visit> static void ForEachElement(const N& owner, const char* key, Visit visit)
+    {
+        N array;
+        if (!Find(owner, key, array) || !array.IsArray())
+            return;
+        int i = 0;
+        array.ForEachElement([&](const N& element) {
+            if (element.IsNull())
+                return false;
+            visit(element, i++);
+            return true;
+        });
+    }
+
+    static void SetName(SceneElement& element, const N& object)
+    {
+        N name;
+        element.named = Find(object, "name", name) && name.IsString() && !name.String().empty();
+        element.name = element.named ? std::string(name.String()) : std::string();
+    }
+
+    SceneElement ReadFixture(const N& object, int index)
+    {
+        SceneElement fixture;
+        fixture.index = index;
+        SetName(fixture, object);
+        ShapeKind shape = ShapeKind::kNone;
+        N shapeValue;
+        for (ShapeKind kind : kShapeKinds)
+            if (Find(object, ShapeTable(kind).name, shapeValue) && !shapeValue.IsNull()) {
+                shape = kind;
+                break;
+            }
+        fixture.type = shape == ShapeKind::kNone ? "none" : ShapeTable(shape).name;
+        ElementMember kind;
+        kind.path = "shape";
+        kind.bits = kind.shown = fixture.type;
+        fixture.members.push_back(kind);
+        const char* shapeKey = shape == ShapeKind::kNone ? nullptr : ShapeTable(shape).name;
+        if (shapeKey)
+            ReadMembers(shapeValue, {&ShapeTable(shape)}, std::string(shapeKey) + ".", nullptr, fixture);
+        ReadMembers(object, {&FixtureTable()}, "", shapeKey, fixture);
+        return fixture;
+    }
+
+    SceneElement ReadBody(const N& object, int index)
+    {
+        SceneElement body;
+        body.index = index;
+        SetName(body, object);
+        ReadMembers(object, {&BodyTable()}, "", nullptr, body);
+        body.type = body.Find("type")->bits;
+        ForEachElement(object, "fixture",
+                       [&](const N& fixture, int k) { body.fixtures.push_back(ReadFixture(fixture, k)); });
+        return body;
+    }
+
+    SceneElement ReadJoint(const N& object, int index)
+    {
+        SceneElement joint;
+        joint.index = index;
+        SetName(joint, object);
+        N type;
+        const bool typed = Find(object, "type", type) && type.IsString();
+        const JointKind kind = typed ? JointKindNamed(type.String()) : JointKind::kNone;
+        joint.type = typed ? std::string(type.String()) : std::string();
+        ReadMembers(object, {&JointCommonTable(), &JointTable(kind)}, "", nullptr, joint);
+        for (ElementMember& member : joint.members) {
+            const MemberRow* row = JointCommonTable().Find(member.path);
+            if (!row)
+                row = JointTable(kind).Find(member.path);
+            if (row && row->kind == MemberKind::kIndex)
+                member.reference = std::strncmp(row->name, "body", 4) == 0 ? ElementMember::Reference::kBody
+                                                                           : ElementMember::Reference::kJoint;
+        }
+        return joint;
+    }
+
+    bool m_unknown = false;
+};
 
 // Gears name joint-table positions: every other joint first, then the gears.
 void TableToArrayPositions(std::vector<SceneElement>& joints)
@@ -328,22 +401,39 @@ ElementMember* SceneElement::Find(const std::string& path)
     return nullptr;
 }
 
-SceneElements ReadSceneElements(const Json::Value& root)
+namespace {
+
+// References checked against the arrays they index, once every element is read.
+void SettleReferences(SceneElements& scene)
 {
-    SceneElements scene;
-    if (root.isObject())
-        ReadMembers(root, {&WorldTable()}, "", nullptr, scene.world);
-    ForEachElement(root, "body",
-                   [&](const Json::Value& body, int i) { scene.bodies.push_back(ReadBody(body, i)); });
-    ForEachElement(root, "joint",
-                   [&](const Json::Value& joint, int i) { scene.joints.push_back(ReadJoint(joint, i)); });
     TableToArrayPositions(scene.joints);
     for (SceneElement& joint : scene.joints)
         for (ElementMember& member : joint.members)
             if (member.reference == ElementMember::Reference::kBody &&
                 (member.target < 0 || member.target >= static_cast<int>(scene.bodies.size())))
                 member.target = -1;
+}
+
+} // namespace
+
+SceneElements ReadSceneElements(const Json::Value& root)
+{
+    SceneElements scene;
+    ElementReader<JsonCppNode>().Read(JsonCppNode(root), scene);
+    SettleReferences(scene);
     return scene;
+}
+
+bool ReadSceneElements(const RapidValue& root, SceneElements& scene)
+{
+    ElementReader<RapidNode> reader;
+    reader.Read(RapidNode(root), scene);
+    if (reader.Unknown()) {
+        scene = SceneElements();
+        return false;
+    }
+    SettleReferences(scene);
+    return true;
 }
 
 std::string ElementSignature(const SceneElement& element, bool withName)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct RapidValue;
+
 struct ElementMember
 {
     enum class Reference
@@ -57,6 +59,9 @@ struct SceneElements
 
 // The elements of a document the reader accepted (or of an empty document: no members).
 SceneElements ReadSceneElements(const Json::Value& root);
+// The same from the tree RapidSceneText parsed; false (and nothing read) for a document with a
+// member no table knows, whose text only the jsoncpp tree gives.
+bool ReadSceneElements(const RapidValue& root, SceneElements& scene);
 
 // Equal for elements that read the same, apart from their names and references (whose bits the
 // caller sets to identities comparable across documents) and, when withName, with them.
