@@ -69,11 +69,12 @@ double Likeness(const SceneElement& a, const SceneElement& b)
 {
     double alike = 0.0;
     int total = 0;
-    for (const ElementMember& member : a.members)
-        if (member.present && !b.Find(member.path))
+    for (size_t i = 0; i < a.members.size(); ++i)
+        if (a.members[i].present && !b.Find(a.members[i].path, i))
             ++total;
-    for (const ElementMember& member : b.members) {
-        const ElementMember* other = a.Find(member.path);
+    for (size_t j = 0; j < b.members.size(); ++j) {
+        const ElementMember& member = b.members[j];
+        const ElementMember* other = a.Find(member.path, j);
         if (!member.present && (!other || !other->present))
             continue;
         ++total;

@@ -234,10 +234,15 @@ private:
     void ReadMembers(const N& object, std::initializer_list<const MemberTable*> tables,
                      const std::string& prefix, const char* skipped, SceneElement& element)
     {
+        size_t listed = element.members.size();
+        for (const MemberTable* table : tables)
+            for (const MemberRow& row : *table)
+                listed += Listed(row) ? 1 : 0;
+        element.members.reserve(listed);
         for (const MemberTable* table : tables)
             for (const MemberRow& row : *table)
                 if (Listed(row))
-                    element.members.push_back(RowValue(object, row, prefix + row.name));
+                    element.members.emplace_back(RowValue(object, row, prefix + row.name));
         object.ForEachMember([&](std::string_view key, const N& value) {
             bool known = skipped && key == NameOf(skipped);
             for (const MemberTable* table : tables)
@@ -365,8 +370,11 @@ std::string Place(const char* kind, int index)
 
 } // namespace
 
-const ElementMember* SceneElement::Find(const std::string& path) const
+const ElementMember* SceneElement::Find(const std::string& path, size_t hint) const
 {
+    // Elements of one kind list their members in the same order: the same place is tried first.
+    if (hint < members.size() && members[hint].path == path)
+        return &members[hint];
     for (const ElementMember& member : members)
         if (member.path == path)
             return &member;
@@ -393,12 +401,9 @@ std::string Shown(const ElementMember& member)
     return member.shown;
 }
 
-ElementMember* SceneElement::Find(const std::string& path)
+ElementMember* SceneElement::Find(const std::string& path, size_t hint)
 {
-    for (ElementMember& member : members)
-        if (member.path == path)
-            return &member;
-    return nullptr;
+    return const_cast<ElementMember*>(static_cast<const SceneElement&>(*this).Find(path, hint));
 }
 
 namespace {
@@ -436,14 +441,31 @@ bool ReadSceneElements(const RapidValue& root, SceneElements& scene)
     return true;
 }
 
+namespace {
+
+void AppendSignature(const SceneElement& element, bool withName, std::string& signature)
+{
+    signature += element.type;
+    for (const ElementMember& member : element.members)
+        if (withName || member.path != "name") {
+            signature += '\x1f';
+            signature += member.path;
+            signature += '=';
+            signature += member.bits;
+        }
+    for (const SceneElement& fixture : element.fixtures) {
+        signature += '\x1e';
+        AppendSignature(fixture, true, signature);
+    }
+}
+
+} // namespace
+
 std::string ElementSignature(const SceneElement& element, bool withName)
 {
-    std::string signature = element.type;
-    for (const ElementMember& member : element.members)
-        if (withName || member.path != "name")
-            signature += "\x1f" + member.path + "=" + member.bits;
-    for (const SceneElement& fixture : element.fixtures)
-        signature += "\x1e" + ElementSignature(fixture, true);
+    std::string signature;
+    signature.reserve(element.members.size() * 28 + element.fixtures.size() * 320);
+    AppendSignature(element, withName, signature);
     return signature;
 }
 

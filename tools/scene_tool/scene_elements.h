@@ -43,8 +43,9 @@ struct SceneElement
     std::vector<ElementMember> members;
     std::vector<SceneElement> fixtures;
 
-    const ElementMember* Find(const std::string& path) const;
-    ElementMember* Find(const std::string& path);
+    // hint: where the member is likely to be (its place in another element of the same kind).
+    const ElementMember* Find(const std::string& path, size_t hint = 0) const;
+    ElementMember* Find(const std::string& path, size_t hint = 0);
 };
 
 // For people: floats as the shortest decimals that read back the same, vectors as (x, y).
