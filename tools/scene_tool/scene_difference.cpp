@@ -191,13 +191,13 @@ std::vector<MemberChange> CompareMembers(const SceneElement& a, const SceneEleme
         const ElementMember& member = a.members[i];
         const ElementMember* other = b.Find(member.path, i);
         if (!other)
-            changes.push_back({member.path, Shown(member), "(absent)"});
+            changes.push_back({std::string(member.path), Shown(member), "(absent)"});
         else if (other->bits != member.bits)
-            changes.push_back({member.path, Shown(member), Shown(*other)});
+            changes.push_back({std::string(member.path), Shown(member), Shown(*other)});
     }
     for (size_t j = 0; j < b.members.size(); ++j)
         if (!a.Find(b.members[j].path, j))
-            changes.push_back({b.members[j].path, "(absent)", Shown(b.members[j])});
+            changes.push_back({std::string(b.members[j].path), "(absent)", Shown(b.members[j])});
     return changes;
 }
 

@@ -11,27 +11,48 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
-// Eight hex digits of the float's bits, written without the cost of formatted output.
-void AppendBits(std::string& out, float value)
+// Eight hex digits of a float's four bytes, written without the cost of formatted output.
+void AppendHex(std::string& out, const char* bytes)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
+    std::memcpy(&bits, bytes, sizeof(bits));
     for (int shift = 28; shift >= 0; shift -= 4)
         out += kDigits[(bits >> shift) & 0xF];
 }
 
+// A float's bytes as they are: four of them fit in a string's own space, unlike eight hex digits.
+void AppendBits(std::string& out, float value)
+{
+    char bytes[sizeof(value)];
+    std::memcpy(bytes, &value, sizeof(value));
+    out.append(bytes, sizeof(bytes));
+}
+
 float FloatFromBits(const std::string& bits, size_t at)
 {
-    uint32_t value = 0;
-    for (size_t i = at; i < at + 8 && i < bits.size(); ++i)
-        value = value * 16 + static_cast<uint32_t>(bits[i] <= '9' ? bits[i] - '0' : bits[i] - 'A' + 10);
     float out = 0.0f;
-    std::memcpy(&out, &value, sizeof(out));
+    if (at + sizeof(out) <= bits.size())
+        std::memcpy(&out, bits.data() + at, sizeof(out));
     return out;
+}
+
+// A shape member's path, "circle.radius", kept once for every document.
+std::string_view ShapeMemberPath(const MemberRow& row)
+{
+    static const std::unordered_map<const MemberRow*, std::string> kPaths = [] {
+        std::unordered_map<const MemberRow*, std::string> paths;
+        for (ShapeKind kind : kShapeKinds)
+            for (const MemberRow& shapeRow : ShapeTable(kind))
+                paths[&shapeRow] = std::string(ShapeTable(kind).name) + "." + shapeRow.name;
+        return paths;
+    }();
+    return kPaths.at(&row);
 }
 
 std::string Pair(b2Vec2 v)
@@ -121,6 +142,7 @@ public:
 
     void Read(const N& root, SceneElements& scene)
     {
+        m_paths = &scene.paths;
         if (root.IsObject())
             ReadMembers(root, {&WorldTable()}, "", nullptr, scene.world);
         ForEachElement(root, "body",
@@ -177,7 +199,7 @@ private:
     }
 
     // One member by its row's kind, as the reader reads it.
-    static ElementMember RowValue(const N& object, const MemberRow& row, const std::string& path)
+    static ElementMember RowValue(const N& object, const MemberRow& row, std::string_view path)
     {
         ElementMember out;
         out.path = path;
@@ -207,16 +229,17 @@ private:
                 value = static_cast<uint16_t>(value);
             else if (row.flags & kField16)
                 value = static_cast<int16_t>(value);
-            out.bits = out.shown = std::to_string(value);
+            out.bits = std::to_string(value);
             out.target = static_cast<int>(value);
             break;
         }
         case MemberKind::kBoolean:
-            out.bits = out.shown = BooleanOf(member, row.defaultValue != 0.0f) ? "true" : "false";
+            out.bits = BooleanOf(member, row.defaultValue != 0.0f) ? "true" : "false";
             break;
         case MemberKind::kString:
             out.bits = member && member->IsString() ? std::string(member->String()) : std::string();
-            out.shown = member && member->IsString() ? QuotedText(out.bits) : "(none)";
+            out.form =
+                member && member->IsString() ? ElementMember::Form::kQuoted : ElementMember::Form::kAbsent;
             break;
         case MemberKind::kVectorArray:
             SetVertices(out, object, row.name);
@@ -242,7 +265,8 @@ private:
         for (const MemberTable* table : tables)
             for (const MemberRow& row : *table)
                 if (Listed(row))
-                    element.members.emplace_back(RowValue(object, row, prefix + row.name));
+                    element.members.emplace_back(RowValue(
+                        object, row, prefix.empty() ? std::string_view(row.name) : ShapeMemberPath(row)));
         object.ForEachMember([&](std::string_view key, const N& value) {
             bool known = skipped && key == NameOf(skipped);
             for (const MemberTable* table : tables)
@@ -256,9 +280,10 @@ private:
     {
         if constexpr (std::is_same<N, JsonCppNode>::value) {
             ElementMember member;
-            member.path = prefix + std::string(key);
-            member.shown = Compact(value.Value());
-            member.bits = "?" + member.shown;
+            m_paths->push_back(prefix + std::string(key));
+            member.path = m_paths->back();
+            member.bits = "?" + Compact(value.Value());
+            member.form = ElementMember::Form::kUnknown;
             element.members.push_back(member);
         } else {
             m_unknown = true;
@@ -302,7 +327,7 @@ private:
         fixture.type = shape == ShapeKind::kNone ? "none" : ShapeTable(shape).name;
         ElementMember kind;
         kind.path = "shape";
-        kind.bits = kind.shown = fixture.type;
+        kind.bits = fixture.type;
         fixture.members.push_back(kind);
         const char* shapeKey = shape == ShapeKind::kNone ? nullptr : ShapeTable(shape).name;
         if (shapeKey)
@@ -344,6 +369,7 @@ private:
         return joint;
     }
 
+    std::deque<std::string>* m_paths = nullptr;
     bool m_unknown = false;
 };
 
@@ -370,7 +396,7 @@ std::string Place(const char* kind, int index)
 
 } // namespace
 
-const ElementMember* SceneElement::Find(const std::string& path, size_t hint) const
+const ElementMember* SceneElement::Find(std::string_view path, size_t hint) const
 {
     // Elements of one kind list their members in the same order: the same place is tried first.
     if (hint < members.size() && members[hint].path == path)
@@ -384,24 +410,32 @@ const ElementMember* SceneElement::Find(const std::string& path, size_t hint) co
 std::string Shown(const ElementMember& member)
 {
     const std::string& bits = member.bits;
+    if (member.label)
+        return *member.label;
     switch (member.form) {
     case ElementMember::Form::kText:
         break;
+    case ElementMember::Form::kQuoted:
+        return QuotedText(bits);
+    case ElementMember::Form::kAbsent:
+        return "(none)";
+    case ElementMember::Form::kUnknown:
+        return bits.substr(1);
     case ElementMember::Form::kFloats:
         return ShortestFloat(FloatFromBits(bits, 0));
     case ElementMember::Form::kVector:
-        return Pair(b2Vec2(FloatFromBits(bits, 0), FloatFromBits(bits, 8)));
+        return Pair(b2Vec2(FloatFromBits(bits, 0), FloatFromBits(bits, 4)));
     case ElementMember::Form::kVertices: {
         std::string shown = "[";
-        for (size_t at = 0; at + 16 <= bits.size(); at += 16)
-            shown += (at ? ", " : "") + Pair(b2Vec2(FloatFromBits(bits, at), FloatFromBits(bits, at + 8)));
+        for (size_t at = 0; at + 8 <= bits.size(); at += 8)
+            shown += (at ? ", " : "") + Pair(b2Vec2(FloatFromBits(bits, at), FloatFromBits(bits, at + 4)));
         return shown + "]";
     }
     }
-    return member.shown;
+    return bits;
 }
 
-ElementMember* SceneElement::Find(const std::string& path, size_t hint)
+ElementMember* SceneElement::Find(std::string_view path, size_t hint)
 {
     return const_cast<ElementMember*>(static_cast<const SceneElement&>(*this).Find(path, hint));
 }
@@ -447,12 +481,8 @@ void AppendSignature(const SceneElement& element, bool withName, std::string& si
 {
     signature += element.type;
     for (const ElementMember& member : element.members)
-        if (withName || member.path != "name") {
-            signature += '\x1f';
-            signature += member.path;
-            signature += '=';
-            signature += member.bits;
-        }
+        if (withName || member.path != "name")
+            AppendMemberSignature(member, signature);
     for (const SceneElement& fixture : element.fixtures) {
         signature += '\x1e';
         AppendSignature(fixture, true, signature);
@@ -460,6 +490,22 @@ void AppendSignature(const SceneElement& element, bool withName, std::string& si
 }
 
 } // namespace
+
+void AppendMemberSignature(const ElementMember& member, std::string& signature)
+{
+    signature += '\x1f';
+    signature += member.path;
+    signature += '=';
+    const bool floats = member.form == ElementMember::Form::kFloats ||
+                        member.form == ElementMember::Form::kVector ||
+                        member.form == ElementMember::Form::kVertices;
+    if (!floats) {
+        signature += member.bits;
+        return;
+    }
+    for (size_t at = 0; at + sizeof(float) <= member.bits.size(); at += sizeof(float))
+        AppendHex(signature, member.bits.data() + at);
+}
 
 std::string ElementSignature(const SceneElement& element, bool withName)
 {
@@ -482,16 +528,18 @@ void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<Scen
             const bool known = target >= 0 && target < static_cast<int>(ids.size());
             member.bits = known ? ids[static_cast<size_t>(target)] : "none";
             member.form = ElementMember::Form::kText;
+            std::string label;
             if (!known) {
-                member.shown = "(none)";
+                label = "(none)";
             } else if (isBody) {
-                member.shown = ElementWhat("body", bodies[static_cast<size_t>(target)]) + " (" +
-                               Place("body", target) + ")";
+                label = ElementWhat("body", bodies[static_cast<size_t>(target)]) + " (" +
+                        Place("body", target) + ")";
             } else {
                 for (const SceneElement& other : joints)
                     if (other.index == target)
-                        member.shown = ElementWhat("joint", other) + " (" + Place("joint", target) + ")";
+                        label = ElementWhat("joint", other) + " (" + Place("joint", target) + ")";
             }
+            member.label = std::make_shared<const std::string>(std::move(label));
         }
 }
 

@@ -114,7 +114,7 @@ std::string ShapeBits(const SceneElement& fixture)
     std::string bits = fixture.type;
     for (const ElementMember& member : fixture.members)
         if (member.path.compare(0, fixture.type.size() + 1, fixture.type + ".") == 0)
-            bits += "\x1f" + member.path + "=" + member.bits;
+            AppendMemberSignature(member, bits);
     return bits;
 }
 
@@ -172,8 +172,8 @@ public:
         for (const SceneElement* element : {&ours, &theirs, base})
             if (element)
                 for (const ElementMember& member : element->members)
-                    if (seen.insert(member.path).second)
-                        paths.push_back(member.path);
+                    if (seen.insert(std::string(member.path)).second)
+                        paths.push_back(std::string(member.path));
         for (const std::string& path : paths) {
             if (isFixture && shapeAsOne && (path == "shape" || ShapePath(path)))
                 continue;
@@ -392,7 +392,7 @@ private:
             entry.gear = theirs[t].type == "gear";
             for (const ElementMember& member : theirs[t].members)
                 if (member.reference != ElementMember::Reference::kNone)
-                    entry.references[member.path] = member.bits;
+                    entry.references[std::string(member.path)] = member.bits;
             planned.push_back(std::move(entry));
         }
         return planned;
@@ -420,7 +420,7 @@ private:
                             const LayoutNode* theirsNode, Planned& entry) {
                             for (const ElementMember& member : ours.members)
                                 if (member.reference != ElementMember::Reference::kNone)
-                                    entry.references[member.path] = member.bits;
+                                    entry.references[std::string(member.path)] = member.bits;
                             entry.oursReferences = entry.references;
                             if (theirs && !entry.dropped)
                                 m_merger.Members(base, ours, *theirs, *entry.node, *theirsNode, entry.label,
