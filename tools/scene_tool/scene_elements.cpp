@@ -1,5 +1,6 @@
 #include "tools/scene_tool/scene_elements.h"
 
+#include "serialization/member_keys.h"
 #include "serialization/rapid_node.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_values.h"
@@ -157,13 +158,44 @@ private:
         return object.IsObject() && object.Member(key, out);
     }
 
-    // The member a row reads: its own name, or its older name when that is absent or null.
-    static bool RowMember(const N& object, const MemberRow& row, N& out)
+    // The object's members by interned key, where the view has them, so a row finds its member
+    // with no string compared.
+    void KeyMembers(const N& object)
     {
-        const bool found = Find(object, row.name, out);
-        if ((!found || out.IsNull()) && row.alias) {
+        if constexpr (std::is_same<N, RapidNode>::value) {
+            m_keyed.clear();
+            object.ForEachKeyedMember(
+                [&](std::string_view, SceneKey key, const N& value) { m_keyed.emplace_back(key, value); });
+        }
+    }
+
+    // A row's member by its name (alias: by its older name); false when absent.
+    bool Lookup(const N& object, const MemberTable& table, size_t row, bool alias, N& out) const
+    {
+        if constexpr (std::is_same<N, RapidNode>::value) {
+            const TableKeys& keys = KeysOf(table);
+            const SceneKey key = alias ? keys.aliases[row] : keys.names[row];
+            if (key == kUnknownKey)
+                return false;
+            for (const std::pair<SceneKey, N>& member : m_keyed)
+                if (member.first == key) {
+                    out = member.second;
+                    return true;
+                }
+            return false;
+        } else {
+            const char* name = alias ? table.rows[row].alias : table.rows[row].name;
+            return name && Find(object, name, out);
+        }
+    }
+
+    // The member a row reads: its own name, or its older name when that is absent or null.
+    bool RowMember(const N& object, const MemberTable& table, size_t row, N& out) const
+    {
+        const bool found = Lookup(object, table, row, false, out);
+        if ((!found || out.IsNull()) && table.rows[row].alias) {
             N alias;
-            if (Find(object, row.alias, alias)) {
+            if (Lookup(object, table, row, true, alias)) {
                 out = alias;
                 return true;
             }
@@ -171,12 +203,13 @@ private:
         return found;
     }
 
-    static void SetVertices(ElementMember& out, const N& object, const char* key)
+    // The vertices of the member of the row's own name (an older name is not read for them).
+    void SetVertices(ElementMember& out, const N& object, const MemberTable& table, size_t row) const
     {
         out.form = ElementMember::Form::kVertices;
         N vertices, xs, ys;
-        if (!Find(object, key, vertices) || !vertices.IsObject() || !vertices.Member("x", xs) ||
-            !xs.IsArray())
+        if (!Lookup(object, table, row, false, vertices) || !vertices.IsObject() ||
+            !vertices.Member("x", xs) || !xs.IsArray())
             return;
         std::vector<N> xList, yList;
         xs.ForEachElement([&](const N& x) {
@@ -199,12 +232,14 @@ private:
     }
 
     // One member by its row's kind, as the reader reads it.
-    static ElementMember RowValue(const N& object, const MemberRow& row, std::string_view path)
+    ElementMember RowValue(const N& object, const MemberTable& table, size_t index,
+                           std::string_view path) const
     {
+        const MemberRow& row = table.rows[index];
         ElementMember out;
         out.path = path;
         N found;
-        const N* member = RowMember(object, row, found) ? &found : nullptr;
+        const N* member = RowMember(object, table, index, found) ? &found : nullptr;
         out.present = member && !member->IsNull();
         switch (row.kind) {
         case MemberKind::kFloat: {
@@ -242,7 +277,7 @@ private:
                 member && member->IsString() ? ElementMember::Form::kQuoted : ElementMember::Form::kAbsent;
             break;
         case MemberKind::kVectorArray:
-            SetVertices(out, object, row.name);
+            SetVertices(out, object, table, index);
             break;
         case MemberKind::kObjects:
         case MemberKind::kShape:
@@ -262,11 +297,15 @@ private:
             for (const MemberRow& row : *table)
                 listed += Listed(row) ? 1 : 0;
         element.members.reserve(listed);
+        KeyMembers(object);
         for (const MemberTable* table : tables)
-            for (const MemberRow& row : *table)
+            for (size_t i = 0; i < table->count; ++i) {
+                const MemberRow& row = table->rows[i];
                 if (Listed(row))
-                    element.members.emplace_back(RowValue(
-                        object, row, prefix.empty() ? std::string_view(row.name) : ShapeMemberPath(row)));
+                    element.members.emplace_back(
+                        RowValue(object, *table, i,
+                                 prefix.empty() ? std::string_view(row.name) : ShapeMemberPath(row)));
+            }
         object.ForEachMember([&](std::string_view key, const N& value) {
             bool known = skipped && key == NameOf(skipped);
             for (const MemberTable* table : tables)
@@ -370,6 +409,7 @@ private:
     }
 
     std::deque<std::string>* m_paths = nullptr;
+    std::vector<std::pair<SceneKey, N>> m_keyed;
     bool m_unknown = false;
 };
 
