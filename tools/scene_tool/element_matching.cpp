@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <set>
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -44,22 +44,49 @@ void MatchByName(const std::vector<SceneElement>& a, const std::vector<SceneElem
     }
 }
 
+// Elements of equal signatures, the first of them standing for all, and those not yet matched.
+struct SignatureGroup
+{
+    int representative;
+    std::deque<int> waiting;
+};
+
 void MatchBySignature(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b, bool withName,
                       std::vector<int>& aToB, std::vector<int>& bToA)
 {
-    std::unordered_map<std::string, std::deque<int>> waiting;
-    for (size_t j = 0; j < b.size(); ++j)
-        if (bToA[j] < 0)
-            waiting[ElementSignature(b[j], withName)].push_back(static_cast<int>(j));
+    std::unordered_map<size_t, std::vector<SignatureGroup>> groups;
+    const auto groupOf = [&](const SceneElement& element, bool add) -> SignatureGroup* {
+        std::vector<SignatureGroup>* list = nullptr;
+        if (add) {
+            list = &groups[SignatureHash(element, withName)];
+        } else {
+            auto found = groups.find(SignatureHash(element, withName));
+            if (found == groups.end())
+                return nullptr;
+            list = &found->second;
+        }
+        for (SignatureGroup& group : *list)
+            if (SameSignature(b[static_cast<size_t>(group.representative)], element, withName))
+                return &group;
+        return nullptr;
+    };
+    for (size_t j = 0; j < b.size(); ++j) {
+        if (bToA[j] >= 0)
+            continue;
+        if (SignatureGroup* group = groupOf(b[j], true))
+            group->waiting.push_back(static_cast<int>(j));
+        else
+            groups[SignatureHash(b[j], withName)].push_back({static_cast<int>(j), {static_cast<int>(j)}});
+    }
     for (size_t i = 0; i < a.size(); ++i) {
         if (aToB[i] >= 0)
             continue;
-        auto found = waiting.find(ElementSignature(a[i], withName));
-        if (found == waiting.end() || found->second.empty())
+        SignatureGroup* group = groupOf(a[i], false);
+        if (!group || group->waiting.empty())
             continue;
-        aToB[i] = found->second.front();
+        aToB[i] = group->waiting.front();
         bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
-        found->second.pop_front();
+        group->waiting.pop_front();
     }
 }
 
@@ -81,26 +108,31 @@ double Likeness(const SceneElement& a, const SceneElement& b)
         if (other && other->bits == member.bits)
             alike += 1.0;
     }
-    std::multiset<std::string> unpaired;
+    // a's fixtures not yet found identical to one of b's.
+    std::vector<const SceneElement*> unpaired;
     for (const SceneElement& fixture : a.fixtures)
-        unpaired.insert(ElementSignature(fixture, true));
+        unpaired.push_back(&fixture);
+    const auto takeIdentical = [&unpaired](const SceneElement& fixture) {
+        for (size_t k = 0; k < unpaired.size(); ++k)
+            if (SameSignature(*unpaired[k], fixture, true)) {
+                unpaired.erase(unpaired.begin() + static_cast<std::ptrdiff_t>(k));
+                return true;
+            }
+        return false;
+    };
     std::vector<const SceneElement*> leftB;
     for (const SceneElement& fixture : b.fixtures) {
-        auto found = unpaired.find(ElementSignature(fixture, true));
-        if (found == unpaired.end()) {
+        if (!takeIdentical(fixture)) {
             leftB.push_back(&fixture);
             continue;
         }
         alike += 1.0;
-        unpaired.erase(found);
     }
     // Fixtures not identical pair up in order.
     size_t next = 0;
     for (const SceneElement& fixture : a.fixtures) {
-        auto found = unpaired.find(ElementSignature(fixture, true));
-        if (found == unpaired.end())
+        if (!takeIdentical(fixture))
             continue;
-        unpaired.erase(found);
         if (next < leftB.size())
             alike += Likeness(fixture, *leftB[next++]);
     }

@@ -555,6 +555,50 @@ std::string ElementSignature(const SceneElement& element, bool withName)
     return signature;
 }
 
+namespace {
+
+// The next member at or after k that a signature holds.
+size_t SignedMember(const SceneElement& element, size_t k, bool withName)
+{
+    while (!withName && k < element.members.size() && element.members[k].path == "name")
+        ++k;
+    return k;
+}
+
+} // namespace
+
+bool SameSignature(const SceneElement& a, const SceneElement& b, bool withName)
+{
+    if (a.type != b.type || a.fixtures.size() != b.fixtures.size())
+        return false;
+    size_t i = SignedMember(a, 0, withName), j = SignedMember(b, 0, withName);
+    for (; i < a.members.size() && j < b.members.size();
+         i = SignedMember(a, i + 1, withName), j = SignedMember(b, j + 1, withName))
+        if (a.members[i].path != b.members[j].path || a.members[i].bits != b.members[j].bits)
+            return false;
+    if (i < a.members.size() || j < b.members.size())
+        return false;
+    for (size_t k = 0; k < a.fixtures.size(); ++k)
+        if (!SameSignature(a.fixtures[k], b.fixtures[k], true))
+            return false;
+    return true;
+}
+
+size_t SignatureHash(const SceneElement& element, bool withName)
+{
+    const std::hash<std::string_view> hash;
+    size_t out = hash(element.type);
+    const auto mix = [&out](size_t value) { out ^= value + 0x9E3779B97F4A7C15ull + (out << 6) + (out >> 2); };
+    for (size_t k = SignedMember(element, 0, withName); k < element.members.size();
+         k = SignedMember(element, k + 1, withName)) {
+        mix(hash(element.members[k].path));
+        mix(hash(element.members[k].bits));
+    }
+    for (const SceneElement& fixture : element.fixtures)
+        mix(SignatureHash(fixture, true));
+    return out;
+}
+
 void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<SceneElement>& bodies,
                        const std::vector<std::string>& bodyIds, const std::vector<std::string>& jointIds)
 {

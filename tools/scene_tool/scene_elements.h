@@ -78,6 +78,10 @@ bool ReadSceneElements(const RapidValue& root, SceneElements& scene);
 // Equal for elements that read the same, apart from their names and references (whose bits the
 // caller sets to identities comparable across documents) and, when withName, with them.
 std::string ElementSignature(const SceneElement& element, bool withName);
+// ElementSignature(a, withName) == ElementSignature(b, withName), without building either; and
+// a hash equal for elements of equal signatures.
+bool SameSignature(const SceneElement& a, const SceneElement& b, bool withName);
+size_t SignatureHash(const SceneElement& element, bool withName);
 // One member's part of a signature: "\x1fPATH=BITS", floats as eight hex digits each.
 void AppendMemberSignature(const ElementMember& member, std::string& signature);
 
