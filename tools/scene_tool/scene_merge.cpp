@@ -2,9 +2,10 @@
 
 #include "tools/scene_tool/element_matching.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
+#include <string_view>
 
 namespace {
 
@@ -167,19 +168,26 @@ public:
     {
         const bool shapeAsOne = ours.type != theirs.type || (base && base->type != ours.type);
         const bool isFixture = ours.Find("shape") != nullptr;
-        std::vector<std::string> paths;
-        std::set<std::string> seen;
+        // Every member of the three in a list of their own (elements of one kind list theirs in
+        // the same order, so each is looked for at its place first).
+        std::vector<std::string_view> paths;
+        const auto listed = [&paths](std::string_view path, size_t hint) {
+            if (hint < paths.size() && paths[hint] == path)
+                return true;
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        };
         for (const SceneElement* element : {&ours, &theirs, base})
             if (element)
-                for (const ElementMember& member : element->members)
-                    if (seen.insert(std::string(member.path)).second)
-                        paths.push_back(std::string(member.path));
-        for (const std::string& path : paths) {
+                for (size_t k = 0; k < element->members.size(); ++k)
+                    if (!listed(element->members[k].path, k))
+                        paths.push_back(element->members[k].path);
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const std::string path(paths[k]);
             if (isFixture && shapeAsOne && (path == "shape" || ShapePath(path)))
                 continue;
-            const ElementMember* b = base ? base->Find(path) : nullptr;
-            const ElementMember* o = ours.Find(path);
-            const ElementMember* t = theirs.Find(path);
+            const ElementMember* b = base ? base->Find(path, k) : nullptr;
+            const ElementMember* o = ours.Find(path, k);
+            const ElementMember* t = theirs.Find(path, k);
             if (references && o && o->reference != ElementMember::Reference::kNone)
                 (*references)[path] = o->bits;
             if (Same(o, t) || Same(b, t))
