@@ -223,8 +223,8 @@ SceneMatch MatchScenes(SceneElements& a, SceneElements& b)
         bodyIdsB.push_back("#" + std::to_string(j));
     // A gear's joints are known once the other joints are matched: a second pass settles them.
     for (int pass = 0; pass < 2; ++pass) {
-        ResolveReferences(a.joints, a.bodies, bodyIdsA, jointIdsA);
-        ResolveReferences(b.joints, b.bodies, bodyIdsB, jointIdsB);
+        ResolveReferences(a, bodyIdsA, jointIdsA);
+        ResolveReferences(b, bodyIdsB, jointIdsB);
         match.joints = MatchElements(a.joints, b.joints);
         jointIdsA.clear();
         jointIdsB.clear();
@@ -234,7 +234,7 @@ SceneMatch MatchScenes(SceneElements& a, SceneElements& b)
         for (size_t j = 0; j < b.joints.size(); ++j)
             jointIdsB.push_back("#" + std::to_string(j));
     }
-    ResolveReferences(a.joints, a.bodies, bodyIdsA, jointIdsA);
-    ResolveReferences(b.joints, b.bodies, bodyIdsB, jointIdsB);
+    ResolveReferences(a, bodyIdsA, jointIdsA);
+    ResolveReferences(b, bodyIdsB, jointIdsB);
     return match;
 }

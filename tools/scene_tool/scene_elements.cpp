@@ -35,7 +35,7 @@ void AppendBits(std::string& out, float value)
     out.append(bytes, sizeof(bytes));
 }
 
-float FloatFromBits(const std::string& bits, size_t at)
+float FloatFromBits(std::string_view bits, size_t at)
 {
     float out = 0.0f;
     if (at + sizeof(out) <= bits.size())
@@ -111,14 +111,18 @@ template <typename N> bool BooleanOf(const N* member, bool defaultValue)
 
 void SetFloat(ElementMember& out, float value)
 {
-    AppendBits(out.bits, value);
+    std::string bits;
+    AppendBits(bits, value);
+    out.bits = std::string_view(bits);
     out.form = ElementMember::Form::kFloats;
 }
 
 void SetVector(ElementMember& out, b2Vec2 value)
 {
-    AppendBits(out.bits, value.x);
-    AppendBits(out.bits, value.y);
+    std::string bits;
+    AppendBits(bits, value.x);
+    AppendBits(bits, value.y);
+    out.bits = std::string_view(bits);
     out.form = ElementMember::Form::kVector;
 }
 
@@ -221,14 +225,16 @@ private:
                 yList.push_back(y);
                 return true;
             });
+        std::string bits;
         for (size_t i = 0; i < xList.size(); ++i) {
             b2Vec2 vertex(0.0f, 0.0f);
             DecodeNodeComponent(xList[i], vertex.x);
             if (i < yList.size())
                 DecodeNodeComponent(yList[i], vertex.y);
-            AppendBits(out.bits, vertex.x);
-            AppendBits(out.bits, vertex.y);
+            AppendBits(bits, vertex.x);
+            AppendBits(bits, vertex.y);
         }
+        out.bits = std::string_view(bits);
     }
 
     // One member by its row's kind, as the reader reads it.
@@ -449,18 +455,18 @@ const ElementMember* SceneElement::Find(std::string_view path, size_t hint) cons
 
 std::string Shown(const ElementMember& member)
 {
-    const std::string& bits = member.bits;
+    const std::string_view bits = member.bits.View();
     if (member.label)
         return *member.label;
     switch (member.form) {
     case ElementMember::Form::kText:
         break;
     case ElementMember::Form::kQuoted:
-        return QuotedText(bits);
+        return QuotedText(std::string(bits));
     case ElementMember::Form::kAbsent:
         return "(none)";
     case ElementMember::Form::kUnknown:
-        return bits.substr(1);
+        return std::string(bits.substr(1));
     case ElementMember::Form::kFloats:
         return ShortestFloat(FloatFromBits(bits, 0));
     case ElementMember::Form::kVector:
@@ -472,7 +478,7 @@ std::string Shown(const ElementMember& member)
         return shown + "]";
     }
     }
-    return bits;
+    return std::string(bits);
 }
 
 ElementMember* SceneElement::Find(std::string_view path, size_t hint)
@@ -599,9 +605,11 @@ size_t SignatureHash(const SceneElement& element, bool withName)
     return out;
 }
 
-void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<SceneElement>& bodies,
-                       const std::vector<std::string>& bodyIds, const std::vector<std::string>& jointIds)
+void ResolveReferences(SceneElements& scene, const std::vector<std::string>& bodyIds,
+                       const std::vector<std::string>& jointIds)
 {
+    std::vector<SceneElement>& joints = scene.joints;
+    const std::vector<SceneElement>& bodies = scene.bodies;
     for (SceneElement& joint : joints)
         for (ElementMember& member : joint.members) {
             if (member.reference == ElementMember::Reference::kNone)
@@ -610,7 +618,8 @@ void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<Scen
             const std::vector<std::string>& ids = isBody ? bodyIds : jointIds;
             const int target = member.target;
             const bool known = target >= 0 && target < static_cast<int>(ids.size());
-            member.bits = known ? ids[static_cast<size_t>(target)] : "none";
+            member.bits =
+                known ? std::string_view(ids[static_cast<size_t>(target)]) : std::string_view("none");
             member.form = ElementMember::Form::kText;
             std::string label;
             if (!known) {
@@ -623,7 +632,8 @@ void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<Scen
                     if (other.index == target)
                         label = ElementWhat("joint", other) + " (" + Place("joint", target) + ")";
             }
-            member.label = std::make_shared<const std::string>(std::move(label));
+            scene.labels.push_back(std::move(label));
+            member.label = &scene.labels.back();
         }
 }
 

@@ -3,11 +3,12 @@
 // an absent member is its default), for comparing documents element by element.
 #pragma once
 
+#include "tools/scene_tool/member_bits.h"
+
 #include <json/json.h>
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,10 @@ struct ElementMember
         kVector,
         kVertices
     };
-    std::string bits; // equal exactly when the reader reads the same value
-    // A resolved reference's target as its file names it; null for other members.
-    std::shared_ptr<const std::string> label;
+    MemberBits bits; // equal exactly when the reader reads the same value
+    // A resolved reference's target as its file names it (kept by its SceneElements); null for
+    // other members.
+    const std::string* label = nullptr;
     Form form = Form::kText;
     Reference reference = Reference::kNone;
     bool present = true; // written in the file, not a default
@@ -67,6 +69,7 @@ struct SceneElements
     std::vector<SceneElement> bodies;
     std::vector<SceneElement> joints; // in array order
     std::deque<std::string> paths;    // of the members no table knows
+    std::deque<std::string> labels;   // of the resolved references
 };
 
 // The elements of a document the reader accepted (or of an empty document: no members).
@@ -87,8 +90,8 @@ void AppendMemberSignature(const ElementMember& member, std::string& signature);
 
 // Sets every reference member's bits to the identity of its target (ids by array index; a target
 // without one gets the text "none") and its label to the target's label in its file.
-void ResolveReferences(std::vector<SceneElement>& joints, const std::vector<SceneElement>& bodies,
-                       const std::vector<std::string>& bodyIds, const std::vector<std::string>& jointIds);
+void ResolveReferences(SceneElements& scene, const std::vector<std::string>& bodyIds,
+                       const std::vector<std::string>& jointIds);
 
 // The shortest decimal text that reads back as the same float ("0.3", "-0", "1e+30").
 std::string ShortestFloat(float value);

@@ -189,7 +189,7 @@ public:
             const ElementMember* o = ours.Find(path, k);
             const ElementMember* t = theirs.Find(path, k);
             if (references && o && o->reference != ElementMember::Reference::kNone)
-                (*references)[path] = o->bits;
+                (*references)[path] = o->bits.str();
             if (Same(o, t) || Same(b, t))
                 continue;
             if (!Same(b, o)) {
@@ -197,7 +197,7 @@ public:
                 continue;
             }
             if (references && t && t->reference != ElementMember::Reference::kNone)
-                (*references)[path] = t->bits;
+                (*references)[path] = t->bits.str();
             else
                 Take(oursNode, theirsNode, path, isFixture ? ours.type : std::string());
         }
@@ -341,9 +341,9 @@ private:
         ThreeWay joints;
         // A gear's joints are known once the other joints are matched: a second pass settles them.
         for (int pass = 0; pass < 3; ++pass) {
-            ResolveReferences(m_base.joints, m_base.bodies, baseBodies, baseJoints);
-            ResolveReferences(m_ours.joints, m_ours.bodies, bodies.oursIds, oursJoints);
-            ResolveReferences(m_theirs.joints, m_theirs.bodies, bodies.theirsIds, theirsJoints);
+            ResolveReferences(m_base, baseBodies, baseJoints);
+            ResolveReferences(m_ours, bodies.oursIds, oursJoints);
+            ResolveReferences(m_theirs, bodies.theirsIds, theirsJoints);
             if (pass == 2)
                 break;
             joints = MatchThree(m_base.joints, m_ours.joints, m_theirs.joints);
@@ -400,7 +400,7 @@ private:
             entry.gear = theirs[t].type == "gear";
             for (const ElementMember& member : theirs[t].members)
                 if (member.reference != ElementMember::Reference::kNone)
-                    entry.references[std::string(member.path)] = member.bits;
+                    entry.references[std::string(member.path)] = member.bits.str();
             planned.push_back(std::move(entry));
         }
         return planned;
@@ -428,7 +428,7 @@ private:
                             const LayoutNode* theirsNode, Planned& entry) {
                             for (const ElementMember& member : ours.members)
                                 if (member.reference != ElementMember::Reference::kNone)
-                                    entry.references[std::string(member.path)] = member.bits;
+                                    entry.references[std::string(member.path)] = member.bits.str();
                             entry.oursReferences = entry.references;
                             if (theirs && !entry.dropped)
                                 m_merger.Members(base, ours, *theirs, *entry.node, *theirsNode, entry.label,
