@@ -55,33 +55,30 @@ void MatchBySignature(const std::vector<SceneElement>& a, const std::vector<Scen
                       std::vector<int>& aToB, std::vector<int>& bToA)
 {
     std::unordered_map<size_t, std::vector<SignatureGroup>> groups;
-    const auto groupOf = [&](const SceneElement& element, bool add) -> SignatureGroup* {
-        std::vector<SignatureGroup>* list = nullptr;
-        if (add) {
-            list = &groups[SignatureHash(element, withName)];
-        } else {
-            auto found = groups.find(SignatureHash(element, withName));
-            if (found == groups.end())
-                return nullptr;
-            list = &found->second;
-        }
-        for (SignatureGroup& group : *list)
+    const auto groupIn = [&](std::vector<SignatureGroup>& list,
+                             const SceneElement& element) -> SignatureGroup* {
+        for (SignatureGroup& group : list)
             if (SameSignature(b[static_cast<size_t>(group.representative)], element, withName))
                 return &group;
         return nullptr;
     };
+    const auto groupOf = [&](const SceneElement& element) -> SignatureGroup* {
+        auto found = groups.find(SignatureHash(element, withName));
+        return found == groups.end() ? nullptr : groupIn(found->second, element);
+    };
     for (size_t j = 0; j < b.size(); ++j) {
         if (bToA[j] >= 0)
             continue;
-        if (SignatureGroup* group = groupOf(b[j], true))
+        std::vector<SignatureGroup>& list = groups[SignatureHash(b[j], withName)];
+        if (SignatureGroup* group = groupIn(list, b[j]))
             group->waiting.push_back(static_cast<int>(j));
         else
-            groups[SignatureHash(b[j], withName)].push_back({static_cast<int>(j), {static_cast<int>(j)}});
+            list.push_back({static_cast<int>(j), {static_cast<int>(j)}});
     }
     for (size_t i = 0; i < a.size(); ++i) {
         if (aToB[i] >= 0)
             continue;
-        SignatureGroup* group = groupOf(a[i], false);
+        SignatureGroup* group = groupOf(a[i]);
         if (!group || group->waiting.empty())
             continue;
         aToB[i] = group->waiting.front();

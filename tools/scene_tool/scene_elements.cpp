@@ -208,14 +208,17 @@ private:
     }
 
     // The vertices of the member of the row's own name (an older name is not read for them).
-    void SetVertices(ElementMember& out, const N& object, const MemberTable& table, size_t row) const
+    void SetVertices(ElementMember& out, const N& object, const MemberTable& table, size_t row)
     {
         out.form = ElementMember::Form::kVertices;
         N vertices, xs, ys;
         if (!Lookup(object, table, row, false, vertices) || !vertices.IsObject() ||
             !vertices.Member("x", xs) || !xs.IsArray())
             return;
-        std::vector<N> xList, yList;
+        std::vector<N>& xList = m_xs;
+        std::vector<N>& yList = m_ys;
+        xList.clear();
+        yList.clear();
         xs.ForEachElement([&](const N& x) {
             xList.push_back(x);
             return true;
@@ -238,8 +241,7 @@ private:
     }
 
     // One member by its row's kind, as the reader reads it.
-    ElementMember RowValue(const N& object, const MemberTable& table, size_t index,
-                           std::string_view path) const
+    ElementMember RowValue(const N& object, const MemberTable& table, size_t index, std::string_view path)
     {
         const MemberRow& row = table.rows[index];
         ElementMember out;
@@ -416,6 +418,7 @@ private:
 
     std::deque<std::string>* m_paths = nullptr;
     std::vector<std::pair<SceneKey, N>> m_keyed;
+    std::vector<N> m_xs, m_ys; // a vertex array's components, kept between arrays
     bool m_unknown = false;
 };
 
