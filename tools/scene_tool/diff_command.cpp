@@ -18,6 +18,17 @@
 
 namespace {
 
+// A level read for comparing: its text is let go once its elements are read, so that the second
+// file is read without the first one's text held.
+bool ReadCompared(const std::string& path, size_t maxBytes, EmptyFile empty, LevelDocument& out,
+                  std::ostream& report)
+{
+    if (!ReadLevel(path, maxBytes, empty, false, out, report))
+        return false;
+    std::string().swap(out.document.text);
+    return true;
+}
+
 const char* const kHelp =
     "Usage: scenefile diff A B [--stat] [--json] [--max-bytes N]\n"
     "Compares two scene files as the reader reads them and prints the bodies, fixtures and\n"
@@ -177,9 +188,9 @@ int GitDiff(const std::vector<std::string>& plain, size_t maxBytes)
     LevelDocument a, b;
     std::ostringstream problems;
     const bool readA =
-        plain[1] == "/dev/null" || ReadLevel(plain[1], maxBytes, EmptyFile::kNothing, false, a, problems);
+        plain[1] == "/dev/null" || ReadCompared(plain[1], maxBytes, EmptyFile::kNothing, a, problems);
     const bool readB =
-        plain[4] == "/dev/null" || ReadLevel(plain[4], maxBytes, EmptyFile::kNothing, false, b, problems);
+        plain[4] == "/dev/null" || ReadCompared(plain[4], maxBytes, EmptyFile::kNothing, b, problems);
     if (!readA || !readB) {
         // The temporary files git names mean nothing to the user: name the path instead.
         std::string text = problems.str();
@@ -215,8 +226,8 @@ int DiffCommand(int argc, char** argv)
         return UsageError("diff", "give the two files to compare");
 
     LevelDocument a, b;
-    if (!ReadLevel(arguments.plain[0], maxBytes, EmptyFile::kRefused, false, a, std::cerr) ||
-        !ReadLevel(arguments.plain[1], maxBytes, EmptyFile::kRefused, false, b, std::cerr))
+    if (!ReadCompared(arguments.plain[0], maxBytes, EmptyFile::kRefused, a, std::cerr) ||
+        !ReadCompared(arguments.plain[1], maxBytes, EmptyFile::kRefused, b, std::cerr))
         return kExitUsage;
     SceneDifferences differences = CompareScenes(a.elements, b.elements);
     const bool stat = arguments.Has("--stat");

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <set>
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -44,22 +44,46 @@ void MatchByName(const std::vector<SceneElement>& a, const std::vector<SceneElem
     }
 }
 
+// Elements of equal signatures, the first of them standing for all, and those not yet matched.
+struct SignatureGroup
+{
+    int representative;
+    std::deque<int> waiting;
+};
+
 void MatchBySignature(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b, bool withName,
                       std::vector<int>& aToB, std::vector<int>& bToA)
 {
-    std::unordered_map<std::string, std::deque<int>> waiting;
-    for (size_t j = 0; j < b.size(); ++j)
-        if (bToA[j] < 0)
-            waiting[ElementSignature(b[j], withName)].push_back(static_cast<int>(j));
+    std::unordered_map<size_t, std::vector<SignatureGroup>> groups;
+    const auto groupIn = [&](std::vector<SignatureGroup>& list,
+                             const SceneElement& element) -> SignatureGroup* {
+        for (SignatureGroup& group : list)
+            if (SameSignature(b[static_cast<size_t>(group.representative)], element, withName))
+                return &group;
+        return nullptr;
+    };
+    const auto groupOf = [&](const SceneElement& element) -> SignatureGroup* {
+        auto found = groups.find(SignatureHash(element, withName));
+        return found == groups.end() ? nullptr : groupIn(found->second, element);
+    };
+    for (size_t j = 0; j < b.size(); ++j) {
+        if (bToA[j] >= 0)
+            continue;
+        std::vector<SignatureGroup>& list = groups[SignatureHash(b[j], withName)];
+        if (SignatureGroup* group = groupIn(list, b[j]))
+            group->waiting.push_back(static_cast<int>(j));
+        else
+            list.push_back({static_cast<int>(j), {static_cast<int>(j)}});
+    }
     for (size_t i = 0; i < a.size(); ++i) {
         if (aToB[i] >= 0)
             continue;
-        auto found = waiting.find(ElementSignature(a[i], withName));
-        if (found == waiting.end() || found->second.empty())
+        SignatureGroup* group = groupOf(a[i]);
+        if (!group || group->waiting.empty())
             continue;
-        aToB[i] = found->second.front();
+        aToB[i] = group->waiting.front();
         bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
-        found->second.pop_front();
+        group->waiting.pop_front();
     }
 }
 
@@ -69,37 +93,43 @@ double Likeness(const SceneElement& a, const SceneElement& b)
 {
     double alike = 0.0;
     int total = 0;
-    for (const ElementMember& member : a.members)
-        if (member.present && !b.Find(member.path))
+    for (size_t i = 0; i < a.members.size(); ++i)
+        if (a.members[i].present && !b.Find(a.members[i].path, i))
             ++total;
-    for (const ElementMember& member : b.members) {
-        const ElementMember* other = a.Find(member.path);
+    for (size_t j = 0; j < b.members.size(); ++j) {
+        const ElementMember& member = b.members[j];
+        const ElementMember* other = a.Find(member.path, j);
         if (!member.present && (!other || !other->present))
             continue;
         ++total;
         if (other && other->bits == member.bits)
             alike += 1.0;
     }
-    std::multiset<std::string> unpaired;
+    // a's fixtures not yet found identical to one of b's.
+    std::vector<const SceneElement*> unpaired;
     for (const SceneElement& fixture : a.fixtures)
-        unpaired.insert(ElementSignature(fixture, true));
+        unpaired.push_back(&fixture);
+    const auto takeIdentical = [&unpaired](const SceneElement& fixture) {
+        for (size_t k = 0; k < unpaired.size(); ++k)
+            if (SameSignature(*unpaired[k], fixture, true)) {
+                unpaired.erase(unpaired.begin() + static_cast<std::ptrdiff_t>(k));
+                return true;
+            }
+        return false;
+    };
     std::vector<const SceneElement*> leftB;
     for (const SceneElement& fixture : b.fixtures) {
-        auto found = unpaired.find(ElementSignature(fixture, true));
-        if (found == unpaired.end()) {
+        if (!takeIdentical(fixture)) {
             leftB.push_back(&fixture);
             continue;
         }
         alike += 1.0;
-        unpaired.erase(found);
     }
     // Fixtures not identical pair up in order.
     size_t next = 0;
     for (const SceneElement& fixture : a.fixtures) {
-        auto found = unpaired.find(ElementSignature(fixture, true));
-        if (found == unpaired.end())
+        if (!takeIdentical(fixture))
             continue;
-        unpaired.erase(found);
         if (next < leftB.size())
             alike += Likeness(fixture, *leftB[next++]);
     }
@@ -190,8 +220,8 @@ SceneMatch MatchScenes(SceneElements& a, SceneElements& b)
         bodyIdsB.push_back("#" + std::to_string(j));
     // A gear's joints are known once the other joints are matched: a second pass settles them.
     for (int pass = 0; pass < 2; ++pass) {
-        ResolveReferences(a.joints, a.bodies, bodyIdsA, jointIdsA);
-        ResolveReferences(b.joints, b.bodies, bodyIdsB, jointIdsB);
+        ResolveReferences(a, bodyIdsA, jointIdsA);
+        ResolveReferences(b, bodyIdsB, jointIdsB);
         match.joints = MatchElements(a.joints, b.joints);
         jointIdsA.clear();
         jointIdsB.clear();
@@ -201,7 +231,7 @@ SceneMatch MatchScenes(SceneElements& a, SceneElements& b)
         for (size_t j = 0; j < b.joints.size(); ++j)
             jointIdsB.push_back("#" + std::to_string(j));
     }
-    ResolveReferences(a.joints, a.bodies, bodyIdsA, jointIdsA);
-    ResolveReferences(b.joints, b.bodies, bodyIdsB, jointIdsB);
+    ResolveReferences(a, bodyIdsA, jointIdsA);
+    ResolveReferences(b, bodyIdsB, jointIdsB);
     return match;
 }

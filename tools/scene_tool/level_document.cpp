@@ -1,11 +1,18 @@
 #include "tools/scene_tool/level_document.h"
 
+#include "serialization/member_keys.h"
 #include "serialization/printable_text.h"
+#include "serialization/rapid_scene_reading.h"
+#include "serialization/rapid_scene_text.h"
+#include "serialization/scene_checker.h"
+#include "serialization/scene_description.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_text.h"
 #include "serialization/world_serializer.h"
 
 #include <cstdio>
+#include <exception>
+#include <vector>
 #include <memory>
 #include <sstream>
 
@@ -17,12 +24,13 @@ bool OnlySpace(const std::string& text)
 }
 
 // The reader takes any object, but one with nothing a world has is some other JSON file.
-bool LooksLikeScene(const Json::Value& root)
+bool LooksLikeScene(const RapidValue& root)
 {
-    if (!root.isObject() || root.empty())
+    if (root.m_kind != RapidKind::kObject || root.m_size == 0)
         return true;
-    for (const std::string& key : root.getMemberNames())
-        if (WorldTable().Knows(key))
+    const TableKeys& world = KeysOf(WorldTable());
+    for (uint32_t i = 0; i < root.m_size; ++i)
+        if (world.Knows(root.m_data.members[i].keyId))
             return true;
     return false;
 }
@@ -38,44 +46,76 @@ void Relay(const std::string& text, const std::string& path, std::ostream& repor
     report << out;
 }
 
-// The program's reader has the last word, on the text itself, with its own message.
-bool CheckDocument(const SceneDocument& document, std::ostream& report)
+// Whether the program's reader takes the parsed tree: its checks run on it as a load runs them,
+// and no world is built, since every check comes before the engine sees the document.
+bool ReaderTakes(const RapidSceneText& parsed, const std::string& text)
+{
+    SceneText place{text.data(), text.data() + text.size()};
+    place.mayHoldLoneMinus = parsed.TookSlowPass();
+    std::vector<SceneProblem> problems, warnings;
+    try {
+        SceneChecker checker(problems, &warnings, &place);
+        SceneDescription scene;
+        ReadRapidScene(parsed.Root(), checker, scene);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return problems.empty();
+}
+
+// The program's reader has the last word, with its own message, which a load gives.
+void ReportRefusal(const SceneDocument& document, std::ostream& report)
 {
     WorldSerializer serializer;
     serializer.m_printMessages = false;
     std::unique_ptr<b2World> world(serializer.LoadFromText(document.text, document.path));
-    if (!world) {
-        std::string message = serializer.LastMessage();
-        if (message.empty() || message.back() != '\n')
-            message += '\n';
-        Relay(message, document.path, report);
+    std::string message = world ? std::string() : serializer.LastMessage();
+    if (!world && (message.empty() || message.back() != '\n'))
+        message += '\n';
+    Relay(message, document.path, report);
+}
+
+// Parses as the program does (a byte order mark skipped) and checks with its reader.
+bool ParseChecked(SceneDocument& document, RapidSceneText& parsed, std::ostream& report)
+{
+    const char* end = document.text.data() + document.text.size();
+    document.text.erase(
+        0, static_cast<size_t>(SkipByteOrderMark(document.text.data(), end) - document.text.data()));
+    SceneTextError error;
+    if (!parsed.Parse(document.text.data(), document.text.data() + document.text.size(), error, true)) {
+        report << ShownPath(document.path);
+        if (error.offset >= 0) {
+            int line = 0, column = 0;
+            LineAndColumn(document.text, error.offset, line, column);
+            report << ":" << line << ":" << column;
+        }
+        report << ": " << (error.message.empty() ? "not a JSON document" : error.message) << "\n";
         return false;
     }
-    if (!LooksLikeScene(document.root)) {
+    if (!ReaderTakes(parsed, document.text)) {
+        ReportRefusal(document, report);
+        return false;
+    }
+    if (!LooksLikeScene(parsed.Root())) {
         report << ShownPath(document.path) << ": not a scene document: it has none of a world's members\n";
         return false;
     }
     return true;
 }
 
-// Parses as the program does: a byte order mark skipped, comments kept on their values.
-bool ParseDocument(SceneDocument& document, std::ostream& report)
+// The elements from the parsed tree; a document with members no table knows is read from its
+// jsoncpp tree, which alone gives their text as the report shows it.
+bool ReadElements(const SceneDocument& document, const RapidSceneText& parsed, SceneElements& elements)
 {
-    const char* end = document.text.data() + document.text.size();
-    document.text.erase(
-        0, static_cast<size_t>(SkipByteOrderMark(document.text.data(), end) - document.text.data()));
-    SceneTextError error;
-    if (ParseSceneText(document.text.data(), document.text.data() + document.text.size(), document.root, true,
-                       error))
+    if (ReadSceneElements(parsed.Root(), elements))
         return true;
-    report << ShownPath(document.path);
-    if (error.offset >= 0) {
-        int line = 0, column = 0;
-        LineAndColumn(document.text, error.offset, line, column);
-        report << ":" << line << ":" << column;
-    }
-    report << ": " << (error.message.empty() ? "not a JSON document" : error.message) << "\n";
-    return false;
+    Json::Value root;
+    SceneTextError error;
+    if (!ParseSceneText(document.text.data(), document.text.data() + document.text.size(), root, false,
+                        error))
+        return false;
+    elements = ReadSceneElements(root);
+    return true;
 }
 
 } // namespace
@@ -106,11 +146,15 @@ bool ReadLevel(const std::string& path, size_t maxBytes, EmptyFile empty, bool w
         out.document.text.clear();
         return true;
     }
-    if (!ParseDocument(out.document, report))
-        return false;
-    if (!CheckDocument(out.document, report))
-        return false;
-    out.elements = ReadSceneElements(out.document.root);
+    {
+        RapidSceneText parsed;
+        if (!ParseChecked(out.document, parsed, report))
+            return false;
+        if (!ReadElements(out.document, parsed, out.elements)) {
+            report << ShownPath(path) << ": not a JSON document\n";
+            return false;
+        }
+    }
     std::string message;
     if (withLayout && !ParseLayout(out.document.text, out.layout, message)) {
         report << ShownPath(path) << ": " << message << "\n";
@@ -124,5 +168,6 @@ bool CheckLevelText(const std::string& path, const std::string& text, std::ostre
     SceneDocument document;
     document.path = path;
     document.text = text;
-    return ParseDocument(document, report) && CheckDocument(document, report);
+    RapidSceneText parsed;
+    return ParseChecked(document, parsed, report);
 }

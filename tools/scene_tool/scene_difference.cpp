@@ -187,16 +187,17 @@ std::string ElementChange::Label() const
 std::vector<MemberChange> CompareMembers(const SceneElement& a, const SceneElement& b)
 {
     std::vector<MemberChange> changes;
-    for (const ElementMember& member : a.members) {
-        const ElementMember* other = b.Find(member.path);
+    for (size_t i = 0; i < a.members.size(); ++i) {
+        const ElementMember& member = a.members[i];
+        const ElementMember* other = b.Find(member.path, i);
         if (!other)
-            changes.push_back({member.path, Shown(member), "(absent)"});
+            changes.push_back({std::string(member.path), Shown(member), "(absent)"});
         else if (other->bits != member.bits)
-            changes.push_back({member.path, Shown(member), Shown(*other)});
+            changes.push_back({std::string(member.path), Shown(member), Shown(*other)});
     }
-    for (const ElementMember& member : b.members)
-        if (!a.Find(member.path))
-            changes.push_back({member.path, "(absent)", Shown(member)});
+    for (size_t j = 0; j < b.members.size(); ++j)
+        if (!a.Find(b.members[j].path, j))
+            changes.push_back({std::string(b.members[j].path), "(absent)", Shown(b.members[j])});
     return changes;
 }
 

@@ -2,9 +2,10 @@
 
 #include "tools/scene_tool/element_matching.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
+#include <string_view>
 
 namespace {
 
@@ -114,7 +115,7 @@ std::string ShapeBits(const SceneElement& fixture)
     std::string bits = fixture.type;
     for (const ElementMember& member : fixture.members)
         if (member.path.compare(0, fixture.type.size() + 1, fixture.type + ".") == 0)
-            bits += "\x1f" + member.path + "=" + member.bits;
+            AppendMemberSignature(member, bits);
     return bits;
 }
 
@@ -167,21 +168,28 @@ public:
     {
         const bool shapeAsOne = ours.type != theirs.type || (base && base->type != ours.type);
         const bool isFixture = ours.Find("shape") != nullptr;
-        std::vector<std::string> paths;
-        std::set<std::string> seen;
+        // Every member of the three in a list of their own (elements of one kind list theirs in
+        // the same order, so each is looked for at its place first).
+        std::vector<std::string_view> paths;
+        const auto listed = [&paths](std::string_view path, size_t hint) {
+            if (hint < paths.size() && paths[hint] == path)
+                return true;
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        };
         for (const SceneElement* element : {&ours, &theirs, base})
             if (element)
-                for (const ElementMember& member : element->members)
-                    if (seen.insert(member.path).second)
-                        paths.push_back(member.path);
-        for (const std::string& path : paths) {
+                for (size_t k = 0; k < element->members.size(); ++k)
+                    if (!listed(element->members[k].path, k))
+                        paths.push_back(element->members[k].path);
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const std::string path(paths[k]);
             if (isFixture && shapeAsOne && (path == "shape" || ShapePath(path)))
                 continue;
-            const ElementMember* b = base ? base->Find(path) : nullptr;
-            const ElementMember* o = ours.Find(path);
-            const ElementMember* t = theirs.Find(path);
+            const ElementMember* b = base ? base->Find(path, k) : nullptr;
+            const ElementMember* o = ours.Find(path, k);
+            const ElementMember* t = theirs.Find(path, k);
             if (references && o && o->reference != ElementMember::Reference::kNone)
-                (*references)[path] = o->bits;
+                (*references)[path] = o->bits.str();
             if (Same(o, t) || Same(b, t))
                 continue;
             if (!Same(b, o)) {
@@ -189,7 +197,7 @@ public:
                 continue;
             }
             if (references && t && t->reference != ElementMember::Reference::kNone)
-                (*references)[path] = t->bits;
+                (*references)[path] = t->bits.str();
             else
                 Take(oursNode, theirsNode, path, isFixture ? ours.type : std::string());
         }
@@ -333,9 +341,9 @@ private:
         ThreeWay joints;
         // A gear's joints are known once the other joints are matched: a second pass settles them.
         for (int pass = 0; pass < 3; ++pass) {
-            ResolveReferences(m_base.joints, m_base.bodies, baseBodies, baseJoints);
-            ResolveReferences(m_ours.joints, m_ours.bodies, bodies.oursIds, oursJoints);
-            ResolveReferences(m_theirs.joints, m_theirs.bodies, bodies.theirsIds, theirsJoints);
+            ResolveReferences(m_base, baseBodies, baseJoints);
+            ResolveReferences(m_ours, bodies.oursIds, oursJoints);
+            ResolveReferences(m_theirs, bodies.theirsIds, theirsJoints);
             if (pass == 2)
                 break;
             joints = MatchThree(m_base.joints, m_ours.joints, m_theirs.joints);
@@ -392,7 +400,7 @@ private:
             entry.gear = theirs[t].type == "gear";
             for (const ElementMember& member : theirs[t].members)
                 if (member.reference != ElementMember::Reference::kNone)
-                    entry.references[member.path] = member.bits;
+                    entry.references[std::string(member.path)] = member.bits.str();
             planned.push_back(std::move(entry));
         }
         return planned;
@@ -420,7 +428,7 @@ private:
                             const LayoutNode* theirsNode, Planned& entry) {
                             for (const ElementMember& member : ours.members)
                                 if (member.reference != ElementMember::Reference::kNone)
-                                    entry.references[member.path] = member.bits;
+                                    entry.references[std::string(member.path)] = member.bits.str();
                             entry.oursReferences = entry.references;
                             if (theirs && !entry.dropped)
                                 m_merger.Members(base, ours, *theirs, *entry.node, *theirsNode, entry.label,
