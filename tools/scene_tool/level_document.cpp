@@ -48,7 +48,7 @@ void Relay(const std::string& text, const std::string& path, std::ostream& repor
 
 // Whether the program's reader takes the parsed tree: its checks run on it as a load runs them,
 // and no world is built, since every check comes before the engine sees the document.
-bool ReaderTakes(const RapidSceneText& parsed, const std::string& text)
+bool ReaderTakes(const RapidSceneText& parsed, const std::string& text, std::string& failure)
 {
     SceneText place{text.data(), text.data() + text.size()};
     place.mayHoldLoneMinus = parsed.TookSlowPass();
@@ -57,19 +57,22 @@ bool ReaderTakes(const RapidSceneText& parsed, const std::string& text)
         SceneChecker checker(problems, &warnings, &place);
         SceneDescription scene;
         ReadRapidScene(parsed.Root(), checker, scene);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        failure = e.what();
         return false;
     }
     return problems.empty();
 }
 
 // The program's reader has the last word, with its own message, which a load gives.
-void ReportRefusal(const SceneDocument& document, std::ostream& report)
+void ReportRefusal(const SceneDocument& document, const std::string& failure, std::ostream& report)
 {
     WorldSerializer serializer;
     serializer.m_printMessages = false;
     std::unique_ptr<b2World> world(serializer.LoadFromText(document.text, document.path));
-    std::string message = world ? std::string() : serializer.LastMessage();
+    // A load that takes what the checks could not finish still gets a message of its own.
+    std::string message =
+        world ? document.path + ": could not be checked: " + failure : serializer.LastMessage();
     if (!world && (message.empty() || message.back() != '\n'))
         message += '\n';
     Relay(message, document.path, report);
@@ -92,8 +95,9 @@ bool ParseChecked(SceneDocument& document, RapidSceneText& parsed, std::ostream&
         report << ": " << (error.message.empty() ? "not a JSON document" : error.message) << "\n";
         return false;
     }
-    if (!ReaderTakes(parsed, document.text)) {
-        ReportRefusal(document, report);
+    std::string failure = "the reader's checks refuse it";
+    if (!ReaderTakes(parsed, document.text, failure)) {
+        ReportRefusal(document, failure, report);
         return false;
     }
     if (!LooksLikeScene(parsed.Root())) {
