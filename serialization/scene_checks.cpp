@@ -8,7 +8,6 @@
 #include "serialization/shape_checks.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -626,101 +625,4 @@ size_t WrittenValuesAtMost(const SceneDescription& scene)
                 values += kWrittenValuesPerChainVertex * (fixture.vertices.size() + 1);
         }
     return values;
-}
-
-bool HoldsRigidly(const JointDescription& joint)
-{
-    switch (joint.kind) {
-    case JointKind::kRevolute:
-    case JointKind::kPrismatic:
-    case JointKind::kPulley:
-    case JointKind::kWheel:
-    case JointKind::kWeld:
-        return true;
-    case JointKind::kRope:
-        // As long a rope never pulls, and a spring the bodies cannot carry is written as one.
-        return joint.maxLength < kMaxRopeLength;
-    case JointKind::kDistance:
-        return joint.frequency == 0.0f;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-// A rod: a rigid distance joint, or a rope, which is one when taut.
-bool IsRod(const RigidJoint& joint)
-{
-    return joint.kind == JointKind::kDistance || joint.kind == JointKind::kRope;
-}
-
-} // namespace
-
-bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,
-                     const std::vector<BodySummary>& bodies)
-{
-    // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, wheel
-    // joint or rod, revolute joint, and revolute joint with its motor on.
-    struct Seen
-    {
-        const RigidJoint* rigid = nullptr;
-        const RigidJoint* weld = nullptr;
-        const RigidJoint* prismatic = nullptr;
-        const RigidJoint* wheelOrRod = nullptr;
-        const RigidJoint* revolute = nullptr;
-        const RigidJoint* motorRevolute = nullptr;
-    };
-    // Static bodies never move: a joint to any of them holds as one to any other would.
-    const auto place = [&bodies](int body) -> uint64_t {
-        return bodies[body].type == b2_staticBody ? 0xFFFFFFFFu : static_cast<uint32_t>(body);
-    };
-    std::unordered_map<uint64_t, Seen> pairs;
-    bool good = true;
-    for (const RigidJoint& joint : joints) {
-        const uint64_t low = std::min(place(joint.bodyA), place(joint.bodyB));
-        const uint64_t high = std::max(place(joint.bodyA), place(joint.bodyB));
-        if (low == 0xFFFFFFFFu)
-            continue; // between static bodies nothing moves
-        Seen& seen = pairs[low << 32 | high];
-        // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
-        // or a rod or a revolute joint nothing either.
-        const bool weld = joint.kind == JointKind::kWeld;
-        const bool prismatic = joint.kind == JointKind::kPrismatic;
-        const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
-        const bool revolute = joint.kind == JointKind::kRevolute;
-        const bool motorRevolute = revolute && joint.motor;
-        const RigidJoint* other = weld                           ? seen.rigid
-                                  : seen.weld                    ? seen.weld
-                                  : prismatic && seen.wheelOrRod ? seen.wheelOrRod
-                                  : prismatic && seen.revolute   ? seen.revolute
-                                  : wheelOrRod                   ? seen.prismatic
-                                  : revolute && seen.prismatic   ? seen.prismatic
-                                  : motorRevolute                ? seen.revolute
-                                  : revolute                     ? seen.motorRevolute
-                                                                 : nullptr;
-        if (!seen.rigid)
-            seen.rigid = &joint;
-        if (weld && !seen.weld)
-            seen.weld = &joint;
-        if (prismatic && !seen.prismatic)
-            seen.prismatic = &joint;
-        if (wheelOrRod && !seen.wheelOrRod)
-            seen.wheelOrRod = &joint;
-        if (revolute && !seen.revolute)
-            seen.revolute = &joint;
-        if (motorRevolute && !seen.motorRevolute)
-            seen.motorRevolute = &joint;
-        if (!other)
-            continue;
-        const ScenePath path{nullptr, "joint", joint.index};
-        const std::string held = high == 0xFFFFFFFFu
-                                     ? "body " + std::to_string(low) + " to the static bodies"
-                                     : "bodies " + std::to_string(low) + " and " + std::to_string(high);
-        good = checker.Report(path, "bodyB", joint.offset,
-                              "joint[" + std::to_string(other->index) + "], a " + JointTypeName(other->kind) +
-                                  " joint, already joins " + held + ": a " + JointTypeName(joint.kind) +
-                                  " joint beside it fights its corrections");
-    }
-    return good;
 }
