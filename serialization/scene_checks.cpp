@@ -302,10 +302,22 @@ bool CheckGearBodies(RowCheck& context)
     // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
     const JointDescription& joint = context.Description<JointDescription>();
     const std::vector<JointSummary>& table = *context.joints;
-    int bodyB1 = table[joint.joint1].bodyB;
-    int bodyB2 = table[joint.joint2].bodyB;
-    if (bodyB1 == bodyB2)
-        return context.ReportObject("both geared joints move body " + std::to_string(bodyB1));
+    const JointSummary& first = table[joint.joint1];
+    const JointSummary& second = table[joint.joint2];
+    if (first.bodyB == second.bodyB)
+        return context.ReportObject("both geared joints move body " + std::to_string(first.bodyB));
+    // The gear solves its four bodies as four: a dynamic body that one joint moves and the other
+    // carries gets two velocities in every iteration, and the last one written wins.
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const int moved[2] = {first.bodyB, second.bodyB};
+    const int carrier[2] = {second.bodyA, first.bodyA};
+    for (int i = 0; i < 2; ++i)
+        if (moved[i] == carrier[i] && bodies[moved[i]].type == b2_dynamicBody)
+            return context.ReportObject("body " + std::to_string(moved[i]) + " is body B of joint " +
+                                        std::to_string(i == 0 ? joint.joint1 : joint.joint2) +
+                                        " and body A of joint " +
+                                        std::to_string(i == 0 ? joint.joint2 : joint.joint1) +
+                                        ": the gear would solve it as two bodies");
     return true;
 }
 
