@@ -8,7 +8,6 @@
 #include "serialization/shape_checks.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -303,10 +302,22 @@ bool CheckGearBodies(RowCheck& context)
     // The gear acts between the two joints' B bodies, and a joint cannot join a body to itself.
     const JointDescription& joint = context.Description<JointDescription>();
     const std::vector<JointSummary>& table = *context.joints;
-    int bodyB1 = table[joint.joint1].bodyB;
-    int bodyB2 = table[joint.joint2].bodyB;
-    if (bodyB1 == bodyB2)
-        return context.ReportObject("both geared joints move body " + std::to_string(bodyB1));
+    const JointSummary& first = table[joint.joint1];
+    const JointSummary& second = table[joint.joint2];
+    if (first.bodyB == second.bodyB)
+        return context.ReportObject("both geared joints move body " + std::to_string(first.bodyB));
+    // The gear solves its four bodies as four: a dynamic body that one joint moves and the other
+    // carries gets two velocities in every iteration, and the last one written wins.
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    const int moved[2] = {first.bodyB, second.bodyB};
+    const int carrier[2] = {second.bodyA, first.bodyA};
+    for (int i = 0; i < 2; ++i)
+        if (moved[i] == carrier[i] && bodies[moved[i]].type == b2_dynamicBody)
+            return context.ReportObject("body " + std::to_string(moved[i]) + " is body B of joint " +
+                                        std::to_string(i == 0 ? joint.joint1 : joint.joint2) +
+                                        " and body A of joint " +
+                                        std::to_string(i == 0 ? joint.joint2 : joint.joint1) +
+                                        ": the gear would solve it as two bodies");
     return true;
 }
 
@@ -626,101 +637,4 @@ size_t WrittenValuesAtMost(const SceneDescription& scene)
                 values += kWrittenValuesPerChainVertex * (fixture.vertices.size() + 1);
         }
     return values;
-}
-
-bool HoldsRigidly(const JointDescription& joint)
-{
-    switch (joint.kind) {
-    case JointKind::kRevolute:
-    case JointKind::kPrismatic:
-    case JointKind::kPulley:
-    case JointKind::kWheel:
-    case JointKind::kWeld:
-        return true;
-    case JointKind::kRope:
-        // As long a rope never pulls, and a spring the bodies cannot carry is written as one.
-        return joint.maxLength < kMaxRopeLength;
-    case JointKind::kDistance:
-        return joint.frequency == 0.0f;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-// A rod: a rigid distance joint, or a rope, which is one when taut.
-bool IsRod(const RigidJoint& joint)
-{
-    return joint.kind == JointKind::kDistance || joint.kind == JointKind::kRope;
-}
-
-} // namespace
-
-bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,
-                     const std::vector<BodySummary>& bodies)
-{
-    // Per pair of bodies, in either order: the first rigid joint, weld, prismatic joint, wheel
-    // joint or rod, revolute joint, and revolute joint with its motor on.
-    struct Seen
-    {
-        const RigidJoint* rigid = nullptr;
-        const RigidJoint* weld = nullptr;
-        const RigidJoint* prismatic = nullptr;
-        const RigidJoint* wheelOrRod = nullptr;
-        const RigidJoint* revolute = nullptr;
-        const RigidJoint* motorRevolute = nullptr;
-    };
-    // Static bodies never move: a joint to any of them holds as one to any other would.
-    const auto place = [&bodies](int body) -> uint64_t {
-        return bodies[body].type == b2_staticBody ? 0xFFFFFFFFu : static_cast<uint32_t>(body);
-    };
-    std::unordered_map<uint64_t, Seen> pairs;
-    bool good = true;
-    for (const RigidJoint& joint : joints) {
-        const uint64_t low = std::min(place(joint.bodyA), place(joint.bodyB));
-        const uint64_t high = std::max(place(joint.bodyA), place(joint.bodyB));
-        if (low == 0xFFFFFFFFu)
-            continue; // between static bodies nothing moves
-        Seen& seen = pairs[low << 32 | high];
-        // A weld leaves its bodies nothing to give, and a prismatic joint beside a wheel joint
-        // or a rod or a revolute joint nothing either.
-        const bool weld = joint.kind == JointKind::kWeld;
-        const bool prismatic = joint.kind == JointKind::kPrismatic;
-        const bool wheelOrRod = joint.kind == JointKind::kWheel || IsRod(joint);
-        const bool revolute = joint.kind == JointKind::kRevolute;
-        const bool motorRevolute = revolute && joint.motor;
-        const RigidJoint* other = weld                           ? seen.rigid
-                                  : seen.weld                    ? seen.weld
-                                  : prismatic && seen.wheelOrRod ? seen.wheelOrRod
-                                  : prismatic && seen.revolute   ? seen.revolute
-                                  : wheelOrRod                   ? seen.prismatic
-                                  : revolute && seen.prismatic   ? seen.prismatic
-                                  : motorRevolute                ? seen.revolute
-                                  : revolute                     ? seen.motorRevolute
-                                                                 : nullptr;
-        if (!seen.rigid)
-            seen.rigid = &joint;
-        if (weld && !seen.weld)
-            seen.weld = &joint;
-        if (prismatic && !seen.prismatic)
-            seen.prismatic = &joint;
-        if (wheelOrRod && !seen.wheelOrRod)
-            seen.wheelOrRod = &joint;
-        if (revolute && !seen.revolute)
-            seen.revolute = &joint;
-        if (motorRevolute && !seen.motorRevolute)
-            seen.motorRevolute = &joint;
-        if (!other)
-            continue;
-        const ScenePath path{nullptr, "joint", joint.index};
-        const std::string held = high == 0xFFFFFFFFu
-                                     ? "body " + std::to_string(low) + " to the static bodies"
-                                     : "bodies " + std::to_string(low) + " and " + std::to_string(high);
-        good = checker.Report(path, "bodyB", joint.offset,
-                              "joint[" + std::to_string(other->index) + "], a " + JointTypeName(other->kind) +
-                                  " joint, already joins " + held + ": a " + JointTypeName(joint.kind) +
-                                  " joint beside it fights its corrections");
-    }
-    return good;
 }

@@ -58,23 +58,3 @@ bool CheckContactReach(SceneChecker& checker, const std::vector<BodyDescription>
 
 // The most JSON values the writer can spend on the world, whatever its bodies do once it runs.
 size_t WrittenValuesAtMost(const SceneDescription& scene);
-
-// A joint that holds its bodies without give (every kind but the mouse, friction and gear joints
-// and a distance joint with a spring), for the rules between joints.
-struct RigidJoint
-{
-    JointKind kind;
-    int bodyA;
-    int bodyB;
-    int index;             // in the document's "joint" array
-    std::ptrdiff_t offset; // where its "bodyB" (or the joint) starts in the text
-    bool motor;            // a motor is on
-};
-bool HoldsRigidly(const JointDescription& joint);
-
-// A weld and another rigid joint, a prismatic joint and a wheel joint, a rod or a revolute joint,
-// or two revolute joints one of which drives a motor,
-// between the same two bodies (static bodies count as one) fight each other's position
-// corrections until the world overflows: the later of such a pair is refused.
-bool CheckRigidPairs(SceneChecker& checker, const std::vector<RigidJoint>& joints,
-                     const std::vector<BodySummary>& bodies);

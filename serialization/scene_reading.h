@@ -4,6 +4,7 @@
 // view's reader is instantiated.
 #pragma once
 
+#include "serialization/joint_locks.h"
 #include "serialization/json_node.h"
 #include "serialization/printable_text.h"
 #include "serialization/row_check.h"
@@ -881,7 +882,7 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
     std::vector<JointSummary> table;
     SkippedTail(*array, ForLeading(*array, [](const N&, int) {}), top, "joint");
     bool good = true;
-    std::vector<RigidJoint> rigid;
+    std::vector<JointMark> marks; // beside scene.joints
     for (int pass = 0; pass < 2; ++pass) {
         ForLeading(*array, [&](const N& value, int i) {
             const ScenePath path{nullptr, "joint", i};
@@ -894,14 +895,11 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
             good &= ReadJoint(value, path, bodies, table, joint);
             table.push_back({joint.kind, joint.bodyB, joint.bodyA});
             N bodyB;
-            if (HoldsRigidly(joint))
-                rigid.push_back({joint.kind, joint.bodyA, joint.bodyB, i,
-                                 value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset(),
-                                 joint.enableMotor});
+            marks.push_back({i, value.Member("bodyB", bodyB) ? bodyB.Offset() : value.Offset()});
         });
     }
-    // Pairs of joints act on each other only when they share bodies, so they are checked last.
-    return good && CheckRigidPairs(m_checker, rigid, bodies);
+    // Joints act on each other only when they share bodies, so they are checked last.
+    return good && CheckJointLocks(m_checker, scene.joints, marks, scene.bodies, bodies);
 }
 
 template <typename N>

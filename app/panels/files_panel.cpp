@@ -143,7 +143,7 @@ void DrawLoadWarnings(const SectionContext& context)
     ImGui::PopStyleColor();
 }
 
-void SaveRunningWorld(SectionState& s, const Test& scene)
+void SaveRunningWorld(SectionState& s, const Test& scene, size_t maxBytes)
 {
     // Its bodies are not finite: the file could not be read back.
     if (scene.IsStopped()) {
@@ -155,6 +155,12 @@ void SaveRunningWorld(SectionState& s, const Test& scene)
     if (text.empty()) {
         // A world the reader would not take back (stepped out of bounds, say) is not written.
         SetStatus(s, "Could not write world-N.json: " + TrimmedMessage(serializer.LastMessage()));
+        return;
+    }
+    // The reader would refuse a larger file, as SaveToFile does.
+    if (text.size() > maxBytes) {
+        SetStatus(s, "Could not write world-N.json: " + std::to_string(text.size()) +
+                         " bytes, more than the reader's limit of " + std::to_string(maxBytes));
         return;
     }
     WriteNumberedFile(s, "world", "json", text);

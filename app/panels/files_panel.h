@@ -3,6 +3,10 @@
 // scene file by its path.
 #pragma once
 
+#include "io/file_reader.h"
+
+#include <cstddef>
+
 struct SectionContext;
 struct SectionState;
 class Test;
@@ -11,8 +15,9 @@ class WorldSerializer;
 // Gives the serializer the names the scene's file gave its bodies and fixtures, for saving.
 void NameSceneObjects(const Test& scene, WorldSerializer& serializer);
 
-// Writes the running scene's world, with the names its file gave, as the next world-N.json.
-void SaveRunningWorld(SectionState& state, const Test& scene);
+// Writes the running scene's world, with the names its file gave, as the next world-N.json,
+// unless its text is longer than the reader takes (maxBytes).
+void SaveRunningWorld(SectionState& state, const Test& scene, size_t maxBytes = kDefaultMaxFileBytes);
 // What was written, or why not, while it is shown; otherwise empty.
 const char* FilesStatus(const SectionState& state);
 

@@ -241,9 +241,10 @@ TEST(SceneFileTool, InfoOnAKnownDocument)
                     "polygon": {"vertices": {"x": [-1, 1, 1, -1], "y": [-1, -1, 1, 1]}}}]}
    ],
    "joint": [
-      {"type": "revolute", "name": "hinge", "bodyA": 0, "bodyB": 2, "enableLimit": false, "enableMotor": false},
+      {"type": "revolute", "name": "hinge", "bodyA": 0, "bodyB": 2, "anchorA": {"x": 2, "y": 1},
+       "enableLimit": false, "enableMotor": false},
       {"type": "spring", "bodyA": 0, "bodyB": 2},
-      {"type": "distance", "bodyA": 1, "bodyB": 2, "length": 2}
+      {"type": "distance", "bodyA": 1, "bodyB": 2, "length": 2.828427}
    ]
 })");
     ToolResult info = RunSceneFile({"info", file});
