@@ -273,6 +273,33 @@ struct InPlaceStream
     const Ch* contentStart_ = nullptr; // the first character of the string being read
 };
 
+} // namespace
+
+namespace rapidjson {
+
+// rapidjson reads a string a character at a time through the stream, which keeps its place in
+// memory; the run up to the first quote, backslash or control character is copied here at once,
+// and rapidjson goes on from there as before.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(InPlaceStream& is,
+                                                                                 InPlaceStream& os)
+{
+    const char* p = is.src_;
+    while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+        ++p;
+    const size_t run = static_cast<size_t>(p - is.src_);
+    // In a copy parsed in place the output trails the input over the same bytes.
+    if (os.dst_ != is.src_)
+        std::memmove(os.dst_, is.src_, run);
+    os.dst_ += run;
+    is.src_ += run;
+}
+
+} // namespace rapidjson
+
+namespace {
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';

@@ -58,13 +58,17 @@ bool ParseHexDigits(const char* text, size_t length, float& out)
 {
     if (length < 8)
         return false;
+    // Every scene float is eight digits: all eight are read, and a stray byte is told once.
     uint32_t bits = 0;
+    unsigned stray = 0;
     for (int i = 0; i < 8; ++i) {
-        int digit = HexDigitValue(text[i]);
-        if (digit < 0)
-            return false;
-        bits = (bits << 4) | static_cast<uint32_t>(digit);
+        const unsigned digit =
+            static_cast<unsigned char>(kHexDigits.values[static_cast<unsigned char>(text[i])]);
+        stray |= digit;
+        bits = (bits << 4) | (digit & 0xFu);
     }
+    if (stray & 0x80u)
+        return false;
     out = BitsToFloat(bits);
     return true;
 }
