@@ -291,8 +291,9 @@ private:
         }
     }
 
-    // Members of one object; a type comment left after the last member ends its line.
-    template <typename Extra> void Members(const Keys& keys, void* object, size_t indent, Extra extra)
+    // The members of one object; a type comment left after the last member ends its line.
+    template <typename Extra>
+    void WriteObjectMembers(const Keys& keys, void* object, size_t indent, Extra extra)
     {
         m_out += '{';
         bool first = true;
@@ -319,7 +320,7 @@ private:
             if (index++ > 0)
                 m_out += ',';
             Indent(indent + 3);
-            Members(BodyKeys(), body, indent + 3, [&](bool& first, const Key& key) {
+            WriteObjectMembers(BodyKeys(), body, indent + 3, [&](bool& first, const Key& key) {
                 if (!body->GetFixtureList())
                     return;
                 Open(first, indent + 6, key.name);
@@ -345,9 +346,9 @@ private:
                                : shape->GetType() == b2Shape::e_edge    ? ShapeKind::kEdge
                                : shape->GetType() == b2Shape::e_polygon ? ShapeKind::kPolygon
                                                                         : ShapeKind::kChain;
-        Members(FixtureKeys(kind), fixture, indent, [&](bool& first, const Key& key) {
+        WriteObjectMembers(FixtureKeys(kind), fixture, indent, [&](bool& first, const Key& key) {
             Open(first, indent + 3, key.name);
-            Members(ShapeKeys(kind), shape, indent + 3, [](bool&, const Key&) {});
+            WriteObjectMembers(ShapeKeys(kind), shape, indent + 3, [](bool&, const Key&) {});
         });
     }
 
@@ -362,7 +363,8 @@ private:
                 if (index > 0)
                     m_out += ',';
                 Indent(indent + 3);
-                Members(JointKeys(JointKindOf(joint)), joint, indent + 3, [](bool&, const Key&) {});
+                WriteObjectMembers(JointKeys(JointKindOf(joint)), joint, indent + 3,
+                                   [](bool&, const Key&) {});
                 m_joints[joint] = index++;
             }
         Indent(indent);

@@ -37,10 +37,10 @@ public:
     }
     ~MemberBits() { Free(); }
 
-    const char* data() const { return m_size > kLocal ? Heap() : m_bytes; }
+    const char* Bytes() const { return m_size > kLocal ? Heap() : m_bytes; }
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    std::string_view View() const { return std::string_view(data(), m_size); }
+    std::string_view View() const { return std::string_view(Bytes(), m_size); }
     operator std::string_view() const { return View(); }
     std::string str() const { return std::string(View()); }
 

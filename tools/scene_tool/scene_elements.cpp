@@ -553,7 +553,7 @@ void AppendMemberSignature(const ElementMember& member, std::string& signature)
         return;
     }
     for (size_t at = 0; at + sizeof(float) <= member.bits.size(); at += sizeof(float))
-        AppendHex(signature, member.bits.data() + at);
+        AppendHex(signature, member.bits.Bytes() + at);
 }
 
 std::string ElementSignature(const SceneElement& element, bool withName)
