@@ -2,6 +2,7 @@
 
 #include "serialization/scene_tables.h"
 #include "serialization/scene_values.h"
+#include "serialization/styled_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,18 +70,6 @@ bool Close(double a, double b, double scale)
     return std::fabs(a - b) <= kRelativeTolerance * size + 1e-30;
 }
 
-std::string Describe(const Json::Value& value)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::FastWriter writer;
-    std::string text = writer.write(value);
-#pragma GCC diagnostic pop
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
-
 class Comparer
 {
 public:
@@ -93,7 +82,7 @@ public:
             return Differ(path, a, b);
         if (a.isObject()) {
             if (a.getMemberNames() != b.getMemberNames())
-                return path + ": members differ: " + Describe(a) + " vs " + Describe(b);
+                return path + ": members differ: " + OneLineText(a) + " vs " + OneLineText(b);
             for (const std::string& key : a.getMemberNames()) {
                 std::string memberPath = path.empty() ? key : path + "." + key;
                 const MemberRow* row = tables.Find(key);
@@ -128,7 +117,7 @@ public:
 private:
     static std::string Differ(const std::string& path, const Json::Value& a, const Json::Value& b)
     {
-        return path + ": " + Describe(a) + " vs " + Describe(b);
+        return path + ": " + OneLineText(a) + " vs " + OneLineText(b);
     }
 
     std::string CompareScalar(const Json::Value& a, const Json::Value& b, const std::string& path) const

@@ -174,3 +174,15 @@ std::string QuotedSceneString(const std::string& text)
     out += '"';
     return out;
 }
+
+std::string OneLineText(const Json::Value& value)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::FastWriter writer;
+    std::string text = writer.write(value);
+#pragma GCC diagnostic pop
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}

@@ -14,3 +14,5 @@ std::string StyledDocumentText(Json::Value& root);
 // One string quoted as the two above quote a name: as jsoncpp's writer does, with bytes that are
 // not UTF-8 kept as they are.
 std::string QuotedSceneString(const std::string& text);
+// A value on one line, as jsoncpp's fast writer gives it, for messages and reports.
+std::string OneLineText(const Json::Value& value);

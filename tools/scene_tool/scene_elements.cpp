@@ -4,6 +4,7 @@
 #include "serialization/rapid_node.h"
 #include "serialization/scene_tables.h"
 #include "serialization/scene_values.h"
+#include "serialization/styled_text.h"
 #include "serialization/world_serializer.h"
 
 #include <cmath>
@@ -59,18 +60,6 @@ std::string_view ShapeMemberPath(const MemberRow& row)
 std::string Pair(b2Vec2 v)
 {
     return "(" + ShortestFloat(v.x) + ", " + ShortestFloat(v.y) + ")";
-}
-
-std::string Compact(const Json::Value& value)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::FastWriter writer;
-    std::string text = writer.write(value);
-#pragma GCC diagnostic pop
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
 }
 
 // As jsoncpp converts a number to an integer (asInt64 where it fits, else asUInt64, else a cast).
@@ -329,7 +318,7 @@ private:
             ElementMember member;
             m_paths->push_back(prefix + std::string(key));
             member.path = m_paths->back();
-            member.bits = "?" + Compact(value.Value());
+            member.bits = "?" + OneLineText(value.Value());
             member.form = ElementMember::Form::kUnknown;
             element.members.push_back(member);
         } else {
