@@ -735,6 +735,17 @@ private:
     std::string m_strict;
 };
 
+// A parse buffer of at least `bytes` plus room for the terminator and for reads a word at a
+// time past it; grown between parses, never shrunk.
+char* ParseBuffer(std::unique_ptr<char[]>& buffer, size_t& size, size_t bytes)
+{
+    if (size < bytes + 16) {
+        size = bytes + 16;
+        buffer.reset(new char[size]);
+    }
+    return buffer.get();
+}
+
 } // namespace
 
 RapidSceneText::RapidSceneText() : m_root(MakeValue(RapidKind::kNull, -1)) {}
@@ -779,13 +790,9 @@ bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
 {
     // Scratch space as large as the text, of which only the longest string's bytes are ever
     // touched (and so become resident).
-    const size_t bytes = static_cast<size_t>(end - begin);
-    if (m_scratchBytes < bytes + 16) {
-        m_scratchBytes = bytes + 16;
-        m_scratch.reset(new char[m_scratchBytes]);
-    }
+    char* scratch = ParseBuffer(m_scratch, m_scratchBytes, static_cast<size_t>(end - begin));
     // The stream writes only to the scratch space.
-    InPlaceStream stream(const_cast<char*>(begin), m_scratch.get());
+    InPlaceStream stream(const_cast<char*>(begin), scratch);
     TreeBuilder builder(m_arena);
     FastHandler handler(builder, stream);
     handler.m_arena = &m_arena;
@@ -801,11 +808,7 @@ bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
 bool RapidSceneText::ParseFast(const char* begin, const char* end)
 {
     const size_t bytes = static_cast<size_t>(end - begin);
-    // Room for the terminator and for reads a word at a time past it.
-    if (m_bufferBytes < bytes + 16) {
-        m_bufferBytes = bytes + 16;
-        m_buffer.reset(new char[m_bufferBytes]);
-    }
+    ParseBuffer(m_buffer, m_bufferBytes, bytes);
     std::memcpy(m_buffer.get(), begin, bytes);
     std::memset(m_buffer.get() + bytes, 0, 16);
     // jsoncpp ends a // comment at a carriage return, rapidjson only at a line feed: a lone
