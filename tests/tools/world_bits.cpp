@@ -142,6 +142,27 @@ public:
                Same(at + " local anchor B", x->GetLocalAnchorB(), y->GetLocalAnchorB());
     }
 
+    // A limit's switch and ends, as revolute, prismatic and wheel joints keep them.
+    template <typename JointType> bool Limits(const JointType* x, const JointType* y, const std::string& at)
+    {
+        return SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
+               Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
+               Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit());
+    }
+
+    // A motor's switch and speed; its strength is a torque or a force, named by the joint.
+    template <typename JointType> bool Motor(const JointType* x, const JointType* y, const std::string& at)
+    {
+        return SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
+               Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed());
+    }
+
+    template <typename JointType> bool Spring(const JointType* x, const JointType* y, const std::string& at)
+    {
+        return Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
+               Same(at + " damping", x->GetDamping(), y->GetDamping());
+    }
+
     bool Joints(b2Joint* a, b2Joint* b, const std::string& at)
     {
         if (!(SameInt(at + " type", a->GetType(), b->GetType()) &&
@@ -157,11 +178,7 @@ public:
             auto* y = static_cast<b2RevoluteJoint*>(b);
             return LocalAnchors(x, y, at) &&
                    Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
-                   SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
-                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
-                   Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
-                   SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
-                   Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
+                   Limits(x, y, at) && Motor(x, y, at) &&
                    Same(at + " max torque", x->GetMaxMotorTorque(), y->GetMaxMotorTorque());
         }
         case e_prismaticJoint: {
@@ -169,11 +186,7 @@ public:
             auto* y = static_cast<b2PrismaticJoint*>(b);
             return LocalAnchors(x, y, at) && Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
                    Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
-                   SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
-                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
-                   Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit()) &&
-                   SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
-                   Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
+                   Limits(x, y, at) && Motor(x, y, at) &&
                    Same(at + " max force", x->GetMaxMotorForce(), y->GetMaxMotorForce());
         }
         case e_distanceJoint: {
@@ -181,9 +194,7 @@ public:
             auto* y = static_cast<b2DistanceJoint*>(b);
             return LocalAnchors(x, y, at) && Same(at + " length", x->GetLength(), y->GetLength()) &&
                    Same(at + " min", x->GetMinLength(), y->GetMinLength()) &&
-                   Same(at + " max", x->GetMaxLength(), y->GetMaxLength()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
-                   Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Same(at + " max", x->GetMaxLength(), y->GetMaxLength()) && Spring(x, y, at);
         }
         case e_pulleyJoint: {
             auto* x = static_cast<b2PulleyJoint*>(a);
@@ -198,9 +209,7 @@ public:
             auto* x = static_cast<b2MouseJoint*>(a);
             auto* y = static_cast<b2MouseJoint*>(b);
             return Same(at + " target", x->GetTarget(), y->GetTarget()) &&
-                   Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
-                   Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Same(at + " max force", x->GetMaxForce(), y->GetMaxForce()) && Spring(x, y, at);
         }
         case e_gearJoint: {
             auto* x = static_cast<b2GearJoint*>(a);
@@ -213,22 +222,16 @@ public:
             auto* x = static_cast<b2WheelJoint*>(a);
             auto* y = static_cast<b2WheelJoint*>(b);
             return LocalAnchors(x, y, at) && Same(at + " axis", x->GetLocalAxisA(), y->GetLocalAxisA()) &&
-                   SameInt(at + " motor", x->IsMotorEnabled(), y->IsMotorEnabled()) &&
-                   Same(at + " motor speed", x->GetMotorSpeed(), y->GetMotorSpeed()) &&
+                   Motor(x, y, at) &&
                    Same(at + " max torque", x->GetMaxMotorTorque(), y->GetMaxMotorTorque()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
-                   Same(at + " damping", x->GetDamping(), y->GetDamping()) &&
-                   SameInt(at + " limit", x->IsLimitEnabled(), y->IsLimitEnabled()) &&
-                   Same(at + " lower", x->GetLowerLimit(), y->GetLowerLimit()) &&
-                   Same(at + " upper", x->GetUpperLimit(), y->GetUpperLimit());
+                   Spring(x, y, at) && Limits(x, y, at);
         }
         case e_weldJoint: {
             auto* x = static_cast<b2WeldJoint*>(a);
             auto* y = static_cast<b2WeldJoint*>(b);
             return LocalAnchors(x, y, at) &&
                    Same(at + " reference angle", x->GetReferenceAngle(), y->GetReferenceAngle()) &&
-                   Same(at + " stiffness", x->GetStiffness(), y->GetStiffness()) &&
-                   Same(at + " damping", x->GetDamping(), y->GetDamping());
+                   Spring(x, y, at);
         }
         case e_frictionJoint: {
             auto* x = static_cast<b2FrictionJoint*>(a);
