@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "app/frame_loop.h"
@@ -25,7 +24,7 @@
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "scenes/topdown_car_race_track.h"
-#include "tests/replay/program_run.h"
+#include "tests/replay/shell_run.h"
 
 namespace {
 
@@ -43,11 +42,6 @@ std::string Track(float x)
     return text;
 }
 
-void Write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 class RaceTrackRun : public ::testing::Test
 {
 protected:
@@ -56,7 +50,7 @@ protected:
         m_folder = ::testing::TempDir() + "/race-track-run-" + std::to_string(::getpid());
         ASSERT_EQ(std::system(("mkdir -p '" + m_folder + "'").c_str()), 0);
         m_track = m_folder + "/racetrack.json";
-        Write(m_track, Track(0.5f));
+        WriteWholeFile(m_track, Track(0.5f));
         SetDataFolders({m_folder});
         m_row = FindRegistryRow(dovran_TopdownCarRaceTrack::Create);
         ASSERT_GE(m_row, 0);
@@ -73,38 +67,30 @@ protected:
         std::system(("rm -rf '" + m_folder + "'").c_str());
     }
 
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            DisplayCallback();
-    }
-
     // Driving ahead while the track changes under restarts and a switch; the track on disk at
     // the end is none of the versions the run read.
     void PlayChanges()
     {
         SceneKeyDown('w');
-        Frames(40);
-        Write(m_track, Track(-0.5f));
+        PlayFrames(40);
+        WriteWholeFile(m_track, Track(-0.5f));
         SceneRestart();
         SceneKeyDown('w');
-        Frames(40);
+        PlayFrames(40);
         std::remove(m_track.c_str());
         SceneRestart();
         SceneKeyDown('w');
-        Frames(30);
+        PlayFrames(30);
         // Away and back: the switch back reads the track put back as it first was.
         sceneSelection = 0;
-        Frames(20);
-        Write(m_track, Track(0.5f));
+        PlayFrames(20);
+        WriteWholeFile(m_track, Track(0.5f));
         sceneSelection = m_row;
-        Frames(2);
+        PlayFrames(2);
         SceneKeyDown('w');
-        Frames(40);
-        Write(m_track, Track(7.0f));
+        PlayFrames(40);
+        WriteWholeFile(m_track, Track(7.0f));
     }
-
-    uint64_t Shown() const { return HashWorld(*currentScene->m_world, currentScene->m_stepCount); }
 
     std::string m_folder, m_track;
     int m_row = -1;
@@ -134,13 +120,8 @@ TEST_F(RaceTrackRun, TheRecordingHoldsEveryTrackReadAndChecksWithoutIt)
     // Checked where no racetrack.json is in the working folder and the data folders hold another.
     std::remove(m_track.c_str());
     const std::string path = m_folder + "/run.rec";
-    Write(path, text);
-    int status = -1;
-    const std::string output = RunDemoProgram("--data '" + m_folder + "' --check '" + path + "'", &status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("every stored hash matches (" + std::to_string(RecordedFrames()) + " frames"),
-              std::string::npos)
-        << output;
+    WriteWholeFile(path, text);
+    ExpectTheProgramChecksEveryFrame("--data '" + m_folder + "' ", path);
 }
 
 TEST_F(RaceTrackRun, SteppingBackCrossesEveryChangeWithoutReadingTheDisk)
@@ -150,22 +131,9 @@ TEST_F(RaceTrackRun, SteppingBackCrossesEveryChangeWithoutReadingTheDisk)
     settings.pause = 1;
     DisplayCallback();
     const long newest = RecordedFrames();
-    while (ShownFrame() > 1) {
-        const long before = ShownFrame();
-        StepBackOneFrame();
-        ASSERT_LT(ShownFrame(), before);
-        ASSERT_EQ(Shown(), History().hashes[static_cast<size_t>(ShownFrame())]) << "back to " << ShownFrame();
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepBackToTheFirstFrame());
     std::remove(m_track.c_str());
-    while (SteppingBack()) {
-        const long before = ShownFrame();
-        StepForwardOneFrame();
-        ASSERT_GT(ShownFrame(), before);
-        ASSERT_EQ(Shown(), History().hashes[static_cast<size_t>(ShownFrame())])
-            << "forward to " << ShownFrame();
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepForwardToTheNewestFrame());
     EXPECT_EQ(ShownFrame(), newest + 1);
 }
 

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "app/frame_loop.h"
@@ -27,7 +26,7 @@
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "app/level/scene_file.h"
-#include "tests/replay/program_run.h"
+#include "tests/replay/shell_run.h"
 
 namespace {
 
@@ -49,11 +48,6 @@ std::string Level(float x)
     return text;
 }
 
-void Write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // The shell's run, recorded from its first frame, playing.
 class ShellRun : public ::testing::Test
 {
@@ -64,7 +58,7 @@ protected:
         ASSERT_EQ(std::system(("mkdir -p '" + m_folder + "'").c_str()), 0);
         m_path = m_folder + "/level.json";
         m_other = m_folder + "/other level.json";
-        Write(m_path, Level(-6));
+        WriteWholeFile(m_path, Level(-6));
         // The saves below reach the world through restarts and switches only, on the frames
         // chosen; the watch's reload is a restart too, and the window tests drive it.
         SceneFileWatchEnabled() = false;
@@ -80,51 +74,43 @@ protected:
 
     void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
 
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            DisplayCallback();
-    }
-
     // The file row's world at each change, 40 frames apart; the files are gone at the end.
     void PlayChanges()
     {
-        Frames(40);
+        PlayFrames(40);
         // Restarting reads the file again.
-        Write(m_path, Level(4));
+        WriteWholeFile(m_path, Level(4));
         SceneRestart();
-        Frames(40);
+        PlayFrames(40);
         // Away and back while the file changes: the switch back reads it.
         sceneSelection = 0;
-        Frames(40);
-        Write(m_path, Level(-2));
+        PlayFrames(40);
+        WriteWholeFile(m_path, Level(-2));
         sceneSelection = m_row;
-        Frames(40);
+        PlayFrames(40);
         // The panel loads another file over the running row.
-        Write(m_other, Level(9));
+        WriteWholeFile(m_other, Level(9));
         ASSERT_TRUE(LoadSceneFile(m_other.c_str()));
-        Frames(40);
+        PlayFrames(40);
         // Gone, then back with text that does not load: both build an empty world.
         std::remove(m_other.c_str());
         SceneRestart();
-        Frames(20);
-        Write(m_other, "{\"body\": [");
+        PlayFrames(20);
+        WriteWholeFile(m_other, "{\"body\": [");
         SceneRestart();
-        Frames(20);
+        PlayFrames(20);
         // And the other file's first content again, which the recording holds once.
-        Write(m_other, Level(9));
+        WriteWholeFile(m_other, Level(9));
         SceneRestart();
-        Frames(40);
+        PlayFrames(40);
         std::remove(m_path.c_str());
         std::remove(m_other.c_str());
     }
 
-    uint64_t Shown() const { return HashWorld(*currentScene->m_world, currentScene->m_stepCount); }
-
     std::string SaveRun(const char* name)
     {
         const std::string path = m_folder + "/" + name;
-        Write(path, RecordingSoFar());
+        WriteWholeFile(path, RecordingSoFar());
         return path;
     }
 
@@ -198,13 +184,7 @@ TEST_F(SceneFileRun, TheRecordingHoldsEveryDocumentAndChecksWithTheFilesGone)
     // The paths stay on this machine: a recording names a file only by its name.
     EXPECT_EQ(RecordingSoFar().find(m_folder), std::string::npos);
 
-    int status = -1;
-    const std::string path = SaveRun("run.rec");
-    const std::string output = RunDemoProgram("--check '" + path + "'", &status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("every stored hash matches (" + std::to_string(RecordedFrames()) + " frames"),
-              std::string::npos)
-        << output;
+    ExpectTheProgramChecksEveryFrame("", SaveRun("run.rec"));
 }
 
 TEST_F(SceneFileRun, SteppingBackCrossesEveryChangeExactly)
@@ -214,32 +194,18 @@ TEST_F(SceneFileRun, SteppingBackCrossesEveryChangeExactly)
     DisplayCallback();
     const long newest = RecordedFrames();
     long crossed = 0;
-    while (ShownFrame() > 1) {
-        const long before = ShownFrame();
-        StepBackOneFrame();
-        ASSERT_LT(ShownFrame(), before);
-        ASSERT_EQ(Shown(), History().hashes[static_cast<size_t>(ShownFrame())]) << "back to " << ShownFrame();
-        ++crossed;
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepBackToTheFirstFrame(&crossed));
     EXPECT_GT(crossed, 200);
-    while (SteppingBack()) {
-        const long before = ShownFrame();
-        StepForwardOneFrame();
-        ASSERT_GT(ShownFrame(), before);
-        ASSERT_EQ(Shown(), History().hashes[static_cast<size_t>(ShownFrame())])
-            << "forward to " << ShownFrame();
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepForwardToTheNewestFrame());
     EXPECT_EQ(ShownFrame(), newest + 1);
 }
 
 TEST_F(SceneFileRun, PlayingOnFromBeforeAChangeDropsItsDocument)
 {
-    Frames(40);
-    Write(m_path, Level(4));
+    PlayFrames(40);
+    WriteWholeFile(m_path, Level(4));
     SceneRestart();
-    Frames(40);
+    PlayFrames(40);
     settings.pause = 1;
     DisplayCallback();
     // Back to before the restart that read the second version.
@@ -251,14 +217,14 @@ TEST_F(SceneFileRun, PlayingOnFromBeforeAChangeDropsItsDocument)
     // Playing on: the second version is no longer part of the run, until a restart reads the
     // file (now a third version) again.
     settings.pause = 0;
-    Frames(10);
+    PlayFrames(10);
     Recording run;
     std::string error;
     ASSERT_TRUE(ParseRecording(RecordingSoFar(), "run", &run, &error)) << error;
     EXPECT_EQ(run.documents.size(), 1u);
-    Write(m_path, Level(12));
+    WriteWholeFile(m_path, Level(12));
     SceneRestart();
-    Frames(30);
+    PlayFrames(30);
     ASSERT_TRUE(ParseRecording(RecordingSoFar(), "run", &run, &error)) << error;
     ASSERT_EQ(run.documents.size(), 2u) << RecordingSoFar();
     EXPECT_EQ(run.documents[1]->text, Level(12));
@@ -272,13 +238,13 @@ TEST_F(RunWithoutAFile, AFileLoadedIntoTheRunAddsItsRowInTheReplay)
 {
     ASSERT_LT(FindRegistryRow(dovran_SceneFile::Create), 0);
     const int scenes = sceneCount;
-    Frames(30);
+    PlayFrames(30);
     ASSERT_TRUE(LoadSceneFile(m_path.c_str()));
-    Frames(40);
+    PlayFrames(40);
     ASSERT_EQ(sceneCount, scenes + 1);
     ASSERT_EQ(sceneIndex, FindRegistryRow(dovran_SceneFile::Create));
     SceneRestart();
-    Frames(20);
+    PlayFrames(20);
     std::remove(m_path.c_str());
     Recording run;
     std::string error;
@@ -293,7 +259,8 @@ TEST_F(RunWithoutAFile, AFileLoadedIntoTheRunAddsItsRowInTheReplay)
     DisplayCallback();
     while (ShownFrame() > 20) {
         StepBackOneFrame();
-        ASSERT_EQ(Shown(), History().hashes[static_cast<size_t>(ShownFrame())]) << "back to " << ShownFrame();
+        ASSERT_EQ(ShownWorldHash(), History().hashes[static_cast<size_t>(ShownFrame())])
+            << "back to " << ShownFrame();
         DisplayCallback();
     }
     EXPECT_EQ(sceneIndex, 0);
@@ -301,7 +268,7 @@ TEST_F(RunWithoutAFile, AFileLoadedIntoTheRunAddsItsRowInTheReplay)
 
 TEST_F(ReplayRun, TheRecordingAloneDecidesWhatAReplayShows)
 {
-    Frames(20);
+    PlayFrames(20);
     ASSERT_TRUE(ReplayRunning());
     // The panel's Load is refused while the replay runs: no file row comes into the list.
     EXPECT_FALSE(LoadSceneFile(m_path.c_str()));

@@ -23,7 +23,7 @@
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "serialization/scene_tables.h"
-#include "tests/replay/program_run.h"
+#include "tests/replay/shell_run.h"
 
 namespace {
 
@@ -39,6 +39,20 @@ std::vector<Row> Rows()
     for (const TestEntry* entry = sceneRegistry; entry->factory; ++entry)
         rows.push_back({entry->stem});
     return rows;
+}
+
+// The program's --check passes on `text`, saved at `path` for it and removed after; what it
+// printed in `output`.
+void ExpectTheProgramAccepts(const std::string& path, const std::string& text, std::string* output)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    int status = -1;
+    *output = RunDemoProgram("--check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << *output;
+    std::remove(path.c_str());
 }
 
 class StepBack : public ::testing::TestWithParam<Row>
@@ -62,16 +76,40 @@ protected:
         ASSERT_EQ(settings.pause, 1) << "a finished replay stays paused";
     }
 
-    uint64_t Shown() const { return HashWorld(*currentScene->m_world, currentScene->m_stepCount); }
-
     // The scene shows its frame as the run had it, and as the golden file stored it.
     void ExpectExact(const char* how)
     {
         const long frame = ShownFrame();
-        EXPECT_EQ(Shown(), History().hashes[static_cast<size_t>(frame)]) << how << " to frame " << frame;
+        EXPECT_EQ(ShownWorldHash(), History().hashes[static_cast<size_t>(frame)])
+            << how << " to frame " << frame;
         const auto stored = m_stored.find(frame);
         if (stored != m_stored.end() && frame <= m_goldenUpTo) {
-            EXPECT_EQ(Shown(), stored->second) << how << " to frame " << frame << " (golden)";
+            EXPECT_EQ(ShownWorldHash(), stored->second) << how << " to frame " << frame << " (golden)";
+        }
+    }
+
+    // `presses` of `,`, a paused frame after each: every press goes back, to an exact frame.
+    void StepBackFrames(int presses, const char* how)
+    {
+        for (int i = 0; i < presses; ++i) {
+            const long before = ShownFrame();
+            StepBackOneFrame();
+            ASSERT_LT(ShownFrame(), before) << how;
+            ExpectExact(how);
+            DisplayCallback();
+        }
+    }
+
+    // `.` until the newest frame, a paused frame after each: every press goes forward, to an
+    // exact frame.
+    void StepForwardToTheNewestFrame(const char* how)
+    {
+        while (SteppingBack()) {
+            const long before = ShownFrame();
+            StepForwardOneFrame();
+            ASSERT_GT(ShownFrame(), before) << how;
+            ExpectExact(how);
+            DisplayCallback();
         }
     }
 
@@ -99,16 +137,10 @@ TEST_P(StepBack, BackThenForwardIsTheRecordedRun)
     }
     EXPECT_LT(ShownFrame(), newest);
     EXPECT_LE(currentScene->m_stepCount, steps);
-    while (SteppingBack()) {
-        const long before = ShownFrame();
-        StepForwardOneFrame();
-        ASSERT_GT(ShownFrame(), before);
-        ExpectExact("forward");
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepForwardToTheNewestFrame("forward"));
     // The last press reached the newest frame; the paused frame after it is a new one.
     EXPECT_EQ(ShownFrame(), newest + 1);
-    EXPECT_EQ(Shown(), History().hashes.back());
+    EXPECT_EQ(ShownWorldHash(), History().hashes.back());
 }
 
 TEST_P(StepBack, AHeldKeyCrossesManyParkedScenesExactly)
@@ -212,20 +244,8 @@ TEST_P(StepBack, CarryingOnFromAnEarlierFrameDropsTheFramesAfterIt)
     }
     // The new frames are as exact as the old: back through them and forward again.
     settings.pause = 1;
-    for (int i = 0; i < 40; ++i) {
-        const long before = ShownFrame();
-        StepBackOneFrame();
-        ASSERT_LT(ShownFrame(), before) << "a step back over the new frames";
-        ExpectExact("back over new frames");
-        DisplayCallback();
-    }
-    while (SteppingBack()) {
-        const long before = ShownFrame();
-        StepForwardOneFrame();
-        ASSERT_GT(ShownFrame(), before);
-        ExpectExact("forward over new frames");
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepBackFrames(40, "back over new frames"));
+    ASSERT_NO_FATAL_FAILURE(StepForwardToTheNewestFrame("forward over new frames"));
 }
 
 TEST_P(StepBack, ParkedScenesFollowThePlay)
@@ -253,16 +273,10 @@ TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
     // The process id keeps two suites run at once (a sanitizer build beside) off each other's file.
     const std::string path =
         ::testing::TempDir() + "/cut-" + GetParam().recording + "-" + std::to_string(::getpid()) + ".rec";
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
     // The program re-simulates the frames before the stretch out of sight and checks the rest.
-    int status = -1;
-    const std::string output = RunDemoProgram("--check '" + path + "'", &status);
-    EXPECT_EQ(status, 0) << output;
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheProgramAccepts(path, text, &output));
     EXPECT_NE(output.find("every stored hash matches (1500 frames, 60 hashes)"), std::string::npos) << output;
-    std::remove(path.c_str());
 }
 
 TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
@@ -290,33 +304,15 @@ TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
     DisplayCallback();
     m_goldenUpTo = before;
     // Stepping back over the edits and forward again rebuilds them too.
-    for (int i = 0; i < 45; ++i) {
-        const long shown = ShownFrame();
-        StepBackOneFrame();
-        ASSERT_LT(ShownFrame(), shown);
-        ExpectExact("back over the edits");
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepBackFrames(45, "back over the edits"));
     EXPECT_LT(ShownFrame(), before + 2);
-    while (SteppingBack()) {
-        const long shown = ShownFrame();
-        StepForwardOneFrame();
-        ASSERT_GT(ShownFrame(), shown);
-        ExpectExact("forward over the edits");
-        DisplayCallback();
-    }
+    ASSERT_NO_FATAL_FAILURE(StepForwardToTheNewestFrame("forward over the edits"));
     // And the recording of the run checks, the edits on the frames that follow them.
     const std::string text = RecordingSoFar();
     EXPECT_NE(text.find(" edit " + std::to_string(index) + " -1 velocity-y 12.5\n"), std::string::npos);
-    const std::string path = ::testing::TempDir() + "/edited-" + GetParam().recording + ".rec";
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-    int status = -1;
-    const std::string output = RunDemoProgram("--check '" + path + "'", &status);
-    EXPECT_EQ(status, 0) << output;
-    std::remove(path.c_str());
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheProgramAccepts(
+        ::testing::TempDir() + "/edited-" + GetParam().recording + ".rec", text, &output));
 }
 
 TEST_P(StepBack, InputDuringAFrameIsRecordedAfterThatFramesHash)
