@@ -113,6 +113,17 @@ class Image:
                     n += 1
         return (sx / n, sy / n) if n else None
 
+    def right_edge(self, predicate, box=None):
+        """Largest x of the pixels satisfying predicate, or None."""
+        x0, y0, x1, y1 = self._box(box)
+        edge = None
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                i = 3 * (y * self.width + x)
+                if predicate(self.data[i], self.data[i + 1], self.data[i + 2]):
+                    edge = x if edge is None else max(edge, x)
+        return edge
+
     def save(self, path):
         with open(path, "wb") as f:
             f.write(b"P6 %d %d 255\n" % (self.width, self.height))

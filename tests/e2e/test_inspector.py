@@ -6,37 +6,27 @@ import os
 import tempfile
 import unittest
 
-from e2e import App, PanelLayout, runs, select_scene
+from e2e import App, PanelLayout, bluish, grey, runs, select_scene
 
 HEIGHT = 900  # tall enough that the whole section is on the screen
 VIEWPORT = (0, 30, 440, HEIGHT)
 FIELD_COLUMN = 531  # near the right end of the panel's narrow fields, clear of their digits
+PARK = (220, HEIGHT - 10)  # the pointer's place after a click, over no body
 
 
 def outline(r, g, b):
     return r > 200 and g > 200 and b < 80
 
 
-def bluish(pixel):
-    r, g, b = pixel
-    return b > r + 20 and pixel != (255, 255, 255)
-
-
-def grey_header(pixel):
-    r, g, b = pixel
-    return abs(r - g) < 6 and abs(g - b) < 6 and 60 < r < 130
-
-
 def sleeping_grey(r, g, b):
     return abs(r - 153) < 8 and abs(g - 153) < 8 and abs(b - 153) < 8
-
 
 
 def body_fields(shot):
     """Middle rows of the section's framed fields, in order: position, angle, velocity, angular
     velocity, mass, linear damping, angular damping, gravity scale, ..."""
     buttons = PanelLayout(shot).button_rows[1]  # Restart and Quit; fields below are bluish too
-    headers = runs(shot, 620, buttons + 8, grey_header, shortest=10)
+    headers = runs(shot, 620, buttons + 8, grey, shortest=10)
     body_header = headers[1]  # below "Files"
     return [(a + b) // 2 for a, b in runs(shot, FIELD_COLUMN, body_header[1], bluish, shortest=10)]
 
@@ -58,6 +48,31 @@ class InspectorTest(unittest.TestCase):
         app.wait_frames(30)
         return app
 
+    def start_on_level(self, cwd, level):
+        """The program started on `level`, written to crate.json in `cwd`; gives it and the path."""
+        path = os.path.join(cwd, "crate.json")
+        with open(path, "w") as f:
+            f.write(level)
+        return self.start(args=[path], cwd=cwd), path
+
+    def assert_printed(self, app, text):
+        # Printed within a few frames; the wait is a bound, not what is tested.
+        self.assertTrue(app.watch(600, lambda: text in app.output()), app.output())
+
+    @staticmethod
+    def select(app, point):
+        app.click(point, button=2)
+        app.move(PARK)
+
+    @staticmethod
+    def type_into(app, y, keys):
+        """Clicks the Body field at row `y`, types `keys` and presses Return."""
+        app.click((480, y))
+        for key in keys:
+            app.key(key)
+        # Held across frames: the panel sees Return as a key state, sampled once a frame.
+        app.key("Return", hold_frames=6)
+
     def test_middle_click_on_a_race_track_barrel_shows_its_name_and_outlines_it(self):
         app = self.start()
         select_scene(app, "Top-down car")
@@ -73,10 +88,8 @@ class InspectorTest(unittest.TestCase):
         centre = (sum(x for x, _ in barrel) // len(barrel), sum(y for _, y in barrel) // len(barrel))
         self.assertEqual(shot.count(outline, VIEWPORT), 0)
 
-        app.click(centre, button=2)
-        app.move((220, HEIGHT - 10))
-        # The selection is printed within a few frames; the wait is a bound, not what is tested.
-        self.assertTrue(app.watch(600, lambda: '"barrel"' in app.output()), app.output())
+        self.select(app, centre)
+        self.assert_printed(app, '"barrel"')
         selected = app.screenshot()
         near = (centre[0] - 15, centre[1] - 15, centre[0] + 15, centre[1] + 15)
         self.assertGreater(selected.count(outline, near), 10)
@@ -87,16 +100,11 @@ class InspectorTest(unittest.TestCase):
 
     def test_an_edited_gravity_scale_lifts_the_body_and_empty_space_clears_the_selection(self):
         with tempfile.TemporaryDirectory() as cwd:
-            path = os.path.join(cwd, "crate.json")
-            with open(path, "w") as f:
-                f.write(crate_level())
-            app = self.start(args=[path], cwd=cwd)
+            app, _ = self.start_on_level(cwd, crate_level())
             app.wait_frames(60)
             # The crate rests on the ground in the middle of the view.
-            app.click((220, HEIGHT // 2 - 20), button=2)
-            app.move((220, HEIGHT - 10))
-            # The selection is printed within a few frames; the wait is a bound, not what is tested.
-            self.assertTrue(app.watch(600, lambda: 'body[1] "crate"' in app.output()), app.output())
+            self.select(app, (220, HEIGHT // 2 - 20))
+            self.assert_printed(app, 'body[1] "crate"')
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             self.assertIsNotNone(resting)
@@ -104,17 +112,12 @@ class InspectorTest(unittest.TestCase):
             self.assertLess(abs(app.screenshot().centroid(outline, VIEWPORT)[1] - resting[1]), 2)
 
             gravity_scale = body_fields(shot)[7]
-            app.click((480, gravity_scale))
-            app.key("minus")
-            app.key("1")
-            # Held across frames: the panel sees Return as a key state, sampled once a frame.
-            app.key("Return", hold_frames=6)
-            app.move((220, HEIGHT - 10))
+            self.type_into(app, gravity_scale, ["minus", "1"])
+            app.move(PARK)
             risen = app.wait_for_picture(lambda s: (s.centroid(outline, VIEWPORT) or resting)[1] < resting[1] - 40)
             self.assertIsNotNone(risen, "the crate did not rise")
 
-            app.click((60, 100), button=2)
-            app.move((220, HEIGHT - 10))
+            self.select(app, (60, 100))
             cleared = app.wait_for_picture(lambda s: s.count(outline, VIEWPORT) == 0)
             self.assertIsNotNone(cleared, "the selection stayed")
             app.key("Escape")
@@ -122,30 +125,22 @@ class InspectorTest(unittest.TestCase):
 
     def test_save_to_level_writes_the_edited_member_into_the_file_and_the_world_runs_on(self):
         with tempfile.TemporaryDirectory() as cwd:
-            path = os.path.join(cwd, "crate.json")
             level = "// crates on a floor\n" + crate_level() + "\n"
-            with open(path, "w") as f:
-                f.write(level)
-            app = self.start(args=[path], cwd=cwd)
+            app, path = self.start_on_level(cwd, level)
             app.wait_frames(60)
-            app.click((220, HEIGHT // 2 - 20), button=2)
-            app.move((220, HEIGHT - 10))
-            # The selection is printed within a few frames; the wait is a bound, not what is tested.
-            self.assertTrue(app.watch(600, lambda: 'body[1] "crate"' in app.output()), app.output())
+            self.select(app, (220, HEIGHT // 2 - 20))
+            self.assert_printed(app, 'body[1] "crate"')
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             fields = body_fields(shot)
-            app.click((480, fields[7]))  # gravity scale
-            app.key("minus")
-            app.key("1")
-            app.key("Return", hold_frames=6)
-            app.move((220, HEIGHT - 10))
+            self.type_into(app, fields[7], ["minus", "1"])  # gravity scale
+            app.move(PARK)
             app.wait_frames(6)
             # "Save to level" sits beside "Save", three rows below the gravity scale (the last
             # field): the switches and the fixture's row come between.
             step = fields[7] - fields[6]
             app.click((FIELD_COLUMN, fields[7] + 3 * step))
-            app.move((220, HEIGHT - 10))
+            app.move(PARK)
             app.wait_frames(90)  # past the watch's quiet time
             self.assertIn("Wrote 1 edit to " + path + ".", app.output())
             with open(path) as f:
@@ -161,24 +156,17 @@ class InspectorTest(unittest.TestCase):
 
     def test_values_the_engine_cannot_take_are_refused_or_clamped_and_the_world_runs_on(self):
         with tempfile.TemporaryDirectory() as cwd:
-            path = os.path.join(cwd, "crate.json")
-            with open(path, "w") as f:
-                f.write(crate_level())
-            app = self.start(args=[path], cwd=cwd)
+            app, _ = self.start_on_level(cwd, crate_level())
             app.wait_frames(60)
-            app.click((220, HEIGHT // 2 - 20), button=2)
-            app.move((220, HEIGHT - 10))
+            self.select(app, (220, HEIGHT // 2 - 20))
             app.wait_frames(18)
             shot = app.screenshot()
             resting = shot.centroid(outline, VIEWPORT)
             fields = body_fields(shot)
             # An infinite position, a negative mass, a negative damping.
             for field, typed in ((fields[0], "1e999"), (fields[4], "-5"), (fields[5], "-3")):
-                app.click((480, field))
-                for key in typed:
-                    app.key({"-": "minus", "e": "e"}.get(key, key))
-                app.key("Return", hold_frames=6)
-            app.move((220, HEIGHT - 10))
+                self.type_into(app, field, [{"-": "minus", "e": "e"}.get(key, key) for key in typed])
+            app.move(PARK)
             app.wait_frames(60)
             self.assertTrue(app.running())
             now = app.screenshot().centroid(outline, VIEWPORT)
@@ -195,24 +183,16 @@ class InspectorTest(unittest.TestCase):
                  "massData-mass": 1, "massData-center": {"x": 100000, "y": 100000}, "massData-I": 2.01e10,
                  "fixture": [{"density": 1, "polygon": {"vertices": {"x": [-2, 2, 2, -2], "y": [-2, -2, 2, 2]}}}]}
         with tempfile.TemporaryDirectory() as cwd:
-            path = os.path.join(cwd, "crate.json")
-            with open(path, "w") as f:
-                f.write(json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": 0}, "body": [crate]}))
-            app = self.start(args=[path], cwd=cwd)
+            app, _ = self.start_on_level(
+                cwd, json.dumps({"autoClearForces": True, "gravity": {"x": 0, "y": 0}, "body": [crate]}))
             app.wait_frames(30)
-            app.click((220, HEIGHT // 2), button=2)
-            app.move((220, HEIGHT - 10))
-            # The selection is printed within a few frames; the wait is a bound, not what is tested.
-            self.assertTrue(app.watch(600, lambda: 'body[0] "crate"' in app.output()), app.output())
+            self.select(app, (220, HEIGHT // 2))
+            self.assert_printed(app, 'body[0] "crate"')
             mass = body_fields(app.screenshot())[4]
-            app.click((480, mass))
-            for key in "1e9":
-                app.key(key)
-            app.key("Return", hold_frames=6)
-            app.move((220, HEIGHT - 10))
-            # The selection is printed within a few frames; the wait is a bound, not what is tested.
-            self.assertTrue(app.watch(600, lambda: "Not applied: a mass of 1e+09 would give the body a mass or inertia the scene format "
-                          "cannot hold (massData-I: 2" in app.output()), app.output())
+            self.type_into(app, mass, "1e9")
+            app.move(PARK)
+            self.assert_printed(app, "Not applied: a mass of 1e+09 would give the body a mass or inertia the scene "
+                                "format cannot hold (massData-I: 2")
             red = app.screenshot().count(lambda r, g, b: r > 100 and g < 50 and b < 50, VIEWPORT)
             self.assertGreater(red, 2000)
             self.assertTrue(app.running())

@@ -2,6 +2,7 @@
 dismissed, and the program keeps running: a bad scene file on the command line or from the
 Files panel, and a track file that turns into a directory while the program runs."""
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -49,6 +50,19 @@ def load_from_panel(app, path):
     app.wait_frames(30)
 
 
+@contextlib.contextmanager
+def loaded_from_panel(name, text):
+    """The program started in a folder holding `name`, after the Files panel loaded it: gives the
+    program, the title's text pixels before the load and a screenshot after it."""
+    with tempfile.TemporaryDirectory() as cwd:
+        with open(os.path.join(cwd, name), "w") as f:
+            f.write(text)
+        with App(cwd=cwd) as app:
+            title = app.screenshot().count(is_text, TITLE_BAND)
+            load_from_panel(app, name)
+            yield app, title, app.screenshot()
+
+
 class MessageTest(unittest.TestCase):
     def test_a_bad_path_on_the_command_line_starts_the_first_scene_with_the_message(self):
         with tempfile.TemporaryDirectory() as cwd:
@@ -94,36 +108,24 @@ class MessageTest(unittest.TestCase):
             self.assertIn("Could not open file missing.json for reading", result.stdout)
 
     def test_a_failed_load_from_the_files_panel_keeps_the_scene_running(self):
-        with tempfile.TemporaryDirectory() as cwd:
-            with open(os.path.join(cwd, "broken.json"), "w") as f:
-                f.write(BROKEN)
-            with App(cwd=cwd) as app:
-                title = app.screenshot().count(is_text, TITLE_BAND)
-                load_from_panel(app, "broken.json")
-                shot = app.screenshot()
-                self.assertGreater(message_pixels(shot), 2000)
-                self.assertIn("Failed to parse broken.json\n* Line 1, Column 11", app.output())
-                # Still the first scene, and still running.
-                self.assertEqual(shot.count(is_text, TITLE_BAND), title)
-                app.wait_frames(30)
-                self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 380)))
-                app.key("Escape")
-                self.assertEqual(app.wait_exit(), 0)
+        with loaded_from_panel("broken.json", BROKEN) as (app, title, shot):
+            self.assertGreater(message_pixels(shot), 2000)
+            self.assertIn("Failed to parse broken.json\n* Line 1, Column 11", app.output())
+            # Still the first scene, and still running.
+            self.assertEqual(shot.count(is_text, TITLE_BAND), title)
+            app.wait_frames(30)
+            self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 380)))
+            app.key("Escape")
+            self.assertEqual(app.wait_exit(), 0)
 
     def test_a_file_loaded_from_the_files_panel_becomes_the_running_scene(self):
-        with tempfile.TemporaryDirectory() as cwd:
-            with open(os.path.join(cwd, "block.json"), "w") as f:
-                f.write(BLOCK)
-            with App(cwd=cwd) as app:
-                before = app.screenshot().count(is_text, TITLE_BAND)
-                load_from_panel(app, "block.json")
-                shot = app.screenshot()
-                self.assertEqual(message_pixels(shot), 0)
-                # "File: block.json" is the title now, and the block falls in the view.
-                self.assertNotEqual(shot.count(is_text, TITLE_BAND), before)
-                app.wait_frames(30)
-                self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 480)))
-                self.assertNotIn("Could not", app.output())
+        with loaded_from_panel("block.json", BLOCK) as (app, before, shot):
+            self.assertEqual(message_pixels(shot), 0)
+            # "File: block.json" is the title now, and the block falls in the view.
+            self.assertNotEqual(shot.count(is_text, TITLE_BAND), before)
+            app.wait_frames(30)
+            self.assertTrue(app.screenshot().differs(shot, box=(0, 40, 440, 480)))
+            self.assertNotIn("Could not", app.output())
 
     def test_a_track_file_that_becomes_a_directory_shows_the_message_on_restart(self):
         with tempfile.TemporaryDirectory() as data:

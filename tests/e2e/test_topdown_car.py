@@ -29,13 +29,7 @@ def mask(image, predicate, box):
 
 def text_right_edge(image, box):
     """Right-most text pixel in box: the speed's digits grow to the right as it rises."""
-    x0, y0, x1, y1 = box
-    edge = None
-    for y in range(y0, y1):
-        for x in range(x0, x1):
-            if is_text(*image.pixel(x, y)):
-                edge = x if edge is None else max(edge, x)
-    return edge
+    return image.right_edge(is_text, box)
 
 
 class TopdownCarTest(unittest.TestCase):

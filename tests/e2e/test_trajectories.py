@@ -19,13 +19,7 @@ def cyan(r, g, b):
 
 def far_end(image):
     """Right-most yellow pixel of the path."""
-    x0, y0, x1, y1 = WORLD_AREA
-    end = None
-    for y in range(y0, y1):
-        for x in range(x0, x1):
-            if yellow(*image.pixel(x, y)):
-                end = x if end is None else max(end, x)
-    return end
+    return image.right_edge(yellow, WORLD_AREA)
 
 
 class TrajectoriesTest(unittest.TestCase):
