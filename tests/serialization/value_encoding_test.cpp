@@ -14,17 +14,47 @@ float Bits(uint32_t bits)
     return value;
 }
 
-struct FloatCase
+// `value` as JSON text on one line, the form the cases give.
+std::string OneLine(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+template <typename Value> struct EncodeCase
 {
     int line;
-    float value;
+    Value value;
     const char* hex;     // written in hex mode
     const char* decimal; // written in decimal mode
 };
 
+void Encode(const WorldSerializer& serializer, float value, Json::Value& object)
+{
+    serializer.EncodeFloat("v", value, object);
+}
+
+void Encode(const WorldSerializer& serializer, b2Vec2 value, Json::Value& object)
+{
+    serializer.EncodeVector("v", value, object);
+}
+
+// Each mode writes the case's value as member "v" in its own form; gives both members, hex first.
+template <typename Value> std::pair<Json::Value, Json::Value> ExpectEachModesForm(const EncodeCase<Value>& c)
+{
+    WorldSerializer hex(false), decimal(true);
+    Json::Value a, b;
+    Encode(hex, c.value, a);
+    Encode(decimal, c.value, b);
+    EXPECT_EQ(OneLine(a["v"]), c.hex);
+    EXPECT_EQ(OneLine(b["v"]), c.decimal);
+    return {a["v"], b["v"]};
+}
+
 TEST(FloatEncoding, EachModeWritesItsForm)
 {
-    const FloatCase cases[] = {
+    const EncodeCase<float> cases[] = {
         {__LINE__, 0.0f, "0", "0"},
         {__LINE__, -0.0f, "0", "0"},
         {__LINE__, 1.0f, "1", "1"},
@@ -35,19 +65,12 @@ TEST(FloatEncoding, EachModeWritesItsForm)
         {__LINE__, 2.0f, "\"40000000\"", "2.0"},
         {__LINE__, 0.1f, "\"3DCCCCCD\"", "0.10000000149011612"},
     };
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    for (const FloatCase& c : cases) {
+    for (const EncodeCase<float>& c : cases) {
         SCOPED_TRACE(c.line);
-        WorldSerializer hex(false), decimal(true);
-        Json::Value a, b;
-        hex.EncodeFloat("v", c.value, a);
-        decimal.EncodeFloat("v", c.value, b);
-        EXPECT_EQ(Json::writeString(builder, a["v"]), c.hex);
-        EXPECT_EQ(Json::writeString(builder, b["v"]), c.decimal);
+        const auto [a, b] = ExpectEachModesForm(c);
         // Zero and one are integers in both modes.
         if (c.value == 0.0f || c.value == 1.0f) {
-            EXPECT_TRUE(a["v"].isInt() && b["v"].isInt());
+            EXPECT_TRUE(a.isInt() && b.isInt());
         }
     }
 }
@@ -111,39 +134,22 @@ TEST(FloatDecoding, EachFormReadsAsTheRulesSay)
     }
 }
 
-struct VectorCase
-{
-    int line;
-    b2Vec2 value;
-    const char* hex;
-    const char* decimal;
-};
-
 TEST(VectorEncoding, ZeroIsTheIntegerZeroOtherwiseAnObject)
 {
-    const VectorCase cases[] = {
+    const EncodeCase<b2Vec2> cases[] = {
         {__LINE__, b2Vec2(0.0f, 0.0f), "0", "0"},
         {__LINE__, b2Vec2(-0.0f, 0.0f), "0", "0"},
         {__LINE__, b2Vec2(0.0f, 2.0f), "{\"x\":0,\"y\":\"40000000\"}", "{\"x\":0,\"y\":2.0}"},
         {__LINE__, b2Vec2(1.0f, -10.0f), "{\"x\":1,\"y\":\"C1200000\"}", "{\"x\":1,\"y\":-10.0}"},
     };
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    for (const VectorCase& c : cases) {
+    for (const EncodeCase<b2Vec2>& c : cases) {
         SCOPED_TRACE(c.line);
-        WorldSerializer hex(false), decimal(true);
-        Json::Value a, b;
-        hex.EncodeVector("v", c.value, a);
-        decimal.EncodeVector("v", c.value, b);
-        EXPECT_EQ(Json::writeString(builder, a["v"]), c.hex);
-        EXPECT_EQ(Json::writeString(builder, b["v"]), c.decimal);
+        ExpectEachModesForm(c);
     }
 }
 
 TEST(VectorEncoding, VertexArraysWriteOneAsHexAndEveryDecimalAsANumber)
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
     WorldSerializer hex(false), decimal(true);
     Json::Value a, b;
     const b2Vec2 vertices[] = {b2Vec2(0.0f, 1.0f), b2Vec2(1.0f, 0.5f), b2Vec2(-2.0f, 0.0f)};
@@ -151,9 +157,9 @@ TEST(VectorEncoding, VertexArraysWriteOneAsHexAndEveryDecimalAsANumber)
         hex.EncodeVector("vertices", vertices[i], a, i);
         decimal.EncodeVector("vertices", vertices[i], b, i);
     }
-    EXPECT_EQ(Json::writeString(builder, a["vertices"]),
+    EXPECT_EQ(OneLine(a["vertices"]),
               "{\"x\":[0,\"3F800000\",\"C0000000\"],\"y\":[\"3F800000\",\"3F000000\",0]}");
-    EXPECT_EQ(Json::writeString(builder, b["vertices"]), "{\"x\":[0.0,1.0,-2.0],\"y\":[1.0,0.5,0.0]}");
+    EXPECT_EQ(OneLine(b["vertices"]), "{\"x\":[0.0,1.0,-2.0],\"y\":[1.0,0.5,0.0]}");
     EXPECT_TRUE(b["vertices"]["x"][0].isDouble());
 }
 
