@@ -28,6 +28,7 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "bench/generated_world.h"
+#include "bench/program_window.h"
 #include "framework/random_source.h"
 #include "framework/test.h"
 #include "serialization/world_serializer.h"
@@ -327,13 +328,6 @@ void BM_Generated(benchmark::State& state, const std::string& name, int count, b
     BM_Frame(state, name, -1, frames);
 }
 
-std::string BenchName(const char* scene)
-{
-    std::string name = std::string("frame/") + scene;
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -350,19 +344,10 @@ int main(int argc, char** argv)
         argv += 2;
     }
     benchmark::Initialize(&argc, argv);
-    ChooseStartScene();
-    // As the program does.
-    RetainFreedHeap();
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
-    mainWindow = glutCreateWindow("Box2D Version frame cost");
-    glutDisplayFunc([] {});
-    PanelInit();
-    ReshapeCallback(windowWidth, windowHeight);
+    OpenProgramWindow(&argc, argv, "Box2D Version frame cost");
 
     for (int i = 0; i < sceneCount; ++i) {
-        const std::string name = BenchName(sceneRegistry[i].name);
+        const std::string name = BenchName("frame", sceneRegistry[i].name);
         benchmark::RegisterBenchmark(name.c_str(), BM_Frame, name, i, kTimedFrames)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "app/scene_lifecycle.h"
 #include "app/shell_state.h"
 #include "app/view.h"
+#include "bench/program_window.h"
 #include "framework/plot_history.h"
 #include "framework/test.h"
 
@@ -98,27 +99,12 @@ void BM_PanelOpen(benchmark::State& state, int row)
     state.counters["section_ms"] = open - g_closedMs[row];
 }
 
-std::string BenchName(const char* kind, const char* scene)
-{
-    std::string name = std::string(kind) + "/" + scene;
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    ChooseStartScene();
-    RetainFreedHeap();
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
-    mainWindow = glutCreateWindow("plots cost");
-    glutDisplayFunc([] {});
-    PanelInit();
-    ReshapeCallback(windowWidth, windowHeight);
+    OpenProgramWindow(&argc, argv, "plots cost");
 
     const int rows = std::min<int>(sceneCount, sizeof(g_closedMs) / sizeof(g_closedMs[0]));
     for (int i = 0; i < rows; ++i) {
