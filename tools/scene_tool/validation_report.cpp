@@ -12,6 +12,14 @@ std::string Utf8(const std::string& text)
     return IsStrictUtf8(text) ? text : PrintableText(text);
 }
 
+// A control character as \uXXXX, alike in the JSON and the XML reports.
+void AppendUnicodeEscape(unsigned char c, std::string& out)
+{
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", c);
+    out += escape;
+}
+
 std::string Quoted(const std::string& text)
 {
     return "\"" + JsonEscaped(text) + "\"";
@@ -185,9 +193,7 @@ std::string JsonEscaped(const std::string& text)
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", c);
-            out += escape;
+            AppendUnicodeEscape(c, out);
         } else {
             out += static_cast<char>(c);
         }
@@ -217,9 +223,7 @@ std::string XmlEscaped(const std::string& text)
             break;
         default:
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04X", c);
-                out += escape;
+                AppendUnicodeEscape(c, out);
             } else {
                 out += static_cast<char>(c);
             }
