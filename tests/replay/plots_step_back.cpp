@@ -16,21 +16,9 @@
 #include "app/shell_state.h"
 #include "app/view.h"
 #include "framework/test.h"
+#include "tests/replay/scene_rows.h"
 
 namespace {
-
-struct Row
-{
-    const char* stem;
-};
-
-std::vector<Row> Rows()
-{
-    std::vector<Row> rows;
-    for (const TestEntry* entry = sceneRegistry; entry->factory; ++entry)
-        rows.push_back({entry->stem});
-    return rows;
-}
 
 // The newest sample of every series, as the replay plotted it.
 std::vector<float> NewestSample(const PlotHistory& plots)
@@ -41,13 +29,12 @@ std::vector<float> NewestSample(const PlotHistory& plots)
     return values;
 }
 
-class PlotsStepBack : public ::testing::TestWithParam<Row>
+class PlotsStepBack : public ::testing::TestWithParam<SceneRow>
 {
 protected:
     void SetUp() override
     {
-        const std::string path =
-            std::string(PROJECT_SOURCE_DIR) + "/tests/data/replays/" + GetParam().stem + ".rec";
+        const std::string path = GoldenReplayPath(GetParam());
         std::string error;
         ASSERT_TRUE(LoadReplay(path, &error)) << error;
         ASSERT_TRUE(PrepareReplayStart(&error)) << error;
@@ -112,9 +99,6 @@ TEST_P(PlotsStepBack, SteppingBackShowsTheShownFramesValues)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, PlotsStepBack, ::testing::ValuesIn(Rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.stem);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryScene, PlotsStepBack, ::testing::ValuesIn(SceneRows()), SceneRowName);
 
 } // namespace

@@ -23,23 +23,10 @@
 #include "framework/test.h"
 #include "framework/world_hash.h"
 #include "serialization/scene_tables.h"
+#include "tests/replay/scene_rows.h"
 #include "tests/replay/shell_run.h"
 
 namespace {
-
-struct Row
-{
-    const char* recording;
-};
-
-// The golden replays, one per row of the scene table, named by its stem.
-std::vector<Row> Rows()
-{
-    std::vector<Row> rows;
-    for (const TestEntry* entry = sceneRegistry; entry->factory; ++entry)
-        rows.push_back({entry->stem});
-    return rows;
-}
 
 // The program's --check passes on `text`, saved at `path` for it and removed after; what it
 // printed in `output`.
@@ -55,12 +42,12 @@ void ExpectTheProgramAccepts(const std::string& path, const std::string& text, s
     std::remove(path.c_str());
 }
 
-class StepBack : public ::testing::TestWithParam<Row>
+class StepBack : public ::testing::TestWithParam<SceneRow>
 {
 protected:
     void SetUp() override
     {
-        m_path = std::string(PROJECT_SOURCE_DIR) + "/tests/data/replays/" + GetParam().recording + ".rec";
+        m_path = GoldenReplayPath(GetParam());
         std::string error;
         ASSERT_TRUE(ReadRecordingFile(m_path, &m_golden, &error)) << error;
         for (const RecordedEvent& e : m_golden.events)
@@ -272,7 +259,7 @@ TEST_P(StepBack, ASavedStretchOfTheRunChecksFromTheStart)
     }
     // The process id keeps two suites run at once (a sanitizer build beside) off each other's file.
     const std::string path =
-        ::testing::TempDir() + "/cut-" + GetParam().recording + "-" + std::to_string(::getpid()) + ".rec";
+        ::testing::TempDir() + "/cut-" + GetParam().stem + "-" + std::to_string(::getpid()) + ".rec";
     // The program re-simulates the frames before the stretch out of sight and checks the rest.
     std::string output;
     ASSERT_NO_FATAL_FAILURE(ExpectTheProgramAccepts(path, text, &output));
@@ -311,8 +298,8 @@ TEST_P(StepBack, AnInspectorEditIsPartOfTheRun)
     const std::string text = RecordingSoFar();
     EXPECT_NE(text.find(" edit " + std::to_string(index) + " -1 velocity-y 12.5\n"), std::string::npos);
     std::string output;
-    ASSERT_NO_FATAL_FAILURE(ExpectTheProgramAccepts(
-        ::testing::TempDir() + "/edited-" + GetParam().recording + ".rec", text, &output));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectTheProgramAccepts(::testing::TempDir() + "/edited-" + GetParam().stem + ".rec", text, &output));
 }
 
 TEST_P(StepBack, InputDuringAFrameIsRecordedAfterThatFramesHash)
@@ -342,11 +329,6 @@ TEST_P(StepBack, InputDuringAFrameIsRecordedAfterThatFramesHash)
     EXPECT_EQ(pressed, RecordedFrames());
 }
 
-std::string Name(const ::testing::TestParamInfo<Row>& info)
-{
-    return info.param.recording;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(Rows()), Name);
+INSTANTIATE_TEST_SUITE_P(EveryScene, StepBack, ::testing::ValuesIn(SceneRows()), SceneRowName);
 
 } // namespace
