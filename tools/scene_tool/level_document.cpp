@@ -145,8 +145,9 @@ bool ReadLevel(const std::string& path, size_t maxBytes, EmptyFile empty, bool w
         }
         out.empty = true;
         out.document.root = Json::Value();
+        std::string unused;
         if (withLayout)
-            ParseLayout("{}", out.layout, out.document.text);
+            (out.layout = std::make_unique<SceneLayout>())->Parse("{}", unused);
         out.document.text.clear();
         return true;
     }
@@ -160,7 +161,7 @@ bool ReadLevel(const std::string& path, size_t maxBytes, EmptyFile empty, bool w
         }
     }
     std::string message;
-    if (withLayout && !ParseLayout(out.document.text, out.layout, message)) {
+    if (withLayout && !(out.layout = std::make_unique<SceneLayout>())->Parse(out.document.text, message)) {
         report << ShownPath(path) << ": " << message << "\n";
         return false;
     }

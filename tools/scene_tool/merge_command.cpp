@@ -81,7 +81,7 @@ int MergeCommand(int argc, char** argv)
         std::cerr << name << ": the base is empty (a file both sides added): merging two additions\n";
 
     MergeResult result = MergeScenes(levels[0], levels[1], levels[2]);
-    const std::string text = PrintLayout(*result.tree);
+    const std::string text = result.tree->Print();
     std::ostringstream problems;
     if (!CheckLevelText(name + " (merged)", text, problems)) {
         std::cerr << problems.str() << name
