@@ -536,7 +536,13 @@ bool SceneLayout::Parse(std::string_view text, std::string& message)
         return false;
     }
     m_sources.push_back(text);
-    return LayoutParser(*this, text).Parse(message);
+    if (!LayoutParser(*this, text).Parse(message))
+        return false;
+    // The records grew by doubling: what is kept is what the text holds.
+    m_nodes.shrink_to_fit();
+    m_members.shrink_to_fit();
+    m_elements.shrink_to_fit();
+    return true;
 }
 
 std::string_view SceneLayout::Text(Node node) const
