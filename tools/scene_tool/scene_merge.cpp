@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
 const char* const kShapeKeys[] = {"circle", "edge", "loop", "chain", "polygon"};
+// So many elements are matched on two threads; fewer take less than starting one.
+const size_t kManyElements = 1000;
 
 std::vector<int> Inverse(const std::vector<int>& map, size_t size)
 {
@@ -46,8 +50,14 @@ ThreeWay MatchThree(const std::vector<SceneElement>& base, const std::vector<Sce
                     const std::vector<SceneElement>& theirs, Matching matching = Matching::kLoose)
 {
     ThreeWay m;
+    // The two matchings read the elements only: of many, the one with THEIRS runs on a thread of
+    // its own.
+    const bool many = base.size() >= kManyElements;
+    std::future<std::vector<int>> baseToTheirs =
+        std::async(many ? std::launch::async : std::launch::deferred,
+                   [&] { return MatchElements(base, theirs, matching); });
     m.baseToOurs = MatchElements(base, ours, matching);
-    m.baseToTheirs = MatchElements(base, theirs, matching);
+    m.baseToTheirs = baseToTheirs.get();
     m.oursToBase = Inverse(m.baseToOurs, ours.size());
     m.theirsToBase = Inverse(m.baseToTheirs, theirs.size());
     std::vector<int> whichOurs, whichTheirs;
@@ -461,18 +471,26 @@ private:
                  });
     }
 
-    static Planned* Find(std::vector<Planned>& planned, const std::string& id)
+    // Each planned element by its identity (the first, were one given twice).
+    static std::unordered_map<std::string, Planned*> ById(std::vector<Planned>& planned)
     {
+        std::unordered_map<std::string, Planned*> byId;
         for (Planned& entry : planned)
-            if (entry.id == id)
-                return &entry;
-        return nullptr;
+            byId.emplace(entry.id, &entry);
+        return byId;
+    }
+
+    static Planned* Find(const std::unordered_map<std::string, Planned*>& byId, const std::string& id)
+    {
+        const auto found = byId.find(id);
+        return found == byId.end() ? nullptr : found->second;
     }
 
     // A body or joint THEIRS removed stays while a merged joint names it; a joint THEIRS added
     // that names what OURS removed is not added. Either way it is a conflict.
     void KeepWhatJointsName()
     {
+        const std::unordered_map<std::string, Planned*> bodies = ById(m_bodies), joints = ById(m_joints);
         for (bool changed = true; changed;) {
             changed = false;
             for (Planned& joint : m_joints) {
@@ -482,7 +500,7 @@ private:
                     if (reference.second == "none" || joint.dropped)
                         continue;
                     const bool isBody = reference.first.compare(0, 4, "body") == 0;
-                    Planned* target = Find(isBody ? m_bodies : m_joints, reference.second);
+                    Planned* target = Find(isBody ? bodies : joints, reference.second);
                     if (target && target->dropped) {
                         target->dropped = false;
                         m_merger.Conflict(target->label, "", "present",
