@@ -2,6 +2,7 @@
 
 #include "serialization/text_escapes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -536,13 +537,15 @@ bool SceneLayout::Parse(std::string_view text, std::string& message)
         return false;
     }
     m_sources.push_back(text);
-    if (!LayoutParser(*this, text).Parse(message))
-        return false;
-    // The records grew by doubling: what is kept is what the text holds.
-    m_nodes.shrink_to_fit();
-    m_members.shrink_to_fit();
-    m_elements.shrink_to_fit();
-    return true;
+    // Every value but the document follows a ':', a '[' or a ','. Room for that many is reserved
+    // at once rather than grown by doubling and copying; what no record takes is never touched.
+    const size_t colons = static_cast<size_t>(std::count(text.begin(), text.end(), ':'));
+    const size_t others = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) +
+                          static_cast<size_t>(std::count(text.begin(), text.end(), '['));
+    m_nodes.reserve(1 + colons + others);
+    m_members.reserve(colons);
+    m_elements.reserve(others);
+    return LayoutParser(*this, text).Parse(message);
 }
 
 std::string_view SceneLayout::Text(Node node) const
