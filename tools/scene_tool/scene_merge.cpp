@@ -447,7 +447,8 @@ private:
                  m_oursTree.Find(m_oursTree.Root(), "body"), m_theirsTree.Find(m_theirsTree.Root(), "body"),
                  [&](const SceneElement* base, const SceneElement& ours, const SceneElement* theirs,
                      Node theirsNode, Planned& entry) {
-                     if (!theirs || entry.dropped)
+                     // (A body both sides hold alike has nothing to take from THEIRS.)
+                     if (!theirs || entry.dropped || SameSignature(ours, *theirs, true))
                          return;
                      m_merger.Members(base, ours, *theirs, entry.node, theirsNode, entry.label, nullptr);
                      m_merger.Fixtures(base, ours, *theirs, entry.node, theirsNode, entry.label);
