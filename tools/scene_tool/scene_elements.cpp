@@ -39,7 +39,8 @@ void AppendBits(std::string& out, float value)
     out.append(bytes, sizeof(bytes));
 }
 
-// Below this many bodies a level is read on one thread; above, in at most so many parts.
+// A part of a level's bodies read on a thread of its own holds at least this many; there are at
+// most so many parts.
 const size_t kBodiesPerPart = 2000;
 const size_t kMostBodyParts = 3;
 
