@@ -136,7 +136,7 @@ void Merge(benchmark::State& state)
         std::unique_ptr<LevelDocument> theirs = Read(levels.paths.theirs, true);
         MergeResult result = MergeScenes(*base, *ours, *theirs);
         std::ostringstream report;
-        const bool loads = CheckLevelText("merged", PrintLayout(*result.tree), report);
+        const bool loads = CheckLevelText("merged", result.tree->Print(), report);
         benchmark::DoNotOptimize(loads);
     }
 }

@@ -22,10 +22,11 @@ struct Splice
     std::string text;
 };
 
-bool IsHexText(const std::string& text)
+bool IsHexText(std::string_view text)
 {
     float unused = 0.0f;
-    return text.size() >= 2 && text.front() == '"' && ParseHexFloat(text.substr(1, text.size() - 2), unused);
+    return text.size() >= 2 && text.front() == '"' &&
+           ParseHexFloat(std::string(text.substr(1, text.size() - 2)), unused);
 }
 
 // The shortest decimal that reads back to the same float.
@@ -50,23 +51,24 @@ std::string FloatText(float value, bool hex)
 
 // How the subtree writes its floats: 1 as hex digits, 0 as decimals, -1 when nothing tells
 // (integers and 0 and 1 say nothing: the writer writes them as integers in both forms).
-int FloatForm(const LayoutNode& node)
+int FloatForm(const SceneLayout& layout, SceneLayout::Node node)
 {
-    if (node.kind == LayoutNode::Kind::kScalar) {
-        if (IsHexText(node.text))
+    if (layout.KindOf(node) == SceneLayout::Kind::kScalar) {
+        const std::string_view text = layout.Text(node);
+        if (IsHexText(text))
             return 1;
-        const bool number = !node.text.empty() && node.text.front() != '"' && node.text != "true" &&
-                            node.text != "false" && node.text != "null";
-        return number && node.text.find_first_of(".eE") != std::string::npos ? 0 : -1;
+        const bool number =
+            !text.empty() && text.front() != '"' && text != "true" && text != "false" && text != "null";
+        return number && text.find_first_of(".eE") != std::string::npos ? 0 : -1;
     }
-    for (const LayoutNode::Member& member : node.members)
-        if (member.key != "name") {
-            const int form = FloatForm(*member.value);
+    for (size_t i = 0; i < layout.MemberCount(node); ++i)
+        if (layout.Key(node, i) != "name") {
+            const int form = FloatForm(layout, layout.MemberValue(node, i));
             if (form >= 0)
                 return form;
         }
-    for (const auto& element : node.elements) {
-        const int form = FloatForm(*element);
+    for (size_t i = 0; i < layout.ElementCount(node); ++i) {
+        const int form = FloatForm(layout, layout.ElementAt(node, i));
         if (form >= 0)
             return form;
     }
@@ -88,48 +90,51 @@ std::string ValueText(const LevelMemberEdit& edit, bool hex)
     return FloatText(static_cast<float>(edit.value), hex);
 }
 
-const LayoutNode* Element(const LayoutNode& owner, const char* list, int index)
+using Node = SceneLayout::Node;
+
+Node Element(const SceneLayout& layout, Node owner, const char* list, int index)
 {
-    const LayoutNode* array = owner.Find(list);
-    if (!array || array->kind != LayoutNode::Kind::kArray || index < 0 ||
-        static_cast<size_t>(index) >= array->elements.size())
-        return nullptr;
-    const LayoutNode* element = array->elements[static_cast<size_t>(index)].get();
-    return element->kind == LayoutNode::Kind::kObject ? element : nullptr;
+    const Node array = layout.Find(owner, list);
+    if (array == SceneLayout::kNoNode || layout.KindOf(array) != SceneLayout::Kind::kArray || index < 0 ||
+        static_cast<size_t>(index) >= layout.ElementCount(array))
+        return SceneLayout::kNoNode;
+    const Node element = layout.ElementAt(array, static_cast<size_t>(index));
+    return layout.KindOf(element) == SceneLayout::Kind::kObject ? element : SceneLayout::kNoNode;
 }
 
-size_t ElementCount(const LayoutNode& owner, const char* list)
+size_t ElementCount(const SceneLayout& layout, Node owner, const char* list)
 {
-    const LayoutNode* array = owner.Find(list);
-    return array && array->kind == LayoutNode::Kind::kArray ? array->elements.size() : 0;
+    const Node array = layout.Find(owner, list);
+    return array != SceneLayout::kNoNode ? layout.ElementCount(array) : 0;
 }
 
-// The object an edit changes, or null with the problem.
-const LayoutNode* Target(const LayoutNode& root, const LevelMemberEdit& edit, std::string& problem)
+// The object an edit changes, or kNoNode with the problem.
+Node Target(const SceneLayout& layout, const LevelMemberEdit& edit, std::string& problem)
 {
     const std::string place = "body[" + std::to_string(edit.body) + "]";
-    const LayoutNode* body = Element(root, "body", edit.body);
-    if (!body) {
+    const Node body = Element(layout, layout.Root(), "body", edit.body);
+    if (body == SceneLayout::kNoNode) {
         problem = "the file holds no " + place;
-        return nullptr;
+        return SceneLayout::kNoNode;
     }
     if (edit.fixture < 0)
         return body;
-    const size_t count = ElementCount(*body, "fixture");
+    const size_t count = ElementCount(layout, body, "fixture");
     if (edit.fixtureCount >= 0 && count != static_cast<size_t>(edit.fixtureCount)) {
         problem = place + " has " + std::to_string(count) + " fixtures in the file and " +
                   std::to_string(edit.fixtureCount) + " in the world";
-        return nullptr;
+        return SceneLayout::kNoNode;
     }
-    const LayoutNode* fixture = Element(*body, "fixture", edit.fixture);
-    if (!fixture)
+    const Node fixture = Element(layout, body, "fixture", edit.fixture);
+    if (fixture == SceneLayout::kNoNode)
         problem = "the file holds no " + place + ".fixture[" + std::to_string(edit.fixture) + "]";
     return fixture;
 }
 
 // Whether the scalar's text already reads as the float (same bits): it is then left as written.
-bool Holds(const std::string& text, float value)
+bool Holds(std::string_view view, float value)
 {
+    const std::string text(view);
     float held = 0.0f;
     if (IsHexText(text))
         held = HexDigitsToFloat(text.substr(1, text.size() - 2));
@@ -141,51 +146,56 @@ bool Holds(const std::string& text, float value)
 }
 
 // A member added after the object's last one (or as its first).
-Splice Insertion(const LayoutNode& object, const std::string& member, const std::string& value)
+Splice Insertion(const SceneLayout& layout, Node object, const std::string& member, const std::string& value)
 {
     const std::string text = "\"" + member + "\": " + value;
-    if (object.members.empty())
-        return {object.begin + 1, object.begin + 1, text};
-    const size_t at = object.members.back().value->end;
+    const size_t count = layout.MemberCount(object);
+    if (count == 0)
+        return {layout.Begin(object) + 1, layout.Begin(object) + 1, text};
+    const size_t at = layout.End(layout.MemberValue(object, count - 1));
     return {at, at, ", " + text};
 }
 
 // The splices of the edits of one member (a vector's two parts together).
-bool MemberSplices(const LayoutNode& object, bool hex, const std::vector<const LevelMemberEdit*>& edits,
-                   std::vector<Splice>& out, std::string& problem)
+bool MemberSplices(const SceneLayout& layout, Node object, bool hex,
+                   const std::vector<const LevelMemberEdit*>& edits, std::vector<Splice>& out,
+                   std::string& problem)
 {
     const LevelMemberEdit& first = *edits.front();
-    const LayoutNode* value = object.Find(first.member);
+    const Node value = layout.Find(object, first.member);
+    const bool present = value != SceneLayout::kNoNode;
     if (first.part < 0) {
         const std::string text = ValueText(*edits.back(), hex);
-        if (!value)
-            out.push_back(Insertion(object, first.member, text));
-        else if (value->kind != LayoutNode::Kind::kScalar) {
+        if (!present)
+            out.push_back(Insertion(layout, object, first.member, text));
+        else if (layout.KindOf(value) != SceneLayout::Kind::kScalar) {
             problem = first.member + " is not a single value in the file";
             return false;
         } else if (first.form != LevelMemberEdit::Form::kFloat ||
-                   !Holds(value->text, static_cast<float>(edits.back()->value))) {
-            const bool keepsHex = first.form == LevelMemberEdit::Form::kFloat ? IsHexText(value->text) : hex;
-            out.push_back({value->begin, value->end, ValueText(*edits.back(), keepsHex)});
+                   !Holds(layout.Text(value), static_cast<float>(edits.back()->value))) {
+            const bool keepsHex =
+                first.form == LevelMemberEdit::Form::kFloat ? IsHexText(layout.Text(value)) : hex;
+            out.push_back({layout.Begin(value), layout.End(value), ValueText(*edits.back(), keepsHex)});
         }
         return true;
     }
     // A vector: parts written as {x, y} change one by one; one written as 0, or absent, is
     // written whole.
-    if (value && value->kind == LayoutNode::Kind::kObject) {
+    if (present && layout.KindOf(value) == SceneLayout::Kind::kObject) {
         for (const LevelMemberEdit* edit : edits) {
-            const LayoutNode* part = value->Find(edit->part == 0 ? "x" : "y");
-            if (!part || part->kind != LayoutNode::Kind::kScalar) {
+            const Node part = layout.Find(value, edit->part == 0 ? "x" : "y");
+            if (part == SceneLayout::kNoNode || layout.KindOf(part) != SceneLayout::Kind::kScalar) {
                 problem = first.member + " is not a vector in the file";
                 return false;
             }
-            if (!Holds(part->text, static_cast<float>(edit->value)))
-                out.push_back({part->begin, part->end,
-                               FloatText(static_cast<float>(edit->value), IsHexText(part->text))});
+            if (!Holds(layout.Text(part), static_cast<float>(edit->value)))
+                out.push_back({layout.Begin(part), layout.End(part),
+                               FloatText(static_cast<float>(edit->value), IsHexText(layout.Text(part)))});
         }
         return true;
     }
-    if (value && value->text != "0") {
+    // (An array or an object's text is not "0" either: only a scalar node holds text.)
+    if (present && (layout.KindOf(value) != SceneLayout::Kind::kScalar || layout.Text(value) != "0")) {
         problem = first.member + " is not a vector in the file";
         return false;
     }
@@ -194,10 +204,10 @@ bool MemberSplices(const LayoutNode& object, bool hex, const std::vector<const L
         parts[edit->part == 0 ? 0 : 1] = static_cast<float>(edit->value);
     const std::string text =
         "{\"x\": " + FloatText(parts[0], hex) + ", \"y\": " + FloatText(parts[1], hex) + "}";
-    if (value)
-        out.push_back({value->begin, value->end, text});
+    if (present)
+        out.push_back({layout.Begin(value), layout.End(value), text});
     else
-        out.push_back(Insertion(object, first.member, text));
+        out.push_back(Insertion(layout, object, first.member, text));
     return true;
 }
 
@@ -208,8 +218,9 @@ bool PatchLevelText(const std::string& text, const std::vector<LevelMemberEdit>&
 {
     const size_t skipped =
         static_cast<size_t>(SkipByteOrderMark(text.data(), text.data() + text.size()) - text.data());
-    std::unique_ptr<LayoutNode> root;
-    if (!ParseLayout(text.substr(skipped), root, problem) || root->kind != LayoutNode::Kind::kObject) {
+    const std::string_view parsed = std::string_view(text).substr(skipped);
+    SceneLayout layout;
+    if (!layout.Parse(parsed, problem) || layout.KindOf(layout.Root()) != SceneLayout::Kind::kObject) {
         if (problem.empty())
             problem = "the file is not a scene document";
         return false;
@@ -226,8 +237,8 @@ bool PatchLevelText(const std::string& text, const std::vector<LevelMemberEdit>&
     std::vector<Splice> splices;
     for (const auto& key : order) {
         std::vector<const LevelMemberEdit*>& group = byMember[key];
-        const LayoutNode* object = Target(*root, *group.front(), problem);
-        if (!object)
+        const Node object = Target(layout, *group.front(), problem);
+        if (object == SceneLayout::kNoNode)
             return false;
         if (group.front()->part >= 0) {
             // One edit per part: the last.
@@ -242,12 +253,12 @@ bool PatchLevelText(const std::string& text, const std::vector<LevelMemberEdit>&
         }
         std::vector<Splice> made;
         // New floats in the form the object uses, else its body's, else the document's.
-        int form = FloatForm(*object);
+        int form = FloatForm(layout, object);
         if (form < 0)
-            form = FloatForm(*Element(*root, "body", group.front()->body));
+            form = FloatForm(layout, Element(layout, layout.Root(), "body", group.front()->body));
         if (form < 0)
-            form = FloatForm(*root);
-        if (!MemberSplices(*object, form != 0, group, made, problem))
+            form = FloatForm(layout, layout.Root());
+        if (!MemberSplices(layout, object, form != 0, group, made, problem))
             return false;
         for (Splice& splice : made) {
             splice.begin += skipped;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <cstddef>
 #include <string>
@@ -48,13 +47,15 @@ void MatchByName(const std::vector<SceneElement>& a, const std::vector<SceneElem
 struct SignatureGroup
 {
     int representative;
-    std::deque<int> waiting;
+    std::vector<int> waiting;
+    size_t next = 0; // the first still waiting
 };
 
 void MatchBySignature(const std::vector<SceneElement>& a, const std::vector<SceneElement>& b, bool withName,
                       std::vector<int>& aToB, std::vector<int>& bToA)
 {
     std::unordered_map<size_t, std::vector<SignatureGroup>> groups;
+    groups.reserve(b.size());
     const auto groupIn = [&](std::vector<SignatureGroup>& list,
                              const SceneElement& element) -> SignatureGroup* {
         for (SignatureGroup& group : list)
@@ -79,11 +80,10 @@ void MatchBySignature(const std::vector<SceneElement>& a, const std::vector<Scen
         if (aToB[i] >= 0)
             continue;
         SignatureGroup* group = groupOf(a[i]);
-        if (!group || group->waiting.empty())
+        if (!group || group->next == group->waiting.size())
             continue;
-        aToB[i] = group->waiting.front();
+        aToB[i] = group->waiting[group->next++];
         bToA[static_cast<size_t>(aToB[i])] = static_cast<int>(i);
-        group->waiting.pop_front();
     }
 }
 

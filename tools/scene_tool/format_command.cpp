@@ -28,20 +28,20 @@ const char* const kHelp =
 // without changing what the document says.
 bool Layout(const std::string& shown, const std::string& text, std::string& out, std::ostream& report)
 {
-    std::unique_ptr<LayoutNode> tree;
+    SceneLayout layout;
     std::string message;
-    if (!ParseLayout(text, tree, message)) {
+    if (!layout.Parse(text, message)) {
         report << shown << ": " << message << "\n";
         return false;
     }
-    out = PrintLayout(*tree);
+    out = layout.Print();
     // What the document says must read back the same, and a second pass must change nothing.
     Json::Value before, after;
     SceneTextError error;
-    std::unique_ptr<LayoutNode> again;
+    SceneLayout again;
     const bool same = ParseSceneText(text.data(), text.data() + text.size(), before, false, error) &&
                       ParseSceneText(out.data(), out.data() + out.size(), after, false, error) &&
-                      before == after && ParseLayout(out, again, message) && PrintLayout(*again) == out;
+                      before == after && again.Parse(out, message) && again.Print() == out;
     if (!same)
         report << shown << ": not formatted: the layout would change the document\n";
     return same;

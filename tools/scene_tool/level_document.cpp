@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <vector>
 #include <memory>
 #include <sstream>
@@ -78,12 +79,17 @@ void ReportRefusal(const SceneDocument& document, const std::string& failure, st
     Relay(message, document.path, report);
 }
 
-// Parses as the program does (a byte order mark skipped) and checks with its reader.
-bool ParseChecked(SceneDocument& document, RapidSceneText& parsed, std::ostream& report)
+// The text as the program parses it: after a byte order mark.
+void SkipMark(SceneDocument& document)
 {
     const char* end = document.text.data() + document.text.size();
     document.text.erase(
         0, static_cast<size_t>(SkipByteOrderMark(document.text.data(), end) - document.text.data()));
+}
+
+// Parses as the program does; false with the parser's message.
+bool Parsed(const SceneDocument& document, RapidSceneText& parsed, std::ostream& report)
+{
     SceneTextError error;
     if (!parsed.Parse(document.text.data(), document.text.data() + document.text.size(), error, true)) {
         report << ShownPath(document.path);
@@ -95,8 +101,14 @@ bool ParseChecked(SceneDocument& document, RapidSceneText& parsed, std::ostream&
         report << ": " << (error.message.empty() ? "not a JSON document" : error.message) << "\n";
         return false;
     }
-    std::string failure = "the reader's checks refuse it";
-    if (!ReaderTakes(parsed, document.text, failure)) {
+    return true;
+}
+
+// The verdict of the reader's checks on a parsed document, with its message when it refuses.
+bool Accepted(const SceneDocument& document, const RapidSceneText& parsed, bool checked,
+              const std::string& failure, std::ostream& report)
+{
+    if (!checked) {
         ReportRefusal(document, failure, report);
         return false;
     }
@@ -105,6 +117,17 @@ bool ParseChecked(SceneDocument& document, RapidSceneText& parsed, std::ostream&
         return false;
     }
     return true;
+}
+
+// Parses as the program does (a byte order mark skipped) and checks with its reader.
+bool ParseChecked(SceneDocument& document, RapidSceneText& parsed, std::ostream& report)
+{
+    SkipMark(document);
+    if (!Parsed(document, parsed, report))
+        return false;
+    std::string failure = "the reader's checks refuse it";
+    const bool checked = ReaderTakes(parsed, document.text, failure);
+    return Accepted(document, parsed, checked, failure, report);
 }
 
 // The elements from the parsed tree; a document with members no table knows is read from its
@@ -145,22 +168,38 @@ bool ReadLevel(const std::string& path, size_t maxBytes, EmptyFile empty, bool w
         }
         out.empty = true;
         out.document.root = Json::Value();
+        std::string unused;
         if (withLayout)
-            ParseLayout("{}", out.layout, out.document.text);
+            (out.layout = std::make_unique<SceneLayout>())->Parse("{}", unused);
         out.document.text.clear();
         return true;
     }
+    // The layout, the reader's checks and the elements read the same text and tree, and nothing
+    // else: each has a thread of its own. The verdicts are taken in the order a reader gives them.
+    SkipMark(out.document);
+    const std::string& text = out.document.text;
+    std::string message;
+    if (withLayout)
+        out.layout = std::make_unique<SceneLayout>();
+    std::future<bool> laidOut;
+    if (withLayout)
+        laidOut = std::async(std::launch::async, [&] { return out.layout->Parse(text, message); });
     {
         RapidSceneText parsed;
-        if (!ParseChecked(out.document, parsed, report))
+        if (!Parsed(out.document, parsed, report))
             return false;
-        if (!ReadElements(out.document, parsed, out.elements)) {
+        std::string failure = "the reader's checks refuse it";
+        std::future<bool> checks =
+            std::async(std::launch::async, [&] { return ReaderTakes(parsed, text, failure); });
+        const bool elementsRead = ReadElements(out.document, parsed, out.elements);
+        if (!Accepted(out.document, parsed, checks.get(), failure, report))
+            return false;
+        if (!elementsRead) {
             report << ShownPath(path) << ": not a JSON document\n";
             return false;
         }
     }
-    std::string message;
-    if (withLayout && !ParseLayout(out.document.text, out.layout, message)) {
+    if (withLayout && !laidOut.get()) {
         report << ShownPath(path) << ": " << message << "\n";
         return false;
     }

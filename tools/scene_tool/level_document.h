@@ -14,8 +14,8 @@ struct LevelDocument
 {
     SceneDocument document;
     SceneElements elements;
-    std::unique_ptr<LayoutNode> layout; // only when asked for
-    bool empty = false;                 // a file of no text at all, read as a scene of nothing
+    std::unique_ptr<SceneLayout> layout; // only when asked for; places in document.text
+    bool empty = false;                  // a file of no text at all, read as a scene of nothing
 };
 
 enum class EmptyFile

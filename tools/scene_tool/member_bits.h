@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,27 @@ public:
         *this = std::string_view(joined);
     }
 
-    friend bool operator==(const MemberBits& a, const MemberBits& b) { return a.View() == b.View(); }
+    // Bytes held in the record are compared (and hashed) as a whole: the unused ones are zero.
+    friend bool operator==(const MemberBits& a, const MemberBits& b)
+    {
+        if (a.m_size != b.m_size)
+            return false;
+        if (a.m_size <= kLocal)
+            return std::memcmp(a.m_bytes, b.m_bytes, kLocal) == 0;
+        return std::memcmp(a.Heap(), b.Heap(), a.m_size) == 0;
+    }
+    size_t Hash() const
+    {
+        if (m_size > kLocal)
+            return std::hash<std::string_view>()(View());
+        uint64_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, m_bytes, sizeof(low));
+        std::memcpy(&high, m_bytes + sizeof(low), sizeof(high));
+        uint64_t out = (low ^ (uint64_t(high) << 32 | m_size)) * 0x9E3779B97F4A7C15ull;
+        out ^= (uint64_t(high) + m_size) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<size_t>(out ^ (out >> 29));
+    }
     friend bool operator!=(const MemberBits& a, const MemberBits& b) { return !(a == b); }
 
 private:
@@ -60,6 +81,7 @@ private:
     void Assign(std::string_view bytes)
     {
         m_size = static_cast<uint32_t>(bytes.size());
+        std::memset(m_bytes, 0, kLocal);
         char* to = m_bytes;
         if (m_size > kLocal) {
             to = new char[m_size];

@@ -69,8 +69,12 @@ int MergeCommand(int argc, char** argv)
     for (int i = 0; i < 3; ++i) {
         std::ostringstream problems;
         const EmptyFile empty = i == 0 ? EmptyFile::kNothing : EmptyFile::kRefused;
-        if (ReadLevel(arguments.plain[static_cast<size_t>(i)], maxBytes, empty, i > 0, levels[i], problems))
+        if (ReadLevel(arguments.plain[static_cast<size_t>(i)], maxBytes, empty, i > 0, levels[i], problems)) {
+            // The base is needed as elements only.
+            if (i == 0)
+                std::string().swap(levels[i].document.text);
             continue;
+        }
         std::string text = problems.str();
         if (arguments.Has("--name"))
             text = Renamed(text, arguments.plain[static_cast<size_t>(i)], name + " (" + sides[i] + ")");
@@ -81,7 +85,12 @@ int MergeCommand(int argc, char** argv)
         std::cerr << name << ": the base is empty (a file both sides added): merging two additions\n";
 
     MergeResult result = MergeScenes(levels[0], levels[1], levels[2]);
-    const std::string text = PrintLayout(*result.tree);
+    const std::string text = result.tree->Print();
+    // Only the merged text and OURS' are needed from here on: the check reads the text again.
+    result.tree.reset();
+    for (LevelDocument& level : levels)
+        level.elements = SceneElements();
+    std::string().swap(levels[2].document.text);
     std::ostringstream problems;
     if (!CheckLevelText(name + " (merged)", text, problems)) {
         std::cerr << problems.str() << name

@@ -128,6 +128,9 @@ private:
 
     void Body(const SceneElement& a, const SceneElement& b)
     {
+        // Most matched bodies are the same body: then no member and no fixture differs.
+        if (SameSignature(a, b, true))
+            return;
         ElementChange change = Change(ElementChange::Kind::kChanged, "body", ElementWhat("body", b), b);
         change.before = Place("body", a.index);
         change.after = Place("body", b.index);

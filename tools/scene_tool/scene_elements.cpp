@@ -7,10 +7,13 @@
 #include "serialization/styled_text.h"
 #include "serialization/world_serializer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -35,6 +38,11 @@ void AppendBits(std::string& out, float value)
     std::memcpy(bytes, &value, sizeof(value));
     out.append(bytes, sizeof(bytes));
 }
+
+// A part of a level's bodies read on a thread of its own holds at least this many; there are at
+// most so many parts.
+const size_t kBodiesPerPart = 2000;
+const size_t kMostBodyParts = 3;
 
 float FloatFromBits(std::string_view bits, size_t at)
 {
@@ -139,13 +147,38 @@ public:
         m_paths = &scene.paths;
         if (root.IsObject())
             ReadMembers(root, {&WorldTable()}, "", nullptr, scene.world);
-        ForEachElement(root, "body",
-                       [&](const N& body, int i) { scene.bodies.push_back(ReadBody(body, i)); });
+        ReadBodies(root, scene.bodies);
         ForEachElement(root, "joint",
                        [&](const N& joint, int i) { scene.joints.push_back(ReadJoint(joint, i)); });
     }
 
 private:
+    // A large level's bodies are read in parts, each by a reader on a thread of its own, into
+    // their places. (A jsoncpp tree is read in one part: its unknown members go to one list.)
+    void ReadBodies(const N& root, std::vector<SceneElement>& bodies)
+    {
+        std::vector<N> nodes;
+        ForEachElement(root, "body", [&](const N& body, int) { nodes.push_back(body); });
+        bodies.resize(nodes.size());
+        size_t parts = 1;
+        if constexpr (std::is_same<N, RapidNode>::value)
+            parts = std::max<size_t>(1, std::min(kMostBodyParts, nodes.size() / kBodiesPerPart));
+        const auto readPart = [&](ElementReader& reader, size_t part) {
+            const size_t begin = nodes.size() * part / parts, end = nodes.size() * (part + 1) / parts;
+            for (size_t i = begin; i < end; ++i)
+                bodies[i] = reader.ReadBody(nodes[i], static_cast<int>(i));
+        };
+        std::vector<ElementReader> readers(parts - 1);
+        std::vector<std::future<void>> others;
+        for (size_t part = 1; part < parts; ++part)
+            others.push_back(std::async(std::launch::async, readPart, std::ref(readers[part - 1]), part));
+        readPart(*this, 0);
+        for (std::future<void>& other : others)
+            other.get();
+        for (const ElementReader& reader : readers)
+            m_unknown = m_unknown || reader.m_unknown;
+    }
+
     static bool Find(const N& object, std::string_view key, N& out)
     {
         return object.IsObject() && object.Member(key, out);
@@ -563,6 +596,12 @@ size_t SignedMember(const SceneElement& element, size_t k, bool withName)
     return k;
 }
 
+// A table member's path is one static text for every document: most paths are the same text.
+bool SamePath(std::string_view a, std::string_view b)
+{
+    return (a.data() == b.data() && a.size() == b.size()) || a == b;
+}
+
 } // namespace
 
 bool SameSignature(const SceneElement& a, const SceneElement& b, bool withName)
@@ -572,7 +611,7 @@ bool SameSignature(const SceneElement& a, const SceneElement& b, bool withName)
     size_t i = SignedMember(a, 0, withName), j = SignedMember(b, 0, withName);
     for (; i < a.members.size() && j < b.members.size();
          i = SignedMember(a, i + 1, withName), j = SignedMember(b, j + 1, withName))
-        if (a.members[i].path != b.members[j].path || a.members[i].bits != b.members[j].bits)
+        if (a.members[i].bits != b.members[j].bits || !SamePath(a.members[i].path, b.members[j].path))
             return false;
     if (i < a.members.size() || j < b.members.size())
         return false;
@@ -589,8 +628,9 @@ size_t SignatureHash(const SceneElement& element, bool withName)
     const auto mix = [&out](size_t value) { out ^= value + 0x9E3779B97F4A7C15ull + (out << 6) + (out >> 2); };
     for (size_t k = SignedMember(element, 0, withName); k < element.members.size();
          k = SignedMember(element, k + 1, withName)) {
-        mix(hash(element.members[k].path));
-        mix(hash(element.members[k].bits));
+        // (Equal paths are equally long: their length is hash enough beside the value.)
+        mix(element.members[k].path.size());
+        mix(element.members[k].bits.Hash());
     }
     for (const SceneElement& fixture : element.fixtures)
         mix(SignatureHash(fixture, true));

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
 const char* const kShapeKeys[] = {"circle", "edge", "loop", "chain", "polygon"};
+// So many elements are matched on two threads; fewer take less than starting one.
+const size_t kManyElements = 1000;
 
 std::vector<int> Inverse(const std::vector<int>& map, size_t size)
 {
@@ -46,8 +50,14 @@ ThreeWay MatchThree(const std::vector<SceneElement>& base, const std::vector<Sce
                     const std::vector<SceneElement>& theirs, Matching matching = Matching::kLoose)
 {
     ThreeWay m;
+    // The two matchings read the elements only: of many, the one with THEIRS runs on a thread of
+    // its own.
+    const bool many = base.size() >= kManyElements;
+    std::future<std::vector<int>> baseToTheirs =
+        std::async(many ? std::launch::async : std::launch::deferred,
+                   [&] { return MatchElements(base, theirs, matching); });
     m.baseToOurs = MatchElements(base, ours, matching);
-    m.baseToTheirs = MatchElements(base, theirs, matching);
+    m.baseToTheirs = baseToTheirs.get();
     m.oursToBase = Inverse(m.baseToOurs, ours.size());
     m.theirsToBase = Inverse(m.baseToTheirs, theirs.size());
     std::vector<int> whichOurs, whichTheirs;
@@ -87,13 +97,13 @@ std::string ShownOrAbsent(const ElementMember* member)
     return member ? Shown(*member) : "(absent)";
 }
 
-const LayoutNode::Member* MemberOf(const LayoutNode* node, const std::string& key)
+using Node = SceneLayout::Node;
+const Node kNoNode = SceneLayout::kNoNode;
+
+// The member's place in the object, or npos (and for no object at all).
+size_t MemberOf(const SceneLayout& layout, Node node, const std::string& key)
 {
-    if (node)
-        for (const LayoutNode::Member& member : node->members)
-            if (member.key == key)
-                return &member;
-    return nullptr;
+    return node == kNoNode ? std::string::npos : layout.MemberIndex(node, key);
 }
 
 std::string Place(const char* kind, int index)
@@ -120,27 +130,34 @@ std::string ShapeBits(const SceneElement& fixture)
 }
 
 // The array's nodes the reader takes (up to its first null) go; the rest stay behind them.
-void ReplaceElements(LayoutNode& array, size_t read, std::vector<std::unique_ptr<LayoutNode>> merged)
+void ReplaceElements(SceneLayout& layout, Node array, size_t read, std::vector<Node> merged)
 {
-    for (size_t i = read; i < array.elements.size(); ++i)
-        merged.push_back(std::move(array.elements[i]));
-    array.elements = std::move(merged);
+    for (size_t i = read; i < layout.ElementCount(array); ++i)
+        merged.push_back(layout.ElementAt(array, i));
+    layout.SetElements(array, merged);
 }
 
-LayoutNode& ArrayMember(LayoutNode& object, const char* key)
+Node ArrayMember(SceneLayout& layout, Node object, const char* key)
 {
-    if (LayoutNode* array = object.Find(key))
-        return *array;
-    std::unique_ptr<LayoutNode> array(new LayoutNode);
-    array->kind = LayoutNode::Kind::kArray;
-    object.SetMember(std::string("\"") + key + "\"", key, std::move(array));
-    return *object.Find(key);
+    const Node found = layout.Find(object, key);
+    if (found != kNoNode)
+        return found;
+    const Node array = layout.EmptyArray();
+    layout.SetMember(object, std::string("\"") + key + "\"", key, array);
+    return array;
 }
+
+// The two layouts a merge works on: OURS' becomes the merged document.
+struct Layouts
+{
+    SceneLayout& ours;
+    const SceneLayout& theirs;
+};
 
 // An element as planned for the merged document.
 struct Planned
 {
-    std::unique_ptr<LayoutNode> node;
+    Node node = kNoNode;
     std::string id;
     std::string label;
     bool dropped = false; // THEIRS removed it; kept after all when a joint still names it
@@ -153,7 +170,10 @@ struct Planned
 class Merger
 {
 public:
-    explicit Merger(std::vector<MergeConflict>& conflicts) : m_conflicts(conflicts) {}
+    Merger(Layouts layouts, std::vector<MergeConflict>& conflicts)
+        : m_layouts(layouts), m_conflicts(conflicts)
+    {
+    }
 
     void Conflict(const std::string& element, const std::string& path, const std::string& base,
                   const std::string& ours, const std::string& theirs)
@@ -163,7 +183,7 @@ public:
 
     // Member by member; references (joints) receive the identity chosen for each reference.
     void Members(const SceneElement* base, const SceneElement& ours, const SceneElement& theirs,
-                 LayoutNode& oursNode, const LayoutNode& theirsNode, const std::string& label,
+                 Node oursNode, Node theirsNode, const std::string& label,
                  std::map<std::string, std::string>* references)
     {
         const bool shapeAsOne = ours.type != theirs.type || (base && base->type != ours.type);
@@ -206,21 +226,22 @@ public:
     }
 
     void Fixtures(const SceneElement* base, const SceneElement& ours, const SceneElement& theirs,
-                  LayoutNode& oursNode, const LayoutNode& theirsNode, const std::string& bodyLabel)
+                  Node oursNode, Node theirsNode, const std::string& bodyLabel)
     {
+        SceneLayout& layout = m_layouts.ours;
+        const SceneLayout& theirsLayout = m_layouts.theirs;
         static const std::vector<SceneElement> kNone;
         const std::vector<SceneElement>& baseFixtures = base ? base->fixtures : kNone;
         const ThreeWay m = MatchThree(baseFixtures, ours.fixtures, theirs.fixtures, Matching::kFixtures);
         if (ours.fixtures.empty() && theirs.fixtures.empty())
             return;
-        LayoutNode& oursArray = ArrayMember(oursNode, "fixture");
-        const LayoutNode* theirsArray = theirsNode.Find("fixture");
+        const Node oursArray = ArrayMember(layout, oursNode, "fixture");
+        const Node theirsArray = theirsLayout.Find(theirsNode, "fixture");
         const std::vector<int> oursFromTheirs = Inverse(m.theirsToOurs, ours.fixtures.size());
-        std::vector<std::unique_ptr<LayoutNode>> merged;
+        std::vector<Node> merged;
         for (size_t o = 0; o < ours.fixtures.size(); ++o) {
             const SceneElement& fixture = ours.fixtures[o];
-            std::unique_ptr<LayoutNode> node =
-                std::move(oursArray.elements[static_cast<size_t>(fixture.index)]);
+            const Node node = layout.ElementAt(oursArray, static_cast<size_t>(fixture.index));
             const std::string label = FixtureLabel(fixture, bodyLabel);
             const int b = m.oursToBase[o];
             const int t = b >= 0 ? m.baseToTheirs[static_cast<size_t>(b)] : oursFromTheirs[o];
@@ -231,20 +252,22 @@ public:
                 Conflict(label, "", "present", "changed", "removed");
             } else if (t >= 0) {
                 const SceneElement& other = theirs.fixtures[static_cast<size_t>(t)];
-                Members(b >= 0 ? &baseFixtures[static_cast<size_t>(b)] : nullptr, fixture, other, *node,
-                        *theirsArray->elements[static_cast<size_t>(other.index)], label, nullptr);
+                Members(b >= 0 ? &baseFixtures[static_cast<size_t>(b)] : nullptr, fixture, other, node,
+                        theirsLayout.ElementAt(theirsArray, static_cast<size_t>(other.index)), label,
+                        nullptr);
             }
-            merged.push_back(std::move(node));
+            merged.push_back(node);
         }
         RemovedByOurs(baseFixtures, theirs.fixtures, m,
                       [&](const SceneElement& removed) { return FixtureLabel(removed, bodyLabel); });
         for (size_t t = 0; t < theirs.fixtures.size(); ++t)
             if (m.theirsToBase[t] < 0 && m.theirsToOurs[t] < 0)
-                merged.push_back(
-                    theirsArray->elements[static_cast<size_t>(theirs.fixtures[t].index)]->Clone());
-        ReplaceElements(oursArray, ours.fixtures.size(), std::move(merged));
-        if (oursArray.elements.empty())
-            oursNode.SetMember("", "fixture", nullptr);
+                merged.push_back(layout.Import(
+                    theirsLayout,
+                    theirsLayout.ElementAt(theirsArray, static_cast<size_t>(theirs.fixtures[t].index))));
+        ReplaceElements(layout, oursArray, ours.fixtures.size(), std::move(merged));
+        if (layout.ElementCount(oursArray) == 0)
+            layout.SetMember(oursNode, "", "fixture", kNoNode);
     }
 
     // Elements OURS removed that THEIRS changed: they stay removed, as a conflict.
@@ -274,27 +297,33 @@ private:
     }
 
     // THEIRS' member (or its absence) into OURS' node; shape members inside the shape object.
-    static void Take(LayoutNode& oursNode, const LayoutNode& theirsNode, const std::string& path,
-                     const std::string& shape)
+    void Take(Node oursNode, Node theirsNode, const std::string& path, const std::string& shape)
     {
-        LayoutNode* parent = &oursNode;
-        const LayoutNode* theirsParent = &theirsNode;
+        SceneLayout& layout = m_layouts.ours;
+        const SceneLayout& theirsLayout = m_layouts.theirs;
+        Node parent = oursNode;
+        Node theirsParent = theirsNode;
         std::string key = path;
         if (!shape.empty() && path.compare(0, shape.size() + 1, shape + ".") == 0) {
-            parent = oursNode.Find(shape);
-            theirsParent = theirsNode.Find(shape);
+            parent = layout.Find(oursNode, shape);
+            theirsParent = theirsLayout.Find(theirsNode, shape);
             key = path.substr(shape.size() + 1);
         }
-        if (!parent)
+        if (parent == kNoNode)
             return;
-        const LayoutNode::Member* member = MemberOf(theirsParent, key);
-        parent->SetMember(member ? member->keyText : std::string(), key,
-                          member ? member->value->Clone() : nullptr);
+        const size_t member = MemberOf(theirsLayout, theirsParent, key);
+        if (member == std::string::npos)
+            layout.SetMember(parent, std::string(), key, kNoNode);
+        else
+            layout.SetMember(parent, theirsLayout.KeyText(theirsParent, member), key,
+                             layout.Import(theirsLayout, theirsLayout.MemberValue(theirsParent, member)));
     }
 
-    void Shape(const SceneElement* base, const SceneElement& ours, const SceneElement& theirs,
-               LayoutNode& oursNode, const LayoutNode& theirsNode, const std::string& label)
+    void Shape(const SceneElement* base, const SceneElement& ours, const SceneElement& theirs, Node oursNode,
+               Node theirsNode, const std::string& label)
     {
+        SceneLayout& layout = m_layouts.ours;
+        const SceneLayout& theirsLayout = m_layouts.theirs;
         const std::string b = base ? ShapeBits(*base) : std::string(), o = ShapeBits(ours),
                           t = ShapeBits(theirs);
         if (o == t || (base && b == t))
@@ -304,11 +333,15 @@ private:
             return;
         }
         for (const char* key : kShapeKeys)
-            oursNode.SetMember("", key, nullptr);
-        if (const LayoutNode::Member* member = MemberOf(&theirsNode, theirs.type))
-            oursNode.SetMember(member->keyText, member->key, member->value->Clone());
+            layout.SetMember(oursNode, "", key, kNoNode);
+        const size_t member = MemberOf(theirsLayout, theirsNode, theirs.type);
+        if (member != std::string::npos)
+            layout.SetMember(oursNode, theirsLayout.KeyText(theirsNode, member),
+                             theirsLayout.Key(theirsNode, member),
+                             layout.Import(theirsLayout, theirsLayout.MemberValue(theirsNode, member)));
     }
 
+    Layouts m_layouts;
     std::vector<MergeConflict>& m_conflicts;
 };
 
@@ -317,14 +350,14 @@ class SceneMerger
 public:
     SceneMerger(LevelDocument& base, LevelDocument& ours, LevelDocument& theirs, MergeResult& result)
         : m_base(base.elements), m_ours(ours.elements), m_theirs(theirs.elements), m_oursTree(*ours.layout),
-          m_theirsTree(*theirs.layout), m_merger(result.conflicts)
+          m_theirsTree(*theirs.layout), m_merger({*ours.layout, *theirs.layout}, result.conflicts)
     {
     }
 
     void Run()
     {
-        m_merger.Members(&m_base.world, m_ours.world, m_theirs.world, m_oursTree, m_theirsTree, "world",
-                         nullptr);
+        m_merger.Members(&m_base.world, m_ours.world, m_theirs.world, m_oursTree.Root(), m_theirsTree.Root(),
+                         "world", nullptr);
         const ThreeWay bodies = MatchThree(m_base.bodies, m_ours.bodies, m_theirs.bodies);
         ThreeWay joints = MatchJoints(bodies);
         PlanBodies(bodies);
@@ -363,14 +396,13 @@ private:
     template <typename MergeOne>
     std::vector<Planned> Plan(const char* kind, const std::vector<SceneElement>& base,
                               const std::vector<SceneElement>& ours, const std::vector<SceneElement>& theirs,
-                              const ThreeWay& m, LayoutNode* oursArray, const LayoutNode* theirsArray,
-                              MergeOne mergeOne)
+                              const ThreeWay& m, Node oursArray, Node theirsArray, MergeOne mergeOne)
     {
         std::vector<Planned> planned;
         const std::vector<int> oursFromTheirs = Inverse(m.theirsToOurs, ours.size());
         for (size_t o = 0; o < ours.size(); ++o) {
             Planned entry;
-            entry.node = std::move(oursArray->elements[static_cast<size_t>(ours[o].index)]);
+            entry.node = m_oursTree.ElementAt(oursArray, static_cast<size_t>(ours[o].index));
             entry.id = m.oursIds[o];
             entry.label = Label(kind, ours[o]);
             entry.gear = ours[o].type == "gear";
@@ -384,7 +416,8 @@ private:
             }
             const SceneElement* other = t >= 0 ? &theirs[static_cast<size_t>(t)] : nullptr;
             mergeOne(b >= 0 ? &base[static_cast<size_t>(b)] : nullptr, ours[o], other,
-                     other ? theirsArray->elements[static_cast<size_t>(other->index)].get() : nullptr, entry);
+                     other ? m_theirsTree.ElementAt(theirsArray, static_cast<size_t>(other->index)) : kNoNode,
+                     entry);
             planned.push_back(std::move(entry));
         }
         m_merger.RemovedByOurs(base, theirs, m,
@@ -393,7 +426,8 @@ private:
             if (m.theirsToBase[t] >= 0 || m.theirsToOurs[t] >= 0)
                 continue;
             Planned entry;
-            entry.node = theirsArray->elements[static_cast<size_t>(theirs[t].index)]->Clone();
+            entry.node = m_oursTree.Import(
+                m_theirsTree, m_theirsTree.ElementAt(theirsArray, static_cast<size_t>(theirs[t].index)));
             entry.id = m.theirsIds[t];
             entry.label = ElementWhat(kind, theirs[t]) + " (theirs " + Place(kind, theirs[t].index) + ")";
             entry.fromTheirs = true;
@@ -409,45 +443,55 @@ private:
     void PlanBodies(const ThreeWay& m)
     {
         m_bodies =
-            Plan("body", m_base.bodies, m_ours.bodies, m_theirs.bodies, m, m_oursTree.Find("body"),
-                 m_theirsTree.Find("body"),
+            Plan("body", m_base.bodies, m_ours.bodies, m_theirs.bodies, m,
+                 m_oursTree.Find(m_oursTree.Root(), "body"), m_theirsTree.Find(m_theirsTree.Root(), "body"),
                  [&](const SceneElement* base, const SceneElement& ours, const SceneElement* theirs,
-                     const LayoutNode* theirsNode, Planned& entry) {
-                     if (!theirs || entry.dropped)
+                     Node theirsNode, Planned& entry) {
+                     // (A body both sides hold alike has nothing to take from THEIRS.)
+                     if (!theirs || entry.dropped || SameSignature(ours, *theirs, true))
                          return;
-                     m_merger.Members(base, ours, *theirs, *entry.node, *theirsNode, entry.label, nullptr);
-                     m_merger.Fixtures(base, ours, *theirs, *entry.node, *theirsNode, entry.label);
+                     m_merger.Members(base, ours, *theirs, entry.node, theirsNode, entry.label, nullptr);
+                     m_merger.Fixtures(base, ours, *theirs, entry.node, theirsNode, entry.label);
                  });
     }
 
     void PlanJoints(const ThreeWay& m)
     {
-        m_joints = Plan("joint", m_base.joints, m_ours.joints, m_theirs.joints, m, m_oursTree.Find("joint"),
-                        m_theirsTree.Find("joint"),
-                        [&](const SceneElement* base, const SceneElement& ours, const SceneElement* theirs,
-                            const LayoutNode* theirsNode, Planned& entry) {
-                            for (const ElementMember& member : ours.members)
-                                if (member.reference != ElementMember::Reference::kNone)
-                                    entry.references[std::string(member.path)] = member.bits.str();
-                            entry.oursReferences = entry.references;
-                            if (theirs && !entry.dropped)
-                                m_merger.Members(base, ours, *theirs, *entry.node, *theirsNode, entry.label,
-                                                 &entry.references);
-                        });
+        m_joints =
+            Plan("joint", m_base.joints, m_ours.joints, m_theirs.joints, m,
+                 m_oursTree.Find(m_oursTree.Root(), "joint"), m_theirsTree.Find(m_theirsTree.Root(), "joint"),
+                 [&](const SceneElement* base, const SceneElement& ours, const SceneElement* theirs,
+                     Node theirsNode, Planned& entry) {
+                     for (const ElementMember& member : ours.members)
+                         if (member.reference != ElementMember::Reference::kNone)
+                             entry.references[std::string(member.path)] = member.bits.str();
+                     entry.oursReferences = entry.references;
+                     if (theirs && !entry.dropped)
+                         m_merger.Members(base, ours, *theirs, entry.node, theirsNode, entry.label,
+                                          &entry.references);
+                 });
     }
 
-    static Planned* Find(std::vector<Planned>& planned, const std::string& id)
+    // Each planned element by its identity (the first, were one given twice).
+    static std::unordered_map<std::string, Planned*> ById(std::vector<Planned>& planned)
     {
+        std::unordered_map<std::string, Planned*> byId;
         for (Planned& entry : planned)
-            if (entry.id == id)
-                return &entry;
-        return nullptr;
+            byId.emplace(entry.id, &entry);
+        return byId;
+    }
+
+    static Planned* Find(const std::unordered_map<std::string, Planned*>& byId, const std::string& id)
+    {
+        const auto found = byId.find(id);
+        return found == byId.end() ? nullptr : found->second;
     }
 
     // A body or joint THEIRS removed stays while a merged joint names it; a joint THEIRS added
     // that names what OURS removed is not added. Either way it is a conflict.
     void KeepWhatJointsName()
     {
+        const std::unordered_map<std::string, Planned*> bodies = ById(m_bodies), joints = ById(m_joints);
         for (bool changed = true; changed;) {
             changed = false;
             for (Planned& joint : m_joints) {
@@ -457,7 +501,7 @@ private:
                     if (reference.second == "none" || joint.dropped)
                         continue;
                     const bool isBody = reference.first.compare(0, 4, "body") == 0;
-                    Planned* target = Find(isBody ? m_bodies : m_joints, reference.second);
+                    Planned* target = Find(isBody ? bodies : joints, reference.second);
                     if (target && target->dropped) {
                         target->dropped = false;
                         m_merger.Conflict(target->label, "", "present",
@@ -482,11 +526,11 @@ private:
     void Assemble()
     {
         std::map<std::string, int> bodyPlaces, jointTable;
-        std::vector<std::unique_ptr<LayoutNode>> bodies, joints;
+        std::vector<Node> bodies, joints;
         for (Planned& body : m_bodies)
             if (!body.dropped) {
                 bodyPlaces[body.id] = static_cast<int>(bodies.size());
-                bodies.push_back(std::move(body.node));
+                bodies.push_back(body.node);
             }
         // Gears index the joint table, which holds every other joint first.
         int position = 0;
@@ -502,30 +546,31 @@ private:
                 const std::map<std::string, int>& places = isBody ? bodyPlaces : jointTable;
                 auto found = places.find(reference.second);
                 if (found != places.end())
-                    joint.node->SetMember("\"" + reference.first + "\"", reference.first,
-                                          ScalarNode(std::to_string(found->second)));
+                    m_oursTree.SetMember(joint.node, "\"" + reference.first + "\"", reference.first,
+                                         m_oursTree.Scalar(std::to_string(found->second)));
             }
-            joints.push_back(std::move(joint.node));
+            joints.push_back(joint.node);
         }
         Install("body", m_ours.bodies.size(), std::move(bodies));
         Install("joint", m_ours.joints.size(), std::move(joints));
     }
 
-    void Install(const char* key, size_t read, std::vector<std::unique_ptr<LayoutNode>> merged)
+    void Install(const char* key, size_t read, std::vector<Node> merged)
     {
-        if (merged.empty() && !m_oursTree.Find(key))
+        const Node root = m_oursTree.Root();
+        if (merged.empty() && m_oursTree.Find(root, key) == kNoNode)
             return;
-        LayoutNode& array = ArrayMember(m_oursTree, key);
-        ReplaceElements(array, read, std::move(merged));
-        if (array.elements.empty())
-            m_oursTree.SetMember("", key, nullptr);
+        const Node array = ArrayMember(m_oursTree, root, key);
+        ReplaceElements(m_oursTree, array, read, std::move(merged));
+        if (m_oursTree.ElementCount(array) == 0)
+            m_oursTree.SetMember(root, "", key, kNoNode);
     }
 
     SceneElements& m_base;
     SceneElements& m_ours;
     SceneElements& m_theirs;
-    LayoutNode& m_oursTree;
-    LayoutNode& m_theirsTree;
+    SceneLayout& m_oursTree;
+    const SceneLayout& m_theirsTree;
     Merger m_merger;
     std::vector<Planned> m_bodies, m_joints;
 };

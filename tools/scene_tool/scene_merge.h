@@ -19,7 +19,7 @@ struct MergeConflict
 
 struct MergeResult
 {
-    std::unique_ptr<LayoutNode> tree;
+    std::unique_ptr<SceneLayout> tree; // places in OURS' and THEIRS' texts
     std::vector<MergeConflict> conflicts;
 };
 
