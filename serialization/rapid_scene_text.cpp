@@ -60,11 +60,21 @@ class TreeBuilder
 public:
     explicit TreeBuilder(RapidArena& arena) : m_arena(arena) {}
 
+    // Hands the root's body array's elements to sink as each is complete, built in
+    // elementArena, which is cleared after each.
+    void StreamBodies(RapidElementSink* sink, RapidArena& elementArena)
+    {
+        m_sink = sink;
+        m_elementArena = &elementArena;
+    }
+
     bool Scalar(const RapidValue& value)
     {
         if (++m_count > kMaxJsonValues)
             return false;
         m_values.push_back(value);
+        if (m_frames.size() == 2 && m_frames[1].streamed)
+            Emit();
         return true;
     }
     bool Integer(int64_t integer, std::ptrdiff_t offset)
@@ -98,7 +108,10 @@ public:
     {
         if (++m_count > kMaxJsonValues || m_frames.size() >= size_t(kMaxNestingDepth))
             return false;
-        m_frames.push_back({object, false, offset, m_values.size(), m_keys.size(), ++m_objectCount});
+        const bool streamed =
+            m_sink && !object && m_frames.size() == 1 && m_frames[0].object && m_keyIds.back() == BodyKey();
+        m_frames.push_back(
+            {object, false, streamed, offset, m_values.size(), m_keys.size(), ++m_objectCount, 0});
         return true;
     }
     std::ptrdiff_t TopOffset() const { return m_frames.back().offset; }
@@ -129,9 +142,15 @@ public:
         const size_t count = m_values.size() - frame.valueStart;
         RapidValue value = MakeValue(frame.object ? RapidKind::kObject : RapidKind::kArray, frame.offset);
         value.m_size = static_cast<uint32_t>(count);
-        if (frame.object) {
+        const bool inElement = m_frames.size() >= 2 && m_frames[1].streamed;
+        RapidArena& arena = inElement ? *m_elementArena : m_arena;
+        if (frame.streamed) {
+            // Its elements went to the sink.
+            value.m_size = static_cast<uint32_t>(frame.streamedCount);
+            value.m_data.elements = nullptr;
+        } else if (frame.object) {
             RapidMember* members =
-                count ? static_cast<RapidMember*>(m_arena.Allocate(count * sizeof(RapidMember))) : nullptr;
+                count ? static_cast<RapidMember*>(arena.Allocate(count * sizeof(RapidMember))) : nullptr;
             for (size_t i = 0; i < count; ++i) {
                 const std::string_view key = m_keys[frame.keyStart + i];
                 members[i].key = key.data();
@@ -146,13 +165,15 @@ public:
             m_checkedKeys.resize(frame.keyStart);
         } else {
             RapidValue* elements =
-                count ? static_cast<RapidValue*>(m_arena.Allocate(count * sizeof(RapidValue))) : nullptr;
+                count ? static_cast<RapidValue*>(arena.Allocate(count * sizeof(RapidValue))) : nullptr;
             if (count)
                 std::memcpy(elements, &m_values[frame.valueStart], count * sizeof(RapidValue));
             value.m_data.elements = elements;
         }
         m_values.resize(frame.valueStart);
         m_values.push_back(value);
+        if (m_frames.size() == 2 && m_frames[1].streamed)
+            Emit();
         return true;
     }
     const RapidValue& Root() const { return m_values.front(); }
@@ -162,11 +183,26 @@ private:
     {
         bool object;
         bool hashed;
+        bool streamed; // the root's body array, whose elements go to the sink
         std::ptrdiff_t offset;
         size_t valueStart;
         size_t keyStart;
         uint32_t stamp; // tells this object's interned keys from those of objects before it
+        size_t streamedCount;
     };
+
+    static SceneKey BodyKey()
+    {
+        static const SceneKey kBody = KeyNamed("body");
+        return kBody;
+    }
+    // The element just completed in the streamed array, to the sink and gone.
+    void Emit()
+    {
+        m_sink->Element(m_values.back(), m_frames[1].streamedCount++);
+        m_values.pop_back();
+        m_elementArena->Clear();
+    }
     static const size_t kSmallObject = 16;
 
     // Most objects hold a handful of keys, compared in a line; a large one gets a hash table,
@@ -222,6 +258,8 @@ private:
     }
 
     RapidArena& m_arena;
+    RapidElementSink* m_sink = nullptr;
+    RapidArena* m_elementArena = nullptr;
     std::vector<RapidValue> m_values;
     struct Seen
     {
@@ -752,7 +790,8 @@ RapidSceneText::RapidSceneText() : m_root(MakeValue(RapidKind::kNull, -1)) {}
 
 RapidSceneText::~RapidSceneText() = default;
 
-bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error, bool terminated)
+bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error, bool terminated,
+                           RapidElementSink* bodies)
 {
     error = SceneTextError();
     m_arena.Clear();
@@ -763,8 +802,8 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
     if (bytes < (size_t(1) << 32) - 64) {
         // rapidjson stops at a NUL; jsoncpp takes one only inside a comment.
         if (!std::memchr(begin, '\0', bytes) &&
-            (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end)
-                                                              : ParseFast(begin, end)))
+            (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end, bodies)
+                                                              : ParseFast(begin, end, bodies)))
             return true;
         m_slowPass = true;
         if (ParseSlow(begin, end))
@@ -786,7 +825,7 @@ bool RapidSceneText::HasLoneCarriageReturn(const char* begin, const char* end)
     return false;
 }
 
-bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
+bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end, RapidElementSink* bodies)
 {
     // Scratch space as large as the text, of which only the longest string's bytes are ever
     // touched (and so become resident).
@@ -794,6 +833,8 @@ bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
     // The stream writes only to the scratch space.
     InPlaceStream stream(const_cast<char*>(begin), scratch);
     TreeBuilder builder(m_arena);
+    if (bodies)
+        builder.StreamBodies(bodies, m_elementArena);
     FastHandler handler(builder, stream);
     handler.m_arena = &m_arena;
     rapidjson::Reader reader;
@@ -805,7 +846,7 @@ bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
     return true;
 }
 
-bool RapidSceneText::ParseFast(const char* begin, const char* end)
+bool RapidSceneText::ParseFast(const char* begin, const char* end, RapidElementSink* bodies)
 {
     const size_t bytes = static_cast<size_t>(end - begin);
     ParseBuffer(m_buffer, m_bufferBytes, bytes);
@@ -821,6 +862,8 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end)
             *p = '\n';
     InPlaceStream stream(m_buffer.get(), nullptr);
     TreeBuilder builder(m_arena);
+    if (bodies)
+        builder.StreamBodies(bodies, m_elementArena);
     FastHandler handler(builder, stream);
     rapidjson::Reader reader;
     // Not kParseFullPrecisionFlag: its result is not always the nearest double either (it misses
