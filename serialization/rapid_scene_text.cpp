@@ -327,8 +327,11 @@ inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString
     while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
         ++p;
     const size_t run = static_cast<size_t>(p - is.src_);
-    // In a copy parsed in place the output trails the input over the same bytes.
-    if (os.dst_ != is.src_)
+    // In a copy parsed in place the output trails the input over the same bytes. Read where it
+    // lies, a string without escapes is kept as the text between its quotes, and its decoded
+    // bytes are never looked at: only their count is needed.
+    const bool wholeString = is.src_ == is.contentStart_ && *p == '"';
+    if (os.dst_ != is.src_ && !wholeString)
         std::memmove(os.dst_, is.src_, run);
     os.dst_ += run;
     is.src_ += run;
@@ -800,10 +803,10 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
     // Sizes are 32 bits in the tree, as in rapidjson; the file reader stops long before.
     const size_t bytes = static_cast<size_t>(end - begin);
     if (bytes < (size_t(1) << 32) - 64) {
-        // rapidjson stops at a NUL; jsoncpp takes one only inside a comment.
-        if (!std::memchr(begin, '\0', bytes) &&
-            (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end, bodies)
-                                                              : ParseFast(begin, end, bodies)))
+        // rapidjson stops at a NUL, where jsoncpp takes one only inside a comment: a text that
+        // holds one takes the slow pass, whether rapidjson ends there or fails before.
+        if (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end, bodies)
+                                                             : ParseFast(begin, end, bodies))
             return true;
         m_slowPass = true;
         if (ParseSlow(begin, end))
@@ -840,7 +843,7 @@ bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end, RapidE
     rapidjson::Reader reader;
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseCommentsFlag>(stream, handler);
-    if (result.IsError())
+    if (result.IsError() || stream.src_ != end)
         return false;
     m_root = builder.Root();
     return true;
@@ -872,7 +875,7 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end, RapidElementS
     // number, which UBSan reports.
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseCommentsFlag>(stream, handler);
-    if (result.IsError())
+    if (result.IsError() || stream.src_ != m_buffer.get() + bytes)
         return false;
     m_root = builder.Root();
     return true;
