@@ -24,6 +24,34 @@ uint32_t KeyHash(std::string_view name)
     return (ends ^ static_cast<uint32_t>(size) << 24) * 2654435761u >> 21;
 }
 
+// Whether two runs of size bytes are the same: names are short, and a call to memcmp costs more
+// than the comparison. Reads only inside both runs.
+inline bool SameBytes(const char* a, const char* b, size_t size)
+{
+    if (size > 16)
+        return std::memcmp(a, b, size) == 0;
+    if (size >= 8) {
+        uint64_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + size - 8, 8);
+        std::memcpy(&b1, b + size - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (size >= 4) {
+        uint32_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + size - 4, 4);
+        std::memcpy(&b1, b + size - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The interned names and the open-addressed table that finds them; built once, read-only after.
 class KeyTable
 {
@@ -59,7 +87,7 @@ public:
         for (uint32_t slot = KeyHash(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
             const SceneKey key = m_slots[slot];
             if (key == kUnknownKey || (m_names[key].size() == name.size() &&
-                                       std::memcmp(m_names[key].data(), name.data(), name.size()) == 0))
+                                       SameBytes(m_names[key].data(), name.data(), name.size())))
                 return key;
         }
     }

@@ -23,6 +23,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -90,7 +91,7 @@ public:
     }
 
     size_t Count() const { return m_count; }
-    const Entry& At(size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+    const Entry& At(size_t i) const { return i < kInline ? Inline()[i] : m_more[i - kInline]; }
     // Whether a member has a key no table names.
     bool HasUnknown() const { return m_unknown; }
 
@@ -105,14 +106,18 @@ private:
     {
         m_unknown |= id == kUnknownKey;
         if (m_count < kInline)
-            m_inline[m_count] = Entry{key, value, id};
+            new (m_inline + m_count * sizeof(Entry)) Entry{key, value, id};
         else
             m_more.push_back(Entry{key, value, id});
         ++m_count;
     }
 
+    const Entry* Inline() const { return std::launder(reinterpret_cast<const Entry*>(m_inline)); }
+
     static const size_t kInline = 20;
-    Entry m_inline[kInline];
+    static_assert(std::is_trivially_destructible<Entry>::value, "inline entries are never destroyed");
+    // Only the entries added are constructed: most objects hold far fewer than kInline.
+    alignas(Entry) unsigned char m_inline[kInline * sizeof(Entry)];
     std::vector<Entry> m_more;
     size_t m_count = 0;
     bool m_unknown = false;
