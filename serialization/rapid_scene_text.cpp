@@ -798,6 +798,7 @@ bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& e
 {
     error = SceneTextError();
     m_arena.Clear();
+    m_elementArena.Clear(); // a failed parse may leave an element's tree there
     m_root = MakeValue(RapidKind::kNull, -1);
     m_slowPass = false;
     // Sizes are 32 bits in the tree, as in rapidjson; the file reader stops long before.
