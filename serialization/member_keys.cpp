@@ -24,6 +24,36 @@ uint32_t KeyHash(std::string_view name)
     return (ends ^ static_cast<uint32_t>(size) << 24) * 2654435761u >> 21;
 }
 
+// A name of at most 16 bytes as two words that hold all its bytes: two names of one length are
+// the same exactly when their words are. Reads only inside the name.
+struct NameWords
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    bool operator==(const NameWords& other) const { return head == other.head && tail == other.tail; }
+};
+
+constexpr size_t kShortName = 16;
+
+inline NameWords WordsOf(const char* text, size_t size)
+{
+    NameWords words;
+    if (size >= 8) {
+        std::memcpy(&words.head, text, 8);
+        std::memcpy(&words.tail, text + size - 8, 8);
+    } else if (size >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + size - 4, 4);
+        words.head = head;
+        words.tail = tail;
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            words.head |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+    }
+    return words;
+}
+
 // The interned names and the open-addressed table that finds them; built once, read-only after.
 class KeyTable
 {
@@ -43,8 +73,13 @@ public:
                     if (row.alias)
                         Add(row.alias);
                 }
-        for (const MemberTable* table : Tables())
+        for (const MemberTable* table : Tables()) {
+            uint32_t slot = TableHash(table);
+            while (m_tableSlots[slot].table)
+                slot = (slot + 1) & (kTableSlots - 1);
+            m_tableSlots[slot] = {table, m_keys.size()};
             m_keys.push_back(Build(*table));
+        }
         for (size_t i = 0; i < 5; ++i)
             m_shapeKeys[i] = Find(ShapeTable(kShapeKinds[i]).name);
         for (SceneKey key = 0; key < m_names.size(); ++key) {
@@ -54,22 +89,33 @@ public:
         }
     }
 
+    // A name is compared by its words (a call to memcmp costs more than the comparison); only
+    // a long one by its bytes.
     SceneKey Find(std::string_view name) const
     {
+        const size_t size = name.size();
+        const bool isShort = size <= kShortName;
+        const NameWords words = isShort ? WordsOf(name.data(), size) : NameWords();
         for (uint32_t slot = KeyHash(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
             const SceneKey key = m_slots[slot];
-            if (key == kUnknownKey || (m_names[key].size() == name.size() &&
-                                       std::memcmp(m_names[key].data(), name.data(), name.size()) == 0))
+            if (key == kUnknownKey)
+                return key;
+            const Interned& interned = m_interned[key];
+            if (interned.size == size && (isShort ? interned.words == words
+                                                  : std::memcmp(m_names[key].data(), name.data(), size) == 0))
                 return key;
         }
     }
 
+    // Asked for every object read: found by the table's address in one probe or a few.
     const TableKeys& KeysOf(const MemberTable& table) const
     {
-        const std::vector<const MemberTable*>& tables = Tables();
-        for (size_t i = 0; i < tables.size(); ++i)
-            if (tables[i] == &table)
-                return m_keys[i];
+        for (uint32_t slot = TableHash(&table);; slot = (slot + 1) & (kTableSlots - 1)) {
+            if (m_tableSlots[slot].table == &table)
+                return m_keys[m_tableSlots[slot].index];
+            if (!m_tableSlots[slot].table)
+                break;
+        }
         assert(false && "a table of scene_tables.h");
         return m_keys.front();
     }
@@ -78,6 +124,14 @@ public:
     bool AnyJointKnows(SceneKey key) const { return key != kUnknownKey && m_jointKnows[key]; }
 
 private:
+    static constexpr uint32_t kTableSlots = 128; // a power of two, several times the tables
+
+    static uint32_t TableHash(const MemberTable* table)
+    {
+        const uint64_t address = reinterpret_cast<uintptr_t>(table);
+        return static_cast<uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 57) & (kTableSlots - 1);
+    }
+
     static const std::vector<const MemberTable*>& JointTables()
     {
         static const std::vector<const MemberTable*> tables = [] {
@@ -112,6 +166,8 @@ private:
         while (m_slots[slot] != kUnknownKey)
             slot = (slot + 1) & (kSlots - 1);
         m_slots[slot] = static_cast<SceneKey>(m_names.size());
+        const size_t size = std::strlen(name);
+        m_interned[m_names.size()] = Interned{size <= kShortName ? WordsOf(name, size) : NameWords(), size};
         m_names.emplace_back(name);
     }
 
@@ -154,14 +210,28 @@ private:
         return keys;
     }
 
+    struct Interned
+    {
+        NameWords words;
+        size_t size;
+    };
+
     SceneKey m_slots[kSlots];
     std::vector<std::string> m_names;
+    Interned m_interned[kMaxSceneKeys];
+    struct TableSlot
+    {
+        const MemberTable* table = nullptr;
+        size_t index = 0;
+    };
+    TableSlot m_tableSlots[kTableSlots];
     std::vector<TableKeys> m_keys;
     SceneKey m_shapeKeys[5];
     bool m_jointKnows[kMaxSceneKeys];
 };
 
-const KeyTable& Keys()
+// Asked for every key read: kept inline so that a lookup is a leaf call.
+[[gnu::always_inline]] inline const KeyTable& Keys()
 {
     static const KeyTable table;
     return table;

@@ -60,11 +60,21 @@ class TreeBuilder
 public:
     explicit TreeBuilder(RapidArena& arena) : m_arena(arena) {}
 
+    // Hands the root's body array's elements to sink as each is complete, built in
+    // elementArena, which is cleared after each.
+    void StreamBodies(RapidElementSink* sink, RapidArena& elementArena)
+    {
+        m_sink = sink;
+        m_elementArena = &elementArena;
+    }
+
     bool Scalar(const RapidValue& value)
     {
         if (++m_count > kMaxJsonValues)
             return false;
         m_values.push_back(value);
+        if (m_frames.size() == 2 && m_frames[1].streamed)
+            Emit();
         return true;
     }
     bool Integer(int64_t integer, std::ptrdiff_t offset)
@@ -98,7 +108,10 @@ public:
     {
         if (++m_count > kMaxJsonValues || m_frames.size() >= size_t(kMaxNestingDepth))
             return false;
-        m_frames.push_back({object, false, offset, m_values.size(), m_keys.size(), ++m_objectCount});
+        const bool streamed =
+            m_sink && !object && m_frames.size() == 1 && m_frames[0].object && m_keyIds.back() == BodyKey();
+        m_frames.push_back(
+            {object, false, streamed, offset, m_values.size(), m_keys.size(), ++m_objectCount, 0});
         return true;
     }
     std::ptrdiff_t TopOffset() const { return m_frames.back().offset; }
@@ -129,9 +142,15 @@ public:
         const size_t count = m_values.size() - frame.valueStart;
         RapidValue value = MakeValue(frame.object ? RapidKind::kObject : RapidKind::kArray, frame.offset);
         value.m_size = static_cast<uint32_t>(count);
-        if (frame.object) {
+        const bool inElement = m_frames.size() >= 2 && m_frames[1].streamed;
+        RapidArena& arena = inElement ? *m_elementArena : m_arena;
+        if (frame.streamed) {
+            // Its elements went to the sink.
+            value.m_size = static_cast<uint32_t>(frame.streamedCount);
+            value.m_data.elements = nullptr;
+        } else if (frame.object) {
             RapidMember* members =
-                count ? static_cast<RapidMember*>(m_arena.Allocate(count * sizeof(RapidMember))) : nullptr;
+                count ? static_cast<RapidMember*>(arena.Allocate(count * sizeof(RapidMember))) : nullptr;
             for (size_t i = 0; i < count; ++i) {
                 const std::string_view key = m_keys[frame.keyStart + i];
                 members[i].key = key.data();
@@ -146,13 +165,15 @@ public:
             m_checkedKeys.resize(frame.keyStart);
         } else {
             RapidValue* elements =
-                count ? static_cast<RapidValue*>(m_arena.Allocate(count * sizeof(RapidValue))) : nullptr;
+                count ? static_cast<RapidValue*>(arena.Allocate(count * sizeof(RapidValue))) : nullptr;
             if (count)
                 std::memcpy(elements, &m_values[frame.valueStart], count * sizeof(RapidValue));
             value.m_data.elements = elements;
         }
         m_values.resize(frame.valueStart);
         m_values.push_back(value);
+        if (m_frames.size() == 2 && m_frames[1].streamed)
+            Emit();
         return true;
     }
     const RapidValue& Root() const { return m_values.front(); }
@@ -162,11 +183,26 @@ private:
     {
         bool object;
         bool hashed;
+        bool streamed; // the root's body array, whose elements go to the sink
         std::ptrdiff_t offset;
         size_t valueStart;
         size_t keyStart;
         uint32_t stamp; // tells this object's interned keys from those of objects before it
+        size_t streamedCount;
     };
+
+    static SceneKey BodyKey()
+    {
+        static const SceneKey kBody = KeyNamed("body");
+        return kBody;
+    }
+    // The element just completed in the streamed array, to the sink and gone.
+    void Emit()
+    {
+        m_sink->Element(m_values.back(), m_frames[1].streamedCount++);
+        m_values.pop_back();
+        m_elementArena->Clear();
+    }
     static const size_t kSmallObject = 16;
 
     // Most objects hold a handful of keys, compared in a line; a large one gets a hash table,
@@ -222,6 +258,8 @@ private:
     }
 
     RapidArena& m_arena;
+    RapidElementSink* m_sink = nullptr;
+    RapidArena* m_elementArena = nullptr;
     std::vector<RapidValue> m_values;
     struct Seen
     {
@@ -289,8 +327,11 @@ inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString
     while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
         ++p;
     const size_t run = static_cast<size_t>(p - is.src_);
-    // In a copy parsed in place the output trails the input over the same bytes.
-    if (os.dst_ != is.src_)
+    // In a copy parsed in place the output trails the input over the same bytes. Read where it
+    // lies, a string without escapes is kept as the text between its quotes, and its decoded
+    // bytes are never looked at: only their count is needed.
+    const bool wholeString = is.src_ == is.contentStart_ && *p == '"';
+    if (os.dst_ != is.src_ && !wholeString)
         std::memmove(os.dst_, is.src_, run);
     os.dst_ += run;
     is.src_ += run;
@@ -752,19 +793,21 @@ RapidSceneText::RapidSceneText() : m_root(MakeValue(RapidKind::kNull, -1)) {}
 
 RapidSceneText::~RapidSceneText() = default;
 
-bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error, bool terminated)
+bool RapidSceneText::Parse(const char* begin, const char* end, SceneTextError& error, bool terminated,
+                           RapidElementSink* bodies)
 {
     error = SceneTextError();
     m_arena.Clear();
+    m_elementArena.Clear(); // a failed parse may leave an element's tree there
     m_root = MakeValue(RapidKind::kNull, -1);
     m_slowPass = false;
     // Sizes are 32 bits in the tree, as in rapidjson; the file reader stops long before.
     const size_t bytes = static_cast<size_t>(end - begin);
     if (bytes < (size_t(1) << 32) - 64) {
-        // rapidjson stops at a NUL; jsoncpp takes one only inside a comment.
-        if (!std::memchr(begin, '\0', bytes) &&
-            (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end)
-                                                              : ParseFast(begin, end)))
+        // rapidjson stops at a NUL, where jsoncpp takes one only inside a comment: a text that
+        // holds one takes the slow pass, whether rapidjson ends there or fails before.
+        if (terminated && !HasLoneCarriageReturn(begin, end) ? ParseWhereItLies(begin, end, bodies)
+                                                             : ParseFast(begin, end, bodies))
             return true;
         m_slowPass = true;
         if (ParseSlow(begin, end))
@@ -786,7 +829,7 @@ bool RapidSceneText::HasLoneCarriageReturn(const char* begin, const char* end)
     return false;
 }
 
-bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
+bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end, RapidElementSink* bodies)
 {
     // Scratch space as large as the text, of which only the longest string's bytes are ever
     // touched (and so become resident).
@@ -794,18 +837,20 @@ bool RapidSceneText::ParseWhereItLies(const char* begin, const char* end)
     // The stream writes only to the scratch space.
     InPlaceStream stream(const_cast<char*>(begin), scratch);
     TreeBuilder builder(m_arena);
+    if (bodies)
+        builder.StreamBodies(bodies, m_elementArena);
     FastHandler handler(builder, stream);
     handler.m_arena = &m_arena;
     rapidjson::Reader reader;
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseCommentsFlag>(stream, handler);
-    if (result.IsError())
+    if (result.IsError() || stream.src_ != end)
         return false;
     m_root = builder.Root();
     return true;
 }
 
-bool RapidSceneText::ParseFast(const char* begin, const char* end)
+bool RapidSceneText::ParseFast(const char* begin, const char* end, RapidElementSink* bodies)
 {
     const size_t bytes = static_cast<size_t>(end - begin);
     ParseBuffer(m_buffer, m_bufferBytes, bytes);
@@ -821,6 +866,8 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end)
             *p = '\n';
     InPlaceStream stream(m_buffer.get(), nullptr);
     TreeBuilder builder(m_arena);
+    if (bodies)
+        builder.StreamBodies(bodies, m_elementArena);
     FastHandler handler(builder, stream);
     rapidjson::Reader reader;
     // Not kParseFullPrecisionFlag: its result is not always the nearest double either (it misses
@@ -829,7 +876,7 @@ bool RapidSceneText::ParseFast(const char* begin, const char* end)
     // number, which UBSan reports.
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseCommentsFlag>(stream, handler);
-    if (result.IsError())
+    if (result.IsError() || stream.src_ != m_buffer.get() + bytes)
         return false;
     m_root = builder.Root();
     return true;

@@ -71,6 +71,17 @@ private:
     size_t m_chunkBytes = size_t(64) << 10;
 };
 
+// Takes the elements of the root object's "body" array one at a time while the text is parsed,
+// so that a large document's bodies are read while they are fresh and never all held as a tree.
+// Each element's tree lives only during the call; the array itself is left in the tree with its
+// size and without elements.
+class RapidElementSink
+{
+public:
+    virtual ~RapidElementSink() = default;
+    virtual void Element(const RapidValue& element, size_t index) = 0;
+};
+
 class RapidSceneText
 {
 public:
@@ -83,15 +94,19 @@ public:
     // error ParseSceneText gives. The tree lives until the next Parse or the destruction.
     // terminated: *end is a readable NUL (as in a std::string), so the text is read where it
     // lies and the tree's strings point into it: the text must then outlive the tree too.
-    bool Parse(const char* begin, const char* end, SceneTextError& error, bool terminated = false);
+    // bodies, when given, takes the body array's elements (above) if the text is read in one
+    // pass; after the slower pass (TookSlowPass) the tree holds them all, and what the sink was
+    // given is void.
+    bool Parse(const char* begin, const char* end, SceneTextError& error, bool terminated = false,
+               RapidElementSink* bodies = nullptr);
     const RapidValue& Root() const { return m_root; }
     // Whether the last text needed the slow pass (it took a form rapidjson refuses).
     bool TookSlowPass() const { return m_slowPass; }
 
 private:
     static bool HasLoneCarriageReturn(const char* begin, const char* end);
-    bool ParseWhereItLies(const char* begin, const char* end);
-    bool ParseFast(const char* begin, const char* end);
+    bool ParseWhereItLies(const char* begin, const char* end, RapidElementSink* bodies);
+    bool ParseFast(const char* begin, const char* end, RapidElementSink* bodies);
     bool ParseSlow(const char* begin, const char* end);
 
     std::unique_ptr<char[]> m_buffer; // the copy parsed in place; strings point into it
@@ -99,6 +114,7 @@ private:
     std::unique_ptr<char[]> m_scratch; // strings decoded while the text is read where it lies
     size_t m_scratchBytes = 0;
     RapidArena m_arena;
+    RapidArena m_elementArena; // one streamed element's tree at a time
     RapidValue m_root;
     bool m_slowPass = false;
 };

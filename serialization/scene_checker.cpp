@@ -64,6 +64,19 @@ void SceneChecker::Warn(const ScenePath& path, const char* key, std::ptrdiff_t o
     m_warnings->push_back(warning);
 }
 
+void SceneChecker::Append(const std::vector<SceneProblem>& problems,
+                          const std::vector<SceneProblem>& warnings)
+{
+    for (const SceneProblem& problem : problems)
+        if (m_problems.size() < kMaxProblems)
+            m_problems.push_back(problem);
+    if (!m_warnings)
+        return;
+    for (const SceneProblem& warning : warnings)
+        if (m_warnings->size() < kMaxProblems)
+            m_warnings->push_back(warning);
+}
+
 BodySummary SceneChecker::Summarize(const BodyDescription& body)
 {
     BodySummary summary;

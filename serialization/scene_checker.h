@@ -90,6 +90,9 @@ public:
         return *at == '-' && (at + 1 == m_text->end || at[1] < '0' || at[1] > '9');
     }
 
+    // Appends problems and warnings another checker collected, as if reported here in order.
+    void Append(const std::vector<SceneProblem>& problems, const std::vector<SceneProblem>& warnings);
+
     // Fixtures read so far in the document, against its limit.
     size_t m_fixtureCount = 0;
 

@@ -16,12 +16,14 @@
 #include "serialization/scene_text.h"
 #include "serialization/scene_checker.h"
 #include "serialization/scene_values.h"
+#include "serialization/streamed_bodies.h"
 
 #include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,7 +91,7 @@ public:
     }
 
     size_t Count() const { return m_count; }
-    const Entry& At(size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+    const Entry& At(size_t i) const { return i < kInline ? Inline()[i] : m_more[i - kInline]; }
     // Whether a member has a key no table names.
     bool HasUnknown() const { return m_unknown; }
 
@@ -104,14 +106,18 @@ private:
     {
         m_unknown |= id == kUnknownKey;
         if (m_count < kInline)
-            m_inline[m_count] = Entry{key, value, id};
+            new (m_inline + m_count * sizeof(Entry)) Entry{key, value, id};
         else
             m_more.push_back(Entry{key, value, id});
         ++m_count;
     }
 
+    const Entry* Inline() const { return std::launder(reinterpret_cast<const Entry*>(m_inline)); }
+
     static const size_t kInline = 20;
-    Entry m_inline[kInline];
+    static_assert(std::is_trivially_destructible<Entry>::value, "inline entries are never destroyed");
+    // Only the entries added are constructed: most objects hold far fewer than kInline.
+    alignas(Entry) unsigned char m_inline[kInline * sizeof(Entry)];
     std::vector<Entry> m_more;
     size_t m_count = 0;
     bool m_unknown = false;
@@ -122,6 +128,9 @@ template <typename N> class SceneReader
 {
 public:
     explicit SceneReader(SceneChecker& checker) : m_checker(checker) {}
+    // The body array's elements were read while the text was parsed: ReadScene takes them from
+    // streamed, in their place among the other members.
+    void UseStreamedBodies(StreamedBodies& streamed) { m_streamed = &streamed; }
 
     // Each answers false when it found a problem; the checker's problems say which.
     bool ReadScene(const N& root, SceneDescription& scene);
@@ -185,6 +194,10 @@ private:
                     b2Vec2 read);
     template <typename Visit> Leading ForLeading(const N& array, Visit visit);
     void SkippedTail(const N& array, const Leading& leading, const ScenePath& parent, const char* key);
+    void SkippedTail(size_t size, size_t read, std::ptrdiff_t tailOffset, const ScenePath& parent,
+                     const char* key);
+    bool TakeStreamedBodies(const N& array, const ScenePath& top, SceneDescription& scene,
+                            std::vector<BodySummary>& bodies);
 
     bool Float(const N* member, const char* key, const ScenePath& path, float defaultValue, float limit,
                float& out);
@@ -224,6 +237,7 @@ private:
                    FixtureDescription& fixture);
 
     SceneChecker& m_checker;
+    StreamedBodies* m_streamed = nullptr;
 };
 
 inline std::string SceneTooMany(size_t count, const char* what, size_t limit)
@@ -274,15 +288,21 @@ template <typename N>
 void SceneReader<N>::SkippedTail(const N& array, const Leading& leading, const ScenePath& parent,
                                  const char* key)
 {
-    const size_t size = array.Size();
-    if (!m_checker.Warns() || leading.read >= size)
+    SkippedTail(array.Size(), leading.read, leading.tail.Offset(), parent, key);
+}
+
+template <typename N>
+void SceneReader<N>::SkippedTail(size_t size, size_t read, std::ptrdiff_t tailOffset, const ScenePath& parent,
+                                 const char* key)
+{
+    if (!m_checker.Warns() || read >= size)
         return;
-    const ScenePath at{&parent, key, static_cast<int>(leading.read)};
-    const size_t after = size - leading.read - 1;
-    Warn(at, "", &leading.tail, SceneWarning::kNullSkipped,
-         after == 0 ? std::string("null, skipped")
-                    : "null ends the array: it and the " + std::to_string(after) +
-                          (after == 1 ? " element" : " elements") + " after it are skipped");
+    const ScenePath at{&parent, key, static_cast<int>(read)};
+    const size_t after = size - read - 1;
+    m_checker.Warn(at, "", tailOffset, SceneWarning::kNullSkipped,
+                   after == 0 ? std::string("null, skipped")
+                              : "null ends the array: it and the " + std::to_string(after) +
+                                    (after == 1 ? " element" : " elements") + " after it are skipped");
 }
 
 template <typename N> void SceneReader<N>::UnknownComponents(const N& object, const ScenePath& path)
@@ -846,6 +866,8 @@ bool SceneReader<N>::ReadBodies(const N* member, const ScenePath& top, SceneDesc
         stop = true;
         return Report(top, "body", array, SceneTooMany(size, "bodies", kMaxBodies), SceneError::kTooMany);
     }
+    if (m_streamed)
+        return TakeStreamedBodies(*array, top, scene, bodies);
     scene.bodies.reserve(size);
     bodies.reserve(size);
     bool good = true;
@@ -862,6 +884,21 @@ bool SceneReader<N>::ReadBodies(const N* member, const ScenePath& top, SceneDesc
     SkippedTail(*array, leading, top, "body");
     // Contacts join bodies that no member names together, so they are checked once all are read.
     return good && CheckContactReach(m_checker, scene.bodies, bodies, inertiaOffsets);
+}
+
+template <typename N>
+bool SceneReader<N>::TakeStreamedBodies(const N& array, const ScenePath& top, SceneDescription& scene,
+                                        std::vector<BodySummary>& bodies)
+{
+    StreamedBodies& streamed = *m_streamed;
+    m_checker.Append(streamed.problems, streamed.warnings);
+    m_checker.m_fixtureCount = streamed.fixtureCount;
+    scene.bodies = std::move(streamed.bodies);
+    bodies = std::move(streamed.summaries);
+    if (streamed.failure)
+        std::rethrow_exception(streamed.failure);
+    SkippedTail(array.Size(), scene.bodies.size(), streamed.tailOffset, top, "body");
+    return streamed.good && CheckContactReach(m_checker, scene.bodies, bodies, streamed.inertiaOffsets);
 }
 
 template <typename N>

@@ -32,6 +32,15 @@ int HexDigitValue(char c)
     return kHexDigits.values[static_cast<unsigned char>(c)];
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = 0x8080808080808080ull;
+
+// The top bit of each byte of word that is at least low; every byte must be below 0x80.
+uint64_t BytesAtLeast(uint64_t word, unsigned low)
+{
+    return (word + (0x80u - low) * kOnes) & kTops;
+}
+
 float BitsToFloat(uint32_t bits)
 {
     float value;
@@ -58,18 +67,21 @@ bool ParseHexDigits(const char* text, size_t length, float& out)
 {
     if (length < 8)
         return false;
-    // Every scene float is eight digits: all eight are read, and a stray byte is told once.
-    uint32_t bits = 0;
-    unsigned stray = 0;
-    for (int i = 0; i < 8; ++i) {
-        const unsigned digit =
-            static_cast<unsigned char>(kHexDigits.values[static_cast<unsigned char>(text[i])]);
-        stray |= digit;
-        bits = (bits << 4) | (digit & 0xFu);
-    }
-    if (stray & 0x80u)
+    // Every scene float is eight digits, read and checked here as one word.
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    if (word & kTops)
         return false;
-    out = BitsToFloat(bits);
+    const uint64_t folded = word | 0x20 * kOnes; // upper-case letters as lower-case ones
+    const uint64_t digits = BytesAtLeast(word, '0') & ~BytesAtLeast(word, '9' + 1);
+    const uint64_t letters = BytesAtLeast(folded, 'a') & ~BytesAtLeast(folded, 'f' + 1);
+    if ((digits | letters) != kTops)
+        return false;
+    // Each byte's value is its low four bits, plus 9 for a letter; the first is the highest digit.
+    const uint64_t nibbles = (word & 0x0F * kOnes) + (letters >> 7) * 9;
+    const uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFull;
+    const uint64_t quads = ((pairs << 8) | (pairs >> 16)) & 0x0000FFFF0000FFFFull;
+    out = BitsToFloat(static_cast<uint32_t>((quads << 16) | (quads >> 32)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // files made here in a private folder, files too large or endless, links, and saves that fail.
 #include "scene_test_support.h"
 
+#include "serialization/scene_bounds.h"
 #include "serialization/scene_text.h"
 
 #include <cmath>
@@ -307,6 +308,25 @@ TEST(FileSafety, DocumentsWithTooManyValuesStopBeforeTheParserBuildsThem)
     EXPECT_EQ(result.output, "Failed to parse string\n* Line 1, Column " +
                                  std::to_string(2 * kMaxJsonValues) + "\n  More than " +
                                  std::to_string(kMaxJsonValues) + " values in the document\n");
+}
+
+TEST(FileSafety, MoreBodiesThanTheLimitAreRefusedBeforeAnyIsRead)
+{
+    // Bodies that would each be refused on their own: the count is what is reported, by both parsers.
+    std::string text = "{\"body\": [";
+    text.reserve(2 * kMaxBodies + 32);
+    for (size_t i = 0; i < kMaxBodies; ++i)
+        text += "1,";
+    text += "1]}";
+    for (WorldSerializer::TextParser parser :
+         {WorldSerializer::TextParser::kRapidjson, WorldSerializer::TextParser::kJsoncpp}) {
+        WorldSerializer serializer;
+        serializer.m_textParser = parser;
+        LoadResult result = LoadText(serializer, text);
+        EXPECT_FALSE(result.world);
+        EXPECT_EQ(result.output, "string:1:10: body: " + std::to_string(kMaxBodies + 1) +
+                                     " bodies, more than the limit of " + std::to_string(kMaxBodies) + "\n");
+    }
 }
 
 } // namespace
