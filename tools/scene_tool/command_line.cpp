@@ -125,3 +125,17 @@ int UsageError(const char* command, const std::string& message)
     std::cerr << "Try 'scenefile " << command << " --help'.\n";
     return kExitUsage;
 }
+
+std::optional<int> ReadFileCommandArguments(const FileCommandOptions& command, int argc, char** argv,
+                                            ParsedArguments& arguments, size_t& maxBytes)
+{
+    if (WantsHelp(argc, argv)) {
+        std::cout << command.help << kMaxBytesHelp;
+        return kExitOk;
+    }
+    std::vector<std::string> valued = command.valued;
+    valued.push_back(kMaxBytesOption);
+    if (!ParseArguments(argc, argv, command.flags, valued, arguments) || !MaxBytesOption(arguments, maxBytes))
+        return UsageError(command.name, "");
+    return std::nullopt;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,17 @@ bool MaxBytesOption(const ParsedArguments& arguments, size_t& out);
 
 // Prints "scenefile COMMAND: MESSAGE" and the hint to ask for help, on standard error.
 int UsageError(const char* command, const std::string& message);
+
+// The start every command that reads scene files shares: "--help" prints the command's help and
+// the "--max-bytes" line, then its flags and valued options are read, "--max-bytes" among them.
+// Answers the exit status when the command is already done (help shown or a usage error
+// printed), or nothing when it should go on with arguments and maxBytes.
+struct FileCommandOptions
+{
+    const char* name;
+    const char* help;
+    std::vector<std::string> flags;
+    std::vector<std::string> valued; // besides "--max-bytes"
+};
+std::optional<int> ReadFileCommandArguments(const FileCommandOptions& command, int argc, char** argv,
+                                            ParsedArguments& arguments, size_t& maxBytes);

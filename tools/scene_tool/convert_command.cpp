@@ -25,15 +25,11 @@ const char* const kHelp =
 
 int ConvertCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {"--hex", "--decimal"}, {kMaxBytesOption}, arguments) ||
-        !MaxBytesOption(arguments, maxBytes))
-        return UsageError("convert", "");
+    if (std::optional<int> done = ReadFileCommandArguments({"convert", kHelp, {"--hex", "--decimal"}, {}},
+                                                           argc, argv, arguments, maxBytes))
+        return *done;
     const bool hex = arguments.Has("--hex");
     const bool decimal = arguments.Has("--decimal");
     if (hex == decimal)

@@ -211,15 +211,11 @@ int GitDiff(const std::vector<std::string>& plain, size_t maxBytes)
 
 int DiffCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {"--stat", "--json", "--git"}, {kMaxBytesOption}, arguments) ||
-        !MaxBytesOption(arguments, maxBytes))
-        return UsageError("diff", "");
+    if (std::optional<int> done = ReadFileCommandArguments({"diff", kHelp, {"--stat", "--json", "--git"}, {}},
+                                                           argc, argv, arguments, maxBytes))
+        return *done;
     if (arguments.Has("--git"))
         return GitDiff(arguments.plain, maxBytes);
     if (arguments.plain.size() != 2)

@@ -101,14 +101,11 @@ bool FormatFile(const std::string& path, size_t maxBytes)
 
 int FormatCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {}, {kMaxBytesOption}, arguments) || !MaxBytesOption(arguments, maxBytes))
-        return UsageError("format", "");
+    if (std::optional<int> done =
+            ReadFileCommandArguments({"format", kHelp, {}, {}}, argc, argv, arguments, maxBytes))
+        return *done;
     if (arguments.plain.empty())
         return UsageError("format", "no file given");
     if (arguments.plain.size() == 1 && arguments.plain[0] == "-")

@@ -156,14 +156,11 @@ void PrintNames(const Json::Value& root, const SceneDescription& scene)
 
 int InfoCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {}, {kMaxBytesOption}, arguments) || !MaxBytesOption(arguments, maxBytes))
-        return UsageError("info", "");
+    if (std::optional<int> done =
+            ReadFileCommandArguments({"info", kHelp, {}, {}}, argc, argv, arguments, maxBytes))
+        return *done;
     if (arguments.plain.size() != 1)
         return UsageError("info", "give exactly one file");
 

@@ -49,15 +49,11 @@ void PrintConflict(const std::string& name, const MergeConflict& conflict)
 
 int MergeCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {}, {kMaxBytesOption, "--name"}, arguments) ||
-        !MaxBytesOption(arguments, maxBytes))
-        return UsageError("merge", "");
+    if (std::optional<int> done =
+            ReadFileCommandArguments({"merge", kHelp, {}, {"--name"}}, argc, argv, arguments, maxBytes))
+        return *done;
     if (arguments.plain.size() != 3)
         return UsageError("merge", "give BASE, OURS and THEIRS");
     const std::string& oursPath = arguments.plain[1];

@@ -122,15 +122,11 @@ std::vector<std::string> PulleysSavedWithOtherLengths(const WorldSerializer& ser
 
 int RoundtripCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {}, {"--steps", kMaxBytesOption}, arguments) ||
-        !MaxBytesOption(arguments, maxBytes))
-        return UsageError("roundtrip", "");
+    if (std::optional<int> done =
+            ReadFileCommandArguments({"roundtrip", kHelp, {}, {"--steps"}}, argc, argv, arguments, maxBytes))
+        return *done;
     if (arguments.plain.size() != 1)
         return UsageError("roundtrip", "give exactly one file");
     long long steps = kDefaultSteps;

@@ -29,15 +29,11 @@ const double kMaxHertz = 100000.0;
 
 int RunCommand(int argc, char** argv)
 {
-    if (WantsHelp(argc, argv)) {
-        std::cout << kHelp << kMaxBytesHelp;
-        return kExitOk;
-    }
     ParsedArguments arguments;
     size_t maxBytes = 0;
-    if (!ParseArguments(argc, argv, {}, {"--steps", "--hz", kMaxBytesOption}, arguments) ||
-        !MaxBytesOption(arguments, maxBytes))
-        return UsageError("run", "");
+    if (std::optional<int> done = ReadFileCommandArguments({"run", kHelp, {}, {"--steps", "--hz"}}, argc,
+                                                           argv, arguments, maxBytes))
+        return *done;
     if (arguments.plain.size() != 1)
         return UsageError("run", "give exactly one file");
     long long steps = kDefaultSteps;
