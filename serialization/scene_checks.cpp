@@ -161,11 +161,13 @@ bool CheckEdgeLength(RowCheck& context)
 
 bool CheckPolygon(RowCheck& context)
 {
-    const std::vector<b2Vec2>& vertices = context.Description<FixtureDescription>().vertices;
+    FixtureDescription& fixture = context.Description<FixtureDescription>();
+    const std::vector<b2Vec2>& vertices = fixture.vertices;
     int count = static_cast<int>(vertices.size());
     if (count < 3 || count > b2_maxPolygonVertices)
         return context.ReportObject(Vertices(count) + " (a polygon needs 3 to 8)");
-    if (!PolygonHullIsSound(vertices.data(), count))
+    // The hull is found once: the mass warning takes its area from here.
+    if (!PolygonHullIsSound(vertices.data(), count, &fixture.polygonArea))
         return context.ReportObject("degenerate polygon (its points are collinear or too close together)");
     return true;
 }

@@ -27,6 +27,7 @@ struct FixtureDescription
     b2Vec2 vertex1{0.0f, 0.0f};
     b2Vec2 vertex2{0.0f, 0.0f};
     std::vector<b2Vec2> vertices; // polygon, chain or loop
+    float polygonArea = -1.0f;    // the engine's hull's area once the polygon check passed, else -1
     b2Vec2 prevVertex{0.0f, 0.0f};
     b2Vec2 nextVertex{0.0f, 0.0f};
     std::string name;

@@ -36,7 +36,10 @@ float FixtureMass(const FixtureDescription& fixture)
     if (fixture.shape == ShapeKind::kCircle)
         return density * b2_pi * fixture.radius * fixture.radius;
     if (fixture.shape == ShapeKind::kPolygon)
-        return density * PolygonHullArea(fixture.vertices.data(), static_cast<int>(fixture.vertices.size()));
+        return density *
+               (fixture.polygonArea >= 0.0f
+                    ? fixture.polygonArea
+                    : PolygonHullArea(fixture.vertices.data(), static_cast<int>(fixture.vertices.size())));
     return 0.0f;
 }
 

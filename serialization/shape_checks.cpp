@@ -1,6 +1,7 @@
 #include "serialization/shape_checks.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -67,7 +68,20 @@ int EngineHull(const b2Vec2* points, int count, b2Vec2* out)
 
 } // namespace
 
-bool PolygonHullIsSound(const b2Vec2* points, int count)
+namespace {
+
+// Twice the signed area of a hull, summed as the area below sums it.
+float TwiceHullArea(const b2Vec2* hull, int m)
+{
+    float twice = 0.0f;
+    for (int i = 0; i < m; ++i)
+        twice += b2Cross(hull[i] - hull[0], hull[i + 1 < m ? i + 1 : 0] - hull[0]);
+    return twice;
+}
+
+} // namespace
+
+bool PolygonHullIsSound(const b2Vec2* points, int count, float* area)
 {
     if (count < 3 || count > b2_maxPolygonVertices)
         return false;
@@ -102,13 +116,19 @@ bool PolygonHullIsSound(const b2Vec2* points, int count)
 
     // The engine keeps the hull, and a saved world gives it back as the polygon's points. Slivers
     // a few millimetres wide and kilometres long wrap differently from another starting order, so
-    // the hull must wrap to itself, or the saved world could not be read again.
-    b2Vec2 again[b2_maxPolygonVertices];
-    if (EngineHull(hullPoints, m, again) != m)
-        return false;
-    for (int i = 0; i < m; ++i)
-        if (!(again[i] == hullPoints[i]))
+    // the hull must wrap to itself, or the saved world could not be read again. Points that are
+    // already their hull, bit for bit and in its order (as a saved world's are), wrap to it again.
+    const bool isOwnHull = m == count && std::memcmp(hullPoints, points, sizeof(b2Vec2) * m) == 0;
+    if (!isOwnHull) {
+        b2Vec2 again[b2_maxPolygonVertices];
+        if (EngineHull(hullPoints, m, again) != m)
             return false;
+        for (int i = 0; i < m; ++i)
+            if (!(again[i] == hullPoints[i]))
+                return false;
+    }
+    if (area)
+        *area = 0.5f * std::fabs(TwiceHullArea(hullPoints, m));
     return true;
 }
 
@@ -148,8 +168,5 @@ float PolygonHullArea(const b2Vec2* points, int count)
 {
     b2Vec2 hull[b2_maxPolygonVertices];
     const int m = EngineHull(points, count, hull);
-    float twice = 0.0f;
-    for (int i = 0; i < m; ++i)
-        twice += b2Cross(hull[i] - hull[0], hull[i + 1 < m ? i + 1 : 0] - hull[0]);
-    return 0.5f * std::fabs(twice);
+    return 0.5f * std::fabs(TwiceHullArea(hull, m));
 }

@@ -8,7 +8,8 @@
 
 // True when b2PolygonShape::Set accepts the points: after merging points closer than the
 // engine's weld distance, their hull has at least 3 corners, no tiny edge and a real area.
-bool PolygonHullIsSound(const b2Vec2* points, int count);
+// When they are, area (if given) gets that hull's area, as PolygonHullArea gives it.
+bool PolygonHullIsSound(const b2Vec2* points, int count, float* area = nullptr);
 // The area of the hull b2PolygonShape::Set keeps of sound points.
 float PolygonHullArea(const b2Vec2* points, int count);
 
