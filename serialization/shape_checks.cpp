@@ -166,7 +166,12 @@ b2Vec2 StraightNextVertex(const std::vector<b2Vec2>& vertices)
 
 float PolygonHullArea(const b2Vec2* points, int count)
 {
+    if (count < 3 || count > b2_maxPolygonVertices)
+        return 0.0f;
     b2Vec2 hull[b2_maxPolygonVertices];
     const int m = EngineHull(points, count, hull);
+    // Fewer than three corners left after welding: the hull is not written and has no area.
+    if (m < 3)
+        return 0.0f;
     return 0.5f * std::fabs(TwiceHullArea(hull, m));
 }
