@@ -440,21 +440,22 @@ bool CheckSlideStart(RowCheck& context)
     const float gap = std::fabs(b2Dot(d, b2Cross(1.0f, axis)));
     const bool turnsA = a.invInertia != 0.0f;
     const bool turnsB = b.invInertia != 0.0f && !(joint.anchorB == b.localCenter);
-    if (gap > kMaxAnchorGap && (turnsA || turnsB || joint.kind == JointKind::kPrismatic))
+    const float bound = joint.kind == JointKind::kPrismatic ? kMaxAnchorGap : kMaxWheelGap;
+    if (gap > bound && (turnsA || turnsB || joint.kind == JointKind::kPrismatic))
         return context.Report("anchorB", "the anchors start " + ShortestNumber(gap) +
                                              " m off the joint's axis, above the bound of " +
-                                             ShortestNumber(kMaxAnchorGap) + " m");
+                                             ShortestNumber(bound) + " m");
     if (!joint.enableLimit)
         return true;
     const float along = b2Dot(axis, d);
     const bool below = along < joint.lower;
     const float beyond = below ? joint.lower - along : along - joint.upper;
-    if (beyond <= kMaxRodStretch)
+    if (beyond <= bound)
         return true;
     return context.Report(below ? "lowerLimit" : "upperLimit",
                           "the joint starts at " + ShortestNumber(along) + " m along its axis, " +
                               ShortestNumber(beyond) + " m beyond its limit, above the bound of " +
-                              ShortestNumber(kMaxRodStretch) + " m");
+                              ShortestNumber(bound) + " m");
 }
 
 bool CheckPinGap(RowCheck& context)
