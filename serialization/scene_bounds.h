@@ -25,6 +25,9 @@ constexpr float kMaxAnchorGap = 5.0f;
 // Metres of a wheel joint's anchors off its axis or beyond its limits, when it is made: its
 // axis is soft along the suspension, so it tolerates more.
 constexpr float kMaxWheelGap = 1.0e3f;
+// Radians a single position correction may turn a body while it closes a weld's, a pin's or a
+// prismatic joint's start miss (worst case, over every lever).
+constexpr float kMaxCorrectionTurn = 10.0f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;

@@ -341,6 +341,45 @@ float AnchorDistance(const JointDescription& joint, const std::vector<BodySummar
                       b2Mul(bodies[joint.bodyB].transform, joint.anchorB));
 }
 
+// Radians: the most a single correction can turn one of a joint's bodies while it closes a
+// miss of so many metres (half the square root of the body's inverse inertia over the pair's
+// inverse masses, times the miss: the worst lever is the body's own radius of gyration).
+float CorrectionTurn(float miss, const BodySummary& a, const BodySummary& b, int& body, int bodyA, int bodyB)
+{
+    const float invMass = a.invMass + b.invMass;
+    float turn = 0.0f;
+    const struct
+    {
+        const BodySummary& summary;
+        int index;
+    } sides[] = {{a, bodyA}, {b, bodyB}};
+    for (const auto& side : sides) {
+        if (side.summary.type != b2_dynamicBody || invMass <= 0.0f)
+            continue;
+        const float t = 0.5f * miss * std::sqrt(side.summary.invInertia / invMass);
+        if (t > turn) {
+            turn = t;
+            body = side.index;
+        }
+    }
+    return turn;
+}
+
+bool TurnOfMiss(RowCheck& context, const char* key, float miss, const char* what)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    int body = -1;
+    const float turn =
+        CorrectionTurn(miss, bodies[joint.bodyA], bodies[joint.bodyB], body, joint.bodyA, joint.bodyB);
+    if (turn <= kMaxCorrectionTurn)
+        return true;
+    return context.Report(key, std::string("closing ") + what + " of " + ShortestNumber(miss) +
+                                   " m in one correction may turn body " + std::to_string(body) +
+                                   " through " + ShortestNumber(turn) + " rad, above the bound of " +
+                                   ShortestNumber(kMaxCorrectionTurn) + " rad");
+}
+
 // The engine closes the gap between a weld's or a pin's anchors in one position correction
 // without a limit; across kilometres that correction, turned through the bodies' levers,
 // overflows within a few steps.
@@ -348,7 +387,7 @@ bool AnchorGap(RowCheck& context, const char* whose)
 {
     const float gap = AnchorDistance(context.Description<JointDescription>(), *context.bodies);
     if (gap <= kMaxAnchorGap)
-        return true;
+        return TurnOfMiss(context, "anchorB", gap, "the anchors' gap");
     return context.Report("anchorB", std::string(whose) + " anchors start " + ShortestNumber(gap) +
                                          " m apart, above the bound of " + ShortestNumber(kMaxAnchorGap) +
                                          " m");
@@ -445,13 +484,17 @@ bool CheckSlideStart(RowCheck& context)
         return context.Report("anchorB", "the anchors start " + ShortestNumber(gap) +
                                              " m off the joint's axis, above the bound of " +
                                              ShortestNumber(bound) + " m");
+    if (joint.kind == JointKind::kPrismatic && !TurnOfMiss(context, "anchorB", gap, "the gap to the axis"))
+        return false;
     if (!joint.enableLimit)
         return true;
     const float along = b2Dot(axis, d);
     const bool below = along < joint.lower;
     const float beyond = below ? joint.lower - along : along - joint.upper;
     if (beyond <= bound)
-        return true;
+        return joint.kind != JointKind::kPrismatic ||
+               TurnOfMiss(context, below ? "lowerLimit" : "upperLimit", std::max(beyond, 0.0f),
+                          "the way to the limit");
     return context.Report(below ? "lowerLimit" : "upperLimit",
                           "the joint starts at " + ShortestNumber(along) + " m along its axis, " +
                               ShortestNumber(beyond) + " m beyond its limit, above the bound of " +
