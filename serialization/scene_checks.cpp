@@ -245,6 +245,32 @@ bool CheckSpringOfBodies(RowCheck& context)
     return Spring(context, (*context.bodies)[joint.bodyA].mass, (*context.bodies)[joint.bodyB].mass);
 }
 
+bool CheckSpringReach(RowCheck& context)
+{
+    // A spring's stiffness comes from the bodies' masses, but on a lever a body answers its pull
+    // far more readily: there the spring acts as a faster one, by the square root of how much
+    // more readily the anchors move than the bodies' centres.
+    const JointDescription& joint = context.Description<JointDescription>();
+    if (!(joint.frequency > 0.0f))
+        return true;
+    const BodySummary& a = (*context.bodies)[joint.bodyA];
+    const BodySummary& b = (*context.bodies)[joint.bodyB];
+    const float invMass = a.invMass + b.invMass;
+    if (!(invMass > 0.0f))
+        return true;
+    const float leverA = b2Distance(joint.anchorA, a.localCenter);
+    const float leverB = b2Distance(joint.anchorB, b.localCenter);
+    const float atAnchors = PointInverseMass(a, leverA) + PointInverseMass(b, leverB);
+    const float felt = joint.frequency * std::sqrt(atAnchors / invMass);
+    if (felt <= kMaxFrequency)
+        return true;
+    return context.Report(leverA >= leverB ? "anchorA" : "anchorB",
+                          "a spring of " + ShortestNumber(joint.frequency) + " Hz on anchors " +
+                              ShortestNumber(std::max(leverA, leverB)) +
+                              " m from a centre of mass acts there as one of " + ShortestNumber(felt) +
+                              " Hz, above the bound of " + ShortestNumber(kMaxFrequency) + " Hz");
+}
+
 bool CheckSpringOfBodyB(RowCheck& context)
 {
     // The mouse joint pulls body B alone.

@@ -523,6 +523,7 @@ const MemberRow kDistanceRows[] = {
                 SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).dampingRatio), kRounded),
     Rule(CheckSpringOfBodies, 0, "frequency", "dampingRatio"),
     Rule(CheckRodStretch, kAfterAll),
+    Rule(CheckSpringReach, kAfterAll),
     Rule(WarnLengthRaised, kAfterAll),
 };
 
