@@ -81,6 +81,9 @@ constexpr float kMaxDampingRatio = 1.0e5f;
 // Pulley and gear ratios, in magnitude; a pulley's must also be at least kMinPulleyRatio.
 constexpr float kMaxRatio = 1.0e4f;
 constexpr float kMinPulleyRatio = 1.0e-4f;
+// A gear's ratio other than 0 must be at least this in magnitude: the gear's mass holds the
+// ratio squared, which below about 1e-19 leaves the float range and turns the world infinite.
+constexpr float kMinGearRatio = 1.0e-4f;
 
 // Counts in one document.
 constexpr size_t kMaxBodies = 1000000;

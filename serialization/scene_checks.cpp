@@ -289,6 +289,15 @@ bool CheckPulleyRatio(RowCheck& context)
     return true;
 }
 
+bool CheckGearRatio(RowCheck& context)
+{
+    const float ratio = context.Description<JointDescription>().ratio;
+    if (ratio == 0.0f || std::fabs(ratio) >= kMinGearRatio)
+        return true;
+    return context.Report("ratio", ShortestNumber(ratio) + " is below the bound of " +
+                                       ShortestNumber(kMinGearRatio) + " in magnitude (0 is allowed)");
+}
+
 bool CheckMouseReach(RowCheck& context)
 {
     // The mouse joint's anchor is a world point.

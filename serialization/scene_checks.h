@@ -32,6 +32,8 @@ bool CheckSpringReach(RowCheck& context);
 bool CheckSpringOfBodyB(RowCheck& context);
 bool CheckPulleyRatio(RowCheck& context);
 bool CheckMouseReach(RowCheck& context);
+// A gear's ratio is 0 or at least kMinGearRatio in magnitude.
+bool CheckGearRatio(RowCheck& context);
 bool CheckGearChild(RowCheck& context);
 bool CheckGearBodies(RowCheck& context);
 // A wheel's or prismatic joint's axis is used normalised: other lengths are warned about.

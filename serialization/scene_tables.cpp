@@ -581,6 +581,7 @@ const MemberRow kGearRows[] = {
                     SCENE_WRITE(int64_t, b2GearJoint, serializer.JointIndex(o.GetJoint2())), 0, MemberKind::kIndex),
             CheckGearChild),
     Rule(CheckGearBodies, 0, "joint1", "joint2"),
+    Rule(CheckGearRatio, kAfterAll),
 };
 
 // The axis is normalised when built, and the spring is built from both of its members.
