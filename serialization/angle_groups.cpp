@@ -123,70 +123,96 @@ bool CheckAngleGroups(SceneChecker& checker, const std::vector<JointDescription>
                       const std::vector<JointMark>& marks, const std::vector<BodyDescription>& bodies,
                       const std::vector<BodySummary>& summaries)
 {
-    // Joints join groups in document order, so the joint named is the one that closes the group.
-    std::vector<size_t> order(joints.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return marks[a].index < marks[b].index; });
-
+    auto holds = [&](const JointDescription& joint) {
+        return HoldsAngle(joint) && summaries[joint.bodyA].enabled && summaries[joint.bodyB].enabled;
+    };
+    auto free = [&](int body) {
+        return summaries[body].type == b2_dynamicBody && !TurningOf(bodies[body], summaries[body]).fixed;
+    };
+    // Bodies that can turn, grouped by the joints between them. A body whose rate is given passes
+    // nothing on: between two such bodies the engine drops the angle.
     AngleGroups groups(bodies.size());
-    // For each group's root, a member whose rate is given (or -1).
-    std::vector<int> given(bodies.size(), -1);
-    // Whether a group holds a body that can turn: only such a body is torn between two rates
-    // or angles (between two bodies with given rates alone, the engine drops the angle).
-    std::vector<char> free(bodies.size(), 0);
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        if (TurningOf(bodies[i], summaries[i]).fixed)
-            given[i] = static_cast<int>(i);
-        else
-            free[i] = summaries[i].type == b2_dynamicBody;
-    }
-
-    for (size_t position : order) {
-        const JointDescription& joint = joints[position];
-        const BodySummary& bodyA = summaries[joint.bodyA];
-        const BodySummary& bodyB = summaries[joint.bodyB];
-        // A joint between two bodies that no impulse moves does nothing.
-        if (!HoldsAngle(joint) || !bodyA.enabled || !bodyB.enabled ||
-            (bodyA.type != b2_dynamicBody && bodyB.type != b2_dynamicBody))
+    for (const JointDescription& joint : joints) {
+        if (!holds(joint) || !free(joint.bodyA) || !free(joint.bodyB))
             continue;
         const int a = groups.Root(joint.bodyA);
         const int b = groups.Root(joint.bodyB);
-        if (a == b)
+        if (a != b)
+            groups.Join(a, b, joint.bodyA, joint.bodyB, HeldAngle(joint, summaries));
+    }
+    // What the bodies with given rates tied to each group ask of it.
+    struct Ties
+    {
+        int still = -1;                // a dynamic body that cannot turn
+        int spinning = -1;             // a body made to turn
+        int lowest = -1, highest = -1; // of the bodies at rest, where they put the group
+        float low = 0.0f, high = 0.0f;
+        size_t last = 0; // the tying joint last in the document
+        bool any = false;
+    };
+    std::vector<Ties> ties(bodies.size());
+    for (size_t position = 0; position < joints.size(); ++position) {
+        const JointDescription& joint = joints[position];
+        if (!holds(joint) || free(joint.bodyA) == free(joint.bodyB))
             continue;
-        const int givenA = given[a];
-        const int givenB = given[b];
-        const bool torn = free[a] || free[b];
-        groups.Join(a, b, joint.bodyA, joint.bodyB, HeldAngle(joint, summaries));
-        free[a] = torn;
-        if (givenA < 0 || givenB < 0) {
-            given[a] = std::max(givenA, givenB);
+        const bool givenIsA = !free(joint.bodyA);
+        const int given = givenIsA ? joint.bodyA : joint.bodyB;
+        const int other = givenIsA ? joint.bodyB : joint.bodyA;
+        if (summaries[other].type != b2_dynamicBody)
+            continue;
+        const int root = groups.Root(other);
+        Ties& tie = ties[root];
+        if (!tie.any || marks[position].index > marks[tie.last].index)
+            tie.last = position;
+        tie.any = true;
+        const float rate = TurningOf(bodies[given], summaries[given]).rate;
+        if (summaries[given].type == b2_dynamicBody)
+            tie.still = tie.still < 0 ? given : std::min(tie.still, given);
+        if (rate != 0.0f) {
+            tie.spinning = tie.spinning < 0 ? given : std::min(tie.spinning, given);
             continue;
         }
-        // Fixed bodies turning apart are the joint locks' business; here a body that cannot
-        // turn meets one that is made to, or one held at another angle.
-        const bool stillBody =
-            summaries[givenA].type == b2_dynamicBody || summaries[givenB].type == b2_dynamicBody;
-        if (!stillBody || !torn)
-            continue;
-        const float rateA = TurningOf(bodies[givenA], summaries[givenA]).rate;
-        const float rateB = TurningOf(bodies[givenB], summaries[givenB]).rate;
-        // Where each of the two would put the group's root, when neither turns.
-        const float apart = (summaries[givenA].angle - groups.Offset(givenA)) -
-                            (summaries[givenB].angle - groups.Offset(givenB));
-        const bool rates = rateA != rateB;
-        if (!rates && !(rateA == 0.0f && std::fabs(apart) > b2_maxAngularCorrection))
-            continue;
-        const ScenePath path{nullptr, "joint", marks[position].index};
-        const std::string why =
-            rates ? "they can never turn together"
-                  : "the joints' angles put them " + ShortestNumber(std::fabs(apart)) +
-                        " rad from where they start, more than the engine corrects in a step (" +
-                        ShortestNumber(b2_maxAngularCorrection) + " rad)";
-        return checker.Report(path, "bodyB", marks[position].offset,
-                              "ties " + Described(givenA, bodies[givenA], summaries[givenA]) + ", and " +
-                                  Described(givenB, bodies[givenB], summaries[givenB]) +
-                                  ", to a body between them through joints that hold their angle: " + why);
+        const float held = HeldAngle(joint, summaries);
+        const float rootAngle = givenIsA ? summaries[given].angle + held - groups.Offset(other)
+                                         : summaries[given].angle - held - groups.Offset(other);
+        if (tie.lowest < 0 || rootAngle < tie.low) {
+            tie.lowest = given;
+            tie.low = rootAngle;
+        }
+        if (tie.highest < 0 || rootAngle > tie.high) {
+            tie.highest = given;
+            tie.high = rootAngle;
+        }
     }
-    return true;
+    bool good = true;
+    for (const Ties& tie : ties) {
+        if (tie.still < 0)
+            continue; // fixed bodies turning apart are the joint locks' business
+        int first = -1, second = -1;
+        std::string why;
+        if (tie.spinning >= 0) {
+            first = tie.still;
+            second = tie.spinning;
+            why = "they can never turn together";
+        } else if (tie.high - tie.low > b2_maxAngularCorrection) {
+            first = tie.lowest;
+            second = tie.highest;
+            why = "the joints' angles put them " + ShortestNumber(tie.high - tie.low) +
+                  " rad from where they start, more than the engine corrects in a step (" +
+                  ShortestNumber(b2_maxAngularCorrection) + " rad)";
+        } else {
+            continue;
+        }
+        const ScenePath path{nullptr, "joint", marks[tie.last].index};
+        good =
+            checker.Report(path, "bodyB", marks[tie.last].offset,
+                           "ties " +
+                               Described(std::min(first, second), bodies[std::min(first, second)],
+                                         summaries[std::min(first, second)]) +
+                               ", and " +
+                               Described(std::max(first, second), bodies[std::max(first, second)],
+                                         summaries[std::max(first, second)]) +
+                               ", to the bodies between them through joints that hold their angle: " + why);
+    }
+    return good;
 }
