@@ -38,8 +38,9 @@ Turning TurningOf(const BodyDescription& body, const BodySummary& summary)
 {
     if (summary.type != b2_dynamicBody)
         return {true, body.def.angularVelocity};
+    // Without inertia no impulse changes its spin: it keeps the one it starts with.
     if (summary.invInertia == 0.0f)
-        return {true, 0.0f};
+        return {true, body.def.angularVelocity};
     return {};
 }
 
@@ -49,7 +50,10 @@ std::string Described(int index, const BodyDescription& body, const BodySummary&
     const float rate = TurningOf(body, summary).rate;
     switch (summary.type) {
     case b2_dynamicBody:
-        return "body " + number + ", which cannot turn";
+        return "body " + number +
+               (rate == 0.0f
+                    ? ", which cannot turn"
+                    : ", which has no inertia and keeps turning at " + ShortestNumber(rate) + " rad/s");
     case b2_kinematicBody:
         return "kinematic body " + number +
                (rate == 0.0f ? ", which does not turn"
@@ -143,9 +147,9 @@ bool CheckAngleGroups(SceneChecker& checker, const std::vector<JointDescription>
     // What the bodies with given rates tied to each group ask of it.
     struct Ties
     {
-        int still = -1;                // a dynamic body that cannot turn
-        int spinning = -1;             // a body made to turn
-        int lowest = -1, highest = -1; // of the bodies at rest, where they put the group
+        int still = -1;                 // a dynamic body whose rate is given
+        int slowest = -1, fastest = -1; // the given rates
+        int lowest = -1, highest = -1;  // of the bodies at rest, where they put the group
         float low = 0.0f, high = 0.0f;
         size_t last = 0; // the tying joint last in the document
         bool any = false;
@@ -168,18 +172,24 @@ bool CheckAngleGroups(SceneChecker& checker, const std::vector<JointDescription>
         const float rate = TurningOf(bodies[given], summaries[given]).rate;
         if (summaries[given].type == b2_dynamicBody)
             tie.still = tie.still < 0 ? given : std::min(tie.still, given);
-        if (rate != 0.0f) {
-            tie.spinning = tie.spinning < 0 ? given : std::min(tie.spinning, given);
+        auto rateOf = [&](int body) { return TurningOf(bodies[body], summaries[body]).rate; };
+        // Ties go to the lower body number, so that the outcome does not follow the order.
+        if (tie.slowest < 0 || rate < rateOf(tie.slowest) ||
+            (rate == rateOf(tie.slowest) && given < tie.slowest))
+            tie.slowest = given;
+        if (tie.fastest < 0 || rate > rateOf(tie.fastest) ||
+            (rate == rateOf(tie.fastest) && given < tie.fastest))
+            tie.fastest = given;
+        if (rate != 0.0f)
             continue;
-        }
         const float held = HeldAngle(joint, summaries);
         const float rootAngle = givenIsA ? summaries[given].angle + held - groups.Offset(other)
                                          : summaries[given].angle - held - groups.Offset(other);
-        if (tie.lowest < 0 || rootAngle < tie.low) {
+        if (tie.lowest < 0 || rootAngle < tie.low || (rootAngle == tie.low && given < tie.lowest)) {
             tie.lowest = given;
             tie.low = rootAngle;
         }
-        if (tie.highest < 0 || rootAngle > tie.high) {
+        if (tie.highest < 0 || rootAngle > tie.high || (rootAngle == tie.high && given < tie.highest)) {
             tie.highest = given;
             tie.high = rootAngle;
         }
@@ -190,9 +200,11 @@ bool CheckAngleGroups(SceneChecker& checker, const std::vector<JointDescription>
             continue; // fixed bodies turning apart are the joint locks' business
         int first = -1, second = -1;
         std::string why;
-        if (tie.spinning >= 0) {
-            first = tie.still;
-            second = tie.spinning;
+        const float slow = TurningOf(bodies[tie.slowest], summaries[tie.slowest]).rate;
+        const float fast = TurningOf(bodies[tie.fastest], summaries[tie.fastest]).rate;
+        if (slow != fast) {
+            first = tie.slowest;
+            second = tie.fastest;
             why = "they can never turn together";
         } else if (tie.high - tie.low > b2_maxAngularCorrection) {
             first = tie.lowest;

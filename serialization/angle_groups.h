@@ -1,7 +1,8 @@
 // Bodies whose relative angle joints hold (welds, prismatic joints, revolute joints with their
-// limits together) turn as one: a body that can turn cannot be tied so to a body that cannot
-// turn and to one made to turn (a kinematic or static body with a spin), nor to two that cannot
-// turn at angles the joints do not agree with.
+// limits together) turn as one: a body that can turn cannot be tied so to a dynamic body whose
+// spin no impulse changes (it has no inertia) and to one turning at another rate (such a body,
+// or a kinematic or static body with a spin), nor, when they do not turn, at angles the joints do
+// not agree with.
 #pragma once
 
 #include "serialization/joint_locks.h"

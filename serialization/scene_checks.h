@@ -27,7 +27,8 @@ bool CheckAnchorReach(RowCheck& context);
 bool CheckLimitOrder(RowCheck& context);
 bool CheckSlidingLever(RowCheck& context);
 bool CheckSpringOfBodies(RowCheck& context);
-// A spring on anchors far from the bodies' centres acts there as a much faster one.
+// A distance or wheel joint's spring on anchors far from the bodies' centres acts there as a
+// much faster one.
 bool CheckSpringReach(RowCheck& context);
 bool CheckSpringOfBodyB(RowCheck& context);
 bool CheckPulleyRatio(RowCheck& context);

@@ -605,6 +605,7 @@ const MemberRow kWheelRows[] = {
     Rule(CheckSpringOfBodies, 0, "springFrequency", "springDampingRatio"),
     Rule(CheckSlidingLever, kAfterAll),
     Rule(CheckSlideStart, kAfterAll),
+    Rule(CheckSpringReach, kAfterAll),
 };
 
 const MemberRow kWeldRows[] = {
