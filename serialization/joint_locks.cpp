@@ -252,3 +252,100 @@ bool CheckJointLocks(SceneChecker& checker, const std::vector<JointDescription>&
     }
     return good;
 }
+
+namespace {
+
+// Bodies joined through rigid joints, the fixed bodies counted as one more body: a group whose
+// joints close a loop and take as many degrees of freedom as its dynamic bodies have (3 each,
+// less the 3 the whole group keeps when no joint holds it to a fixed body) can only hold while
+// every joint in it agrees.
+struct Group
+{
+    int dynamicBodies = 0;
+    bool grounded = false;
+    int rows = 0;
+    std::vector<size_t> joints;
+};
+
+int Root(std::vector<int>& parent, int node)
+{
+    while (parent[node] != node)
+        node = parent[node] = parent[parent[node]];
+    return node;
+}
+
+} // namespace
+
+bool CheckJointLoops(SceneChecker& checker, const std::vector<JointDescription>& joints,
+                     const std::vector<JointMark>& marks, const std::vector<BodySummary>& summaries)
+{
+    // Node i is body i; the last node stands for every fixed body.
+    const int ground = static_cast<int>(summaries.size());
+    std::vector<int> parent(summaries.size() + 1);
+    for (size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    auto node = [&](int body) { return Dynamic(summaries[body]) ? body : ground; };
+    std::vector<size_t> counted;
+    for (size_t i = 0; i < joints.size(); ++i) {
+        const JointDescription& joint = joints[i];
+        if (RowsTaken(joint) == 0 || !summaries[joint.bodyA].enabled || !summaries[joint.bodyB].enabled)
+            continue;
+        const int a = node(joint.bodyA), b = node(joint.bodyB);
+        if (a == b || (a != ground && b != ground && joint.kind == JointKind::kPulley))
+            continue;
+        counted.push_back(i);
+        parent[Root(parent, a)] = Root(parent, b);
+    }
+    std::map<int, Group> groups;
+    for (size_t i = 0; i < summaries.size(); ++i)
+        if (Dynamic(summaries[i]) && summaries[i].enabled)
+            ++groups[Root(parent, static_cast<int>(i))].dynamicBodies;
+    for (size_t position : counted) {
+        const JointDescription& joint = joints[position];
+        const int a = node(joint.bodyA), b = node(joint.bodyB);
+        Group& group = groups[Root(parent, a != ground ? a : b)];
+        group.grounded |= a == ground || b == ground;
+        group.rows += RowsTaken(joint);
+        group.joints.push_back(position);
+    }
+    bool good = true;
+    for (const auto& entry : groups) {
+        const Group& group = entry.second;
+        const int nodes = group.dynamicBodies + (group.grounded ? 1 : 0);
+        const int freedom =
+            kDegreesOfFreedom * (group.grounded ? group.dynamicBodies : group.dynamicBodies - 1);
+        // Two bodies alone are the locks' business; a tree of joints can always be met.
+        if (group.dynamicBodies < 2 || static_cast<int>(group.joints.size()) < nodes || group.rows < freedom)
+            continue;
+        size_t worst = group.joints.front();
+        Miss miss;
+        for (size_t position : group.joints) {
+            const Miss start = StartMiss(joints[position], summaries);
+            if (start.Excess() > miss.Excess()) {
+                miss = start;
+                worst = position;
+            }
+        }
+        if (miss.Excess() <= 1.0f)
+            continue;
+        size_t last = group.joints.front();
+        for (size_t position : group.joints)
+            if (marks[position].index > marks[last].index)
+                last = position;
+        Lock named;
+        named.joints = group.joints;
+        std::sort(named.joints.begin(), named.joints.end(),
+                  [&](size_t x, size_t y) { return marks[x].index < marks[y].index; });
+        const ScenePath path{nullptr, "joint", marks[last].index};
+        good = checker.Report(
+            path, "bodyB", marks[last].offset,
+            Joints(named, marks) + " close a loop through " + std::to_string(group.dynamicBodies) +
+                " dynamic bodies" + (group.grounded ? " and the fixed ones" : "") + " and take " +
+                std::to_string(group.rows) + " degrees of freedom of their " + std::to_string(freedom) +
+                ", while joint[" + std::to_string(marks[worst].index) + "], a " +
+                JointTypeName(joints[worst].kind) + " joint, " + Described(miss) +
+                ", more than the engine corrects in a step (" + ShortestNumber(miss.tolerance) + miss.unit +
+                "): the joints fight each other's corrections");
+    }
+    return good;
+}

@@ -24,3 +24,8 @@ struct JointMark
 bool CheckJointLocks(SceneChecker& checker, const std::vector<JointDescription>& joints,
                      const std::vector<JointMark>& marks, const std::vector<BodyDescription>& bodies,
                      const std::vector<BodySummary>& summaries);
+
+// The same for loops of joints through two or more dynamic bodies (and the fixed bodies, as one):
+// a loop whose joints take all the freedom its bodies have holds only while its joints agree.
+bool CheckJointLoops(SceneChecker& checker, const std::vector<JointDescription>& joints,
+                     const std::vector<JointMark>& marks, const std::vector<BodySummary>& summaries);

@@ -16,10 +16,18 @@ constexpr float kMaxSpan = 5.0e5f;
 // The engine's "unlimited" FLT_MAX turns into infinite impulses between two bodies without
 // mass, so longer limits are built, and written, as this.
 constexpr float kMaxRopeLength = 1.0e7f;
-// Metres between a weld's or a revolute joint's two anchors, in the world, when it is made. The
-// engine closes the gap in one position correction without a limit; across kilometres that
-// correction, turned through the bodies' levers, overflows within a few steps.
-constexpr float kMaxAnchorGap = 1.0e3f;
+// Metres between a weld's or a revolute joint's two anchors, in the world, when it is made, and
+// of a prismatic joint's off its axis or beyond its limits. The engine closes the gap in one
+// position correction without a limit; turned through the bodies' levers, a correction of tens
+// of metres spins a light body through many radians a step and overflows it within seconds.
+// A joint is made closed; this leaves room for a hand-placed anchor or a strained saved world.
+constexpr float kMaxAnchorGap = 5.0f;
+// Metres of a wheel joint's anchors off its axis or beyond its limits, when it is made: its
+// axis is soft along the suspension, so it tolerates more.
+constexpr float kMaxWheelGap = 1.0e3f;
+// Radians a single position correction may turn a body while it closes a weld's, a pin's or a
+// prismatic joint's start miss (worst case, over every lever).
+constexpr float kMaxCorrectionTurn = 10.0f;
 // Metres between a rigid distance joint's length and its anchors' distance when it is made, or
 // of a rope's anchors beyond its length, for the same reason.
 constexpr float kMaxRodStretch = 1.0e3f;
@@ -73,6 +81,9 @@ constexpr float kMaxDampingRatio = 1.0e5f;
 // Pulley and gear ratios, in magnitude; a pulley's must also be at least kMinPulleyRatio.
 constexpr float kMaxRatio = 1.0e4f;
 constexpr float kMinPulleyRatio = 1.0e-4f;
+// A gear's ratio other than 0 must be at least this in magnitude: the gear's mass holds the
+// ratio squared, which below about 1e-19 leaves the float range and turns the world infinite.
+constexpr float kMinGearRatio = 1.0e-4f;
 
 // Counts in one document.
 constexpr size_t kMaxBodies = 1000000;

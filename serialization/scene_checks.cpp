@@ -247,6 +247,32 @@ bool CheckSpringOfBodies(RowCheck& context)
     return Spring(context, (*context.bodies)[joint.bodyA].mass, (*context.bodies)[joint.bodyB].mass);
 }
 
+bool CheckSpringReach(RowCheck& context)
+{
+    // A spring's stiffness comes from the bodies' masses, but on a lever a body answers its pull
+    // far more readily: there the spring acts as a faster one, by the square root of how much
+    // more readily the anchors move than the bodies' centres.
+    const JointDescription& joint = context.Description<JointDescription>();
+    if (!(joint.frequency > 0.0f))
+        return true;
+    const BodySummary& a = (*context.bodies)[joint.bodyA];
+    const BodySummary& b = (*context.bodies)[joint.bodyB];
+    const float invMass = a.invMass + b.invMass;
+    if (!(invMass > 0.0f))
+        return true;
+    const float leverA = b2Distance(joint.anchorA, a.localCenter);
+    const float leverB = b2Distance(joint.anchorB, b.localCenter);
+    const float atAnchors = PointInverseMass(a, leverA) + PointInverseMass(b, leverB);
+    const float felt = joint.frequency * std::sqrt(atAnchors / invMass);
+    if (felt <= kMaxFrequency)
+        return true;
+    return context.Report(leverA >= leverB ? "anchorA" : "anchorB",
+                          "a spring of " + ShortestNumber(joint.frequency) + " Hz on anchors " +
+                              ShortestNumber(std::max(leverA, leverB)) +
+                              " m from a centre of mass acts there as one of " + ShortestNumber(felt) +
+                              " Hz, above the bound of " + ShortestNumber(kMaxFrequency) + " Hz");
+}
+
 bool CheckSpringOfBodyB(RowCheck& context)
 {
     // The mouse joint pulls body B alone.
@@ -263,6 +289,15 @@ bool CheckPulleyRatio(RowCheck& context)
         return context.Report("ratio", ShortestNumber(ratio) + " is below the bound of " +
                                            ShortestNumber(kMinPulleyRatio));
     return true;
+}
+
+bool CheckGearRatio(RowCheck& context)
+{
+    const float ratio = context.Description<JointDescription>().ratio;
+    if (ratio == 0.0f || std::fabs(ratio) >= kMinGearRatio)
+        return true;
+    return context.Report("ratio", ShortestNumber(ratio) + " is below the bound of " +
+                                       ShortestNumber(kMinGearRatio) + " in magnitude (0 is allowed)");
 }
 
 bool CheckMouseReach(RowCheck& context)
@@ -343,6 +378,45 @@ float AnchorDistance(const JointDescription& joint, const std::vector<BodySummar
                       b2Mul(bodies[joint.bodyB].transform, joint.anchorB));
 }
 
+// Radians: the most a single correction can turn one of a joint's bodies while it closes a
+// miss of so many metres (half the square root of the body's inverse inertia over the pair's
+// inverse masses, times the miss: the worst lever is the body's own radius of gyration).
+float CorrectionTurn(float miss, const BodySummary& a, const BodySummary& b, int& body, int bodyA, int bodyB)
+{
+    const float invMass = a.invMass + b.invMass;
+    float turn = 0.0f;
+    const struct
+    {
+        const BodySummary& summary;
+        int index;
+    } sides[] = {{a, bodyA}, {b, bodyB}};
+    for (const auto& side : sides) {
+        if (side.summary.type != b2_dynamicBody || invMass <= 0.0f)
+            continue;
+        const float t = 0.5f * miss * std::sqrt(side.summary.invInertia / invMass);
+        if (t > turn) {
+            turn = t;
+            body = side.index;
+        }
+    }
+    return turn;
+}
+
+bool TurnOfMiss(RowCheck& context, const char* key, float miss, const char* what)
+{
+    const JointDescription& joint = context.Description<JointDescription>();
+    const std::vector<BodySummary>& bodies = *context.bodies;
+    int body = -1;
+    const float turn =
+        CorrectionTurn(miss, bodies[joint.bodyA], bodies[joint.bodyB], body, joint.bodyA, joint.bodyB);
+    if (turn <= kMaxCorrectionTurn)
+        return true;
+    return context.Report(key, std::string("closing ") + what + " of " + ShortestNumber(miss) +
+                                   " m in one correction may turn body " + std::to_string(body) +
+                                   " through " + ShortestNumber(turn) + " rad, above the bound of " +
+                                   ShortestNumber(kMaxCorrectionTurn) + " rad");
+}
+
 // The engine closes the gap between a weld's or a pin's anchors in one position correction
 // without a limit; across kilometres that correction, turned through the bodies' levers,
 // overflows within a few steps.
@@ -350,7 +424,7 @@ bool AnchorGap(RowCheck& context, const char* whose)
 {
     const float gap = AnchorDistance(context.Description<JointDescription>(), *context.bodies);
     if (gap <= kMaxAnchorGap)
-        return true;
+        return TurnOfMiss(context, "anchorB", gap, "the anchors' gap");
     return context.Report("anchorB", std::string(whose) + " anchors start " + ShortestNumber(gap) +
                                          " m apart, above the bound of " + ShortestNumber(kMaxAnchorGap) +
                                          " m");
@@ -442,21 +516,26 @@ bool CheckSlideStart(RowCheck& context)
     const float gap = std::fabs(b2Dot(d, b2Cross(1.0f, axis)));
     const bool turnsA = a.invInertia != 0.0f;
     const bool turnsB = b.invInertia != 0.0f && !(joint.anchorB == b.localCenter);
-    if (gap > kMaxAnchorGap && (turnsA || turnsB || joint.kind == JointKind::kPrismatic))
+    const float bound = joint.kind == JointKind::kPrismatic ? kMaxAnchorGap : kMaxWheelGap;
+    if (gap > bound && (turnsA || turnsB || joint.kind == JointKind::kPrismatic))
         return context.Report("anchorB", "the anchors start " + ShortestNumber(gap) +
                                              " m off the joint's axis, above the bound of " +
-                                             ShortestNumber(kMaxAnchorGap) + " m");
+                                             ShortestNumber(bound) + " m");
+    if (joint.kind == JointKind::kPrismatic && !TurnOfMiss(context, "anchorB", gap, "the gap to the axis"))
+        return false;
     if (!joint.enableLimit)
         return true;
     const float along = b2Dot(axis, d);
     const bool below = along < joint.lower;
     const float beyond = below ? joint.lower - along : along - joint.upper;
-    if (beyond <= kMaxRodStretch)
-        return true;
+    if (beyond <= bound)
+        return joint.kind != JointKind::kPrismatic ||
+               TurnOfMiss(context, below ? "lowerLimit" : "upperLimit", std::max(beyond, 0.0f),
+                          "the way to the limit");
     return context.Report(below ? "lowerLimit" : "upperLimit",
                           "the joint starts at " + ShortestNumber(along) + " m along its axis, " +
                               ShortestNumber(beyond) + " m beyond its limit, above the bound of " +
-                              ShortestNumber(kMaxRodStretch) + " m");
+                              ShortestNumber(bound) + " m");
 }
 
 bool CheckPinGap(RowCheck& context)

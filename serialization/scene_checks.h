@@ -27,9 +27,14 @@ bool CheckAnchorReach(RowCheck& context);
 bool CheckLimitOrder(RowCheck& context);
 bool CheckSlidingLever(RowCheck& context);
 bool CheckSpringOfBodies(RowCheck& context);
+// A distance or wheel joint's spring on anchors far from the bodies' centres acts there as a
+// much faster one.
+bool CheckSpringReach(RowCheck& context);
 bool CheckSpringOfBodyB(RowCheck& context);
 bool CheckPulleyRatio(RowCheck& context);
 bool CheckMouseReach(RowCheck& context);
+// A gear's ratio is 0 or at least kMinGearRatio in magnitude.
+bool CheckGearRatio(RowCheck& context);
 bool CheckGearChild(RowCheck& context);
 bool CheckGearBodies(RowCheck& context);
 // A wheel's or prismatic joint's axis is used normalised: other lengths are warned about.

@@ -4,6 +4,7 @@
 // view's reader is instantiated.
 #pragma once
 
+#include "serialization/angle_groups.h"
 #include "serialization/joint_locks.h"
 #include "serialization/json_node.h"
 #include "serialization/printable_text.h"
@@ -936,7 +937,9 @@ bool SceneReader<N>::ReadJoints(const N* member, const ScenePath& top, SceneDesc
         });
     }
     // Joints act on each other only when they share bodies, so they are checked last.
-    return good && CheckJointLocks(m_checker, scene.joints, marks, scene.bodies, bodies);
+    return good && CheckJointLocks(m_checker, scene.joints, marks, scene.bodies, bodies) &&
+           CheckJointLoops(m_checker, scene.joints, marks, bodies) &&
+           CheckAngleGroups(m_checker, scene.joints, marks, scene.bodies, bodies);
 }
 
 template <typename N>

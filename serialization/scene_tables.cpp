@@ -523,6 +523,7 @@ const MemberRow kDistanceRows[] = {
                 SCENE_WRITE(float, b2DistanceJoint, SpringOf(o).dampingRatio), kRounded),
     Rule(CheckSpringOfBodies, 0, "frequency", "dampingRatio"),
     Rule(CheckRodStretch, kAfterAll),
+    Rule(CheckSpringReach, kAfterAll),
     Rule(WarnLengthRaised, kAfterAll),
 };
 
@@ -580,6 +581,7 @@ const MemberRow kGearRows[] = {
                     SCENE_WRITE(int64_t, b2GearJoint, serializer.JointIndex(o.GetJoint2())), 0, MemberKind::kIndex),
             CheckGearChild),
     Rule(CheckGearBodies, 0, "joint1", "joint2"),
+    Rule(CheckGearRatio, kAfterAll),
 };
 
 // The axis is normalised when built, and the spring is built from both of its members.
@@ -603,6 +605,7 @@ const MemberRow kWheelRows[] = {
     Rule(CheckSpringOfBodies, 0, "springFrequency", "springDampingRatio"),
     Rule(CheckSlidingLever, kAfterAll),
     Rule(CheckSlideStart, kAfterAll),
+    Rule(CheckSpringReach, kAfterAll),
 };
 
 const MemberRow kWeldRows[] = {
