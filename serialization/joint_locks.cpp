@@ -119,6 +119,22 @@ Miss StartMiss(const JointDescription& joint, const std::vector<BodySummary>& bo
     }
 }
 
+// The largest start miss among the joints at positions, and where it is (worst is left as it
+// is when no joint misses at all).
+Miss WorstStartMiss(const std::vector<JointDescription>& joints, const std::vector<size_t>& positions,
+                    const std::vector<BodySummary>& summaries, size_t& worst)
+{
+    Miss miss;
+    for (size_t position : positions) {
+        const Miss start = StartMiss(joints[position], summaries);
+        if (start.Excess() > miss.Excess()) {
+            miss = start;
+            worst = position;
+        }
+    }
+    return miss;
+}
+
 std::string Described(const Miss& miss)
 {
     std::string text = miss.what;
@@ -222,14 +238,7 @@ bool CheckJointLocks(SceneChecker& checker, const std::vector<JointDescription>&
         if (lock.rows < kDegreesOfFreedom || lock.joints.size() < 2)
             continue;
         size_t worst = lock.joints.front();
-        Miss miss;
-        for (size_t position : lock.joints) {
-            const Miss start = StartMiss(joints[position], summaries);
-            if (start.Excess() > miss.Excess()) {
-                miss = start;
-                worst = position;
-            }
-        }
+        const Miss miss = WorstStartMiss(joints, lock.joints, summaries, worst);
         const bool driftsApart = lock.moving && lock.fixed.size() > 1;
         if (miss.Excess() <= 1.0f && !driftsApart)
             continue;
@@ -318,14 +327,7 @@ bool CheckJointLoops(SceneChecker& checker, const std::vector<JointDescription>&
         if (group.dynamicBodies < 2 || static_cast<int>(group.joints.size()) < nodes || group.rows < freedom)
             continue;
         size_t worst = group.joints.front();
-        Miss miss;
-        for (size_t position : group.joints) {
-            const Miss start = StartMiss(joints[position], summaries);
-            if (start.Excess() > miss.Excess()) {
-                miss = start;
-                worst = position;
-            }
-        }
+        const Miss miss = WorstStartMiss(joints, group.joints, summaries, worst);
         if (miss.Excess() <= 1.0f)
             continue;
         size_t last = group.joints.front();
